@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tessel::test
+{
+/** Points HOME at a new temporary folder for its lifetime, then restores it and deletes the folder. */
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+
+    juce::File getFolder() const { return folder; }
+
+private:
+    juce::File folder;
+    juce::String previous;
+    bool hadPrevious = false;
+
+    JUCE_DECLARE_NON_COPYABLE (TempHome)
+};
+
+/** Runs the message loop of the calling (message) thread for about the given time. */
+void runMessageLoopFor (int milliseconds);
+
+/** Runs the message loop until the condition holds or the time runs out; returns the condition. */
+bool runMessageLoopUntil (std::function<bool()> condition, int timeoutMilliseconds = 5000);
+} // namespace tessel::test

@@ -1,0 +1,53 @@
+#include "TestHost.h"
+
+juce::String TestHost::load (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    unload();
+    rate = sampleRate;
+    block = blockSize;
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+        return "no plug-in found in " + bundle.getFullPathName();
+
+    description = *types.getFirst();
+
+    juce::String error;
+    instance = format.createInstanceFromDescription (description, rate, block, error);
+
+    if (instance == nullptr)
+        return error.isNotEmpty() ? error : juce::String ("instance could not be created");
+
+    instance->enableAllBuses();
+    instance->prepareToPlay (rate, block);
+    return {};
+}
+
+void TestHost::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    jassert (instance != nullptr);
+    instance->processBlock (audio, midi);
+}
+
+juce::MemoryBlock TestHost::saveState()
+{
+    juce::MemoryBlock block;
+    instance->getStateInformation (block);
+    return block;
+}
+
+void TestHost::restoreState (const juce::MemoryBlock& state)
+{
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+}
+
+void TestHost::unload()
+{
+    if (instance != nullptr)
+    {
+        instance->releaseResources();
+        instance.reset();
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    Loads a VST3 bundle the way a DAW does and drives the instance: buses, parameters, programs, state,
+    audio and MIDI blocks and the editor. Call everything on the message thread.
+*/
+class TestHost
+{
+public:
+    TestHost() = default;
+
+    /** Scans the bundle and creates an instance of its first plug-in; returns an error text or empty. */
+    juce::String load (const juce::File& bundle, double sampleRate = 48000.0, int blockSize = 512);
+
+    juce::AudioPluginInstance* getInstance() const { return instance.get(); }
+    const juce::PluginDescription& getDescription() const { return description; }
+
+    /** Runs one block through the instance: audio in place, MIDI in and out. */
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+
+    /** The full state the host would store with its project. */
+    juce::MemoryBlock saveState();
+
+    /** Gives the instance back a state saved before. */
+    void restoreState (const juce::MemoryBlock& state);
+
+    /** Releases the instance, as a host does when the track is removed. */
+    void unload();
+
+private:
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    double rate = 48000.0;
+    int block = 512;
+};
