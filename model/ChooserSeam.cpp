@@ -1,0 +1,48 @@
+#include "model/ChooserSeam.h"
+
+namespace
+{
+/** Shows the real modal menus and dialogs. */
+class NativeChooser final : public ChooserSeam
+{
+public:
+    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+       #if JUCE_MODAL_LOOPS_PERMITTED
+        return menu.showMenu (options);
+       #else
+        juce::ignoreUnused (menu, options);
+        return 0;
+       #endif
+    }
+
+    juce::File browseForFile (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                              bool save, bool warnAboutOverwriting) override
+    {
+       #if JUCE_MODAL_LOOPS_PERMITTED
+        juce::FileChooser chooser (title, initial, patterns);
+
+        if (save)
+            return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+
+        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+       #else
+        juce::ignoreUnused (title, initial, patterns, save, warnAboutOverwriting);
+        return {};
+       #endif
+    }
+};
+
+ChooserSeam* installed = nullptr;
+} // namespace
+
+ChooserSeam& ChooserSeam::get()
+{
+    static NativeChooser native;
+    return installed != nullptr ? *installed : native;
+}
+
+void ChooserSeam::install (ChooserSeam* chooser)
+{
+    installed = chooser;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <deque>
+
+#include "model/ChooserSeam.h"
+
+namespace tessel::test
+{
+/**
+    A chooser that answers menus and file dialogs from a script and records what was shown.
+    Installs itself for its lifetime.
+*/
+class ScriptedChooser : public ChooserSeam
+{
+public:
+    ScriptedChooser() { ChooserSeam::install (this); }
+    ~ScriptedChooser() override { ChooserSeam::install (nullptr); }
+
+    /** One menu as it was shown: its items' ids and texts, in order (separators and headers left out). */
+    struct ShownMenu
+    {
+        std::vector<int> ids;
+        juce::StringArray texts;
+    };
+
+    /** Answers the next menu with this item id (0 dismisses it). */
+    void answerMenu (int itemId) { menuAnswers.push_back (itemId); }
+
+    /** Answers the next file dialog with this file (a default File cancels it). */
+    void answerFile (const juce::File& file) { fileAnswers.push_back (file); }
+
+    /** Called while a menu is "open", before it returns; lets a test close the editor meanwhile. */
+    std::function<void()> whileOpen;
+
+    std::vector<ShownMenu> menus;
+    juce::StringArray dialogTitles;
+
+    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options&) override
+    {
+        ShownMenu shown;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        {
+            const auto& item = it.getItem();
+
+            if (item.itemID != 0)
+            {
+                shown.ids.push_back (item.itemID);
+                shown.texts.add (item.text);
+            }
+        }
+
+        menus.push_back (shown);
+
+        if (whileOpen)
+            whileOpen();
+
+        if (menuAnswers.empty())
+            return 0;
+
+        const auto answer = menuAnswers.front();
+        menuAnswers.pop_front();
+        return answer;
+    }
+
+    juce::File browseForFile (const juce::String& title, const juce::File&, const juce::String&, bool, bool) override
+    {
+        dialogTitles.add (title);
+
+        if (whileOpen)
+            whileOpen();
+
+        if (fileAnswers.empty())
+            return {};
+
+        const auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+
+private:
+    std::deque<int> menuAnswers;
+    std::deque<juce::File> fileAnswers;
+};
+} // namespace tessel::test
