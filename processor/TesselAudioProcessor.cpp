@@ -23,10 +23,3 @@ bool TesselAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 void TesselAudioProcessor::prepareToPlay (double, int) {}
 
 void TesselAudioProcessor::releaseResources() {}
-
-void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Audio passes through unchanged; output channels without an input are cleared.
-    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-}

@@ -40,6 +40,11 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
+    //==============================================================================
+    // Audio callback and MIDI clock (processor/TesselAudioProcessor_Audio.cpp)
+    // -- begin audio callback section --
+    // -- end audio callback section --
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TesselAudioProcessor)
 };
