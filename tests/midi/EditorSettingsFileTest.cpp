@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "midi/EditorSettingsFile.h"
+#include "midi/SettingsFolder.h"
+
+namespace
+{
+juce::String defaultFileText()
+{
+    juce::String text ("^|3.0.0|^^|-1|^^|-1|^^|-1|^^|100|^^|0|^^||^^||^^|1|^");
+
+    for (int i = 9; i < 50; ++i)
+        text << "^|0|^";
+
+    return text;
+}
+
+juce::StringArray fieldsOf (std::initializer_list<const char*> texts)
+{
+    juce::StringArray result;
+
+    for (auto* t : texts)
+        result.add (t);
+
+    return result;
+}
+
+struct SplitCase
+{
+    const char* text;
+    juce::StringArray expected;
+};
+
+TEST (EditorSettingsFile, SplitsFieldsByTheScanRule)
+{
+    const SplitCase cases[] = {
+        { "", {} },
+        { "no markers at all", {} },
+        { "^|a|^^|b|^", fieldsOf ({ "a", "b" }) },
+        { "^| 5|^", fieldsOf ({ " 5" }) },            // never trimmed
+        { "^||^^|x|^", fieldsOf ({ "", "x" }) },      // an empty field counts
+        { "junk^|a|^junk^|b|^", fieldsOf ({ "a", "b" }) },
+        { "|^^|a|^", {} },                            // an end marker at position 0 stops the scan
+        { "x|^^|a|^", fieldsOf ({ "", "a" }) },       // an end marker before the start gives an empty field
+        { "^|a|^^|unterminated", fieldsOf ({ "a" }) },
+        { "^|caf\xc3\xa9|^", juce::StringArray (juce::String::fromUTF8 ("caf\xc3\xa9")) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (EditorSettingsFile::splitFields (juce::String::fromUTF8 (c.text)), c.expected) << c.text;
+}
+
+TEST (EditorSettingsFile, JoinsFieldsAndAnEmptyListGivesTheEmptyText)
+{
+    EXPECT_EQ (joinSettingsFields ({}), juce::String());
+    EXPECT_EQ (joinSettingsFields (fieldsOf ({ "a", "", " 5" })), "^|a|^^||^^| 5|^");
+    EXPECT_EQ (joinSettingsFields (EditorSettingsFile::createDefaults()), defaultFileText());
+}
+
+TEST (EditorSettingsFile, FirstStartWritesTheDefaultsAndReadsThemBack)
+{
+    const auto file = EditorSettingsFile::getFile();
+    ASSERT_FALSE (file.exists());
+    EXPECT_EQ (file.getParentDirectory().getFileName(), "TesselSettings");
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory(),
+               juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+
+    juce::StringArray elements;
+    EXPECT_TRUE (EditorSettingsFile::read (elements)); // usable: the first-run flag stays clear
+
+    EXPECT_EQ (elements, EditorSettingsFile::createDefaults());
+    ASSERT_EQ (elements.size(), 50);
+    EXPECT_EQ (elements[6], juce::String());
+    EXPECT_EQ (elements[8], "1");
+    EXPECT_EQ (elements[49], "0");
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), defaultFileText());
+    EXPECT_EQ (bytes.getSize(), (size_t) defaultFileText().length()); // plain bytes, no byte-order mark
+}
+
+struct ReadCase
+{
+    const char* name;
+    juce::String fileText;
+    bool usable;
+    juce::StringArray expectedStart;
+};
+
+TEST (EditorSettingsFile, ReadingDamagedOrShortFilesGivesTheDefaultsAndMarksTheFirstRun)
+{
+    juce::String sixty;
+
+    for (int i = 0; i < 60; ++i)
+        sixty << "^|" << i << "|^";
+
+    const ReadCase cases[] = {
+        { "two fields", "^|7|^^|8|^", false, EditorSettingsFile::createDefaults() },
+        { "empty file", "", false, EditorSettingsFile::createDefaults() },
+        { "shorter than six characters", "^||^^", false, EditorSettingsFile::createDefaults() },
+        { "three fields", "^|7|^^| 5|^^|x|^", true, fieldsOf ({ "7", " 5", "x" }) },
+        { "sixty fields", sixty, true, fieldsOf ({ "0", "1", "2" }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = EditorSettingsFile::getFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (c.fileText));
+
+        juce::StringArray elements ("left over");
+        EXPECT_EQ (EditorSettingsFile::read (elements), c.usable) << c.name;
+        ASSERT_EQ (elements.size(), 50) << c.name;
+
+        for (int i = 0; i < c.expectedStart.size(); ++i)
+            EXPECT_EQ (elements[i], c.expectedStart[i]) << c.name << " element " << i;
+
+        // The damaged file is not rewritten by reading.
+        EXPECT_EQ (file.loadFileAsString(), c.fileText) << c.name;
+    }
+}
+
+TEST (EditorSettingsFile, ThreeFieldsAreFilledUpWithZeros)
+{
+    const auto file = EditorSettingsFile::getFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("^|a|^^||^^| 5|^"));
+
+    juce::StringArray elements;
+    ASSERT_TRUE (EditorSettingsFile::read (elements));
+
+    EXPECT_EQ (elements[0], "a");
+    EXPECT_EQ (elements[1], juce::String());
+    EXPECT_EQ (elements[2], " 5");
+    EXPECT_EQ (EditorSettingsFile::elementValue (elements, 2), 5);
+
+    for (int i = 3; i < 50; ++i)
+        EXPECT_EQ (elements[i], "0") << i;
+}
+
+TEST (EditorSettingsFile, AFolderInPlaceOfTheFileCountsAsUnreadable)
+{
+    const auto file = EditorSettingsFile::getFile();
+    ASSERT_TRUE (file.createDirectory());
+
+    juce::StringArray elements;
+    EXPECT_FALSE (EditorSettingsFile::read (elements));
+    EXPECT_EQ (elements, EditorSettingsFile::createDefaults());
+    EXPECT_TRUE (file.isDirectory());
+    EXPECT_FALSE (EditorSettingsFile::write (elements)); // never replaces a folder
+}
+
+TEST (EditorSettingsFile, WritingThenReadingKeepsEveryElementAsItWas)
+{
+    auto elements = EditorSettingsFile::createDefaults();
+    EditorSettingsFile::setElement (elements, EditorSettingsFile::editorWidth, "1012");
+    EditorSettingsFile::setElement (elements, EditorSettingsFile::midiChannel, "16");
+    EditorSettingsFile::setElement (elements, 20, juce::String::fromUTF8 (" caf\xc3\xa9 "));
+
+    ASSERT_TRUE (EditorSettingsFile::write (elements));
+
+    juce::StringArray readBack;
+    ASSERT_TRUE (EditorSettingsFile::read (readBack));
+    EXPECT_EQ (readBack, elements);
+    EXPECT_EQ (EditorSettingsFile::elementValue (readBack, EditorSettingsFile::midiChannel), 16);
+}
+
+TEST (EditorSettingsFile, AnEmptyListLeavesAnEmptyFileThatReadsAsDamaged)
+{
+    ASSERT_TRUE (EditorSettingsFile::write ({}));
+    EXPECT_EQ (EditorSettingsFile::getFile().getSize(), 0);
+
+    juce::StringArray elements;
+    EXPECT_FALSE (EditorSettingsFile::read (elements));
+    EXPECT_EQ (elements, EditorSettingsFile::createDefaults());
+}
+
+TEST (EditorSettingsFile, ElementHelpersAppendAndReadMissingElementsAsZero)
+{
+    juce::StringArray elements ("a", "b");
+    EditorSettingsFile::setElement (elements, 42, "1"); // shorter list: appended at its end
+    EXPECT_EQ (elements, juce::StringArray ("a", "b", "1"));
+
+    EditorSettingsFile::setElement (elements, -1, "x");
+    EXPECT_EQ (elements.size(), 3);
+
+    EXPECT_EQ (EditorSettingsFile::elementValue (elements, 2), 1);
+    EXPECT_EQ (EditorSettingsFile::elementValue (elements, 42), 0);
+    EXPECT_EQ (EditorSettingsFile::elementValue (elements, -3), 0);
+}
+} // namespace
