@@ -1,0 +1,118 @@
+#pragma once
+
+#include "midi/MidiDeviceListEntry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+/**
+    The port handler: the lists of available MIDI input and output devices, at most one open input (whose
+    messages go to the controller state's input callback) and one open output, through which every sender
+    transmits.
+
+    Threads: listing, opening, closing and rebuilding the lists run on the message thread (and during the
+    controller state's set-up and shut-down). The senders (sendBlockNow, sendBlockAt, sendControlChange,
+    sendPitchBend, sendSysEx) run on any thread: the message thread, the host's parameter and audio
+    threads and the MIDI input thread. The handler's own recursive lock keeps an open output alive for the
+    length of one send: closing or replacing an output takes the device out of its entry under that lock
+    and destroys it only after the lock is released, so it is never destroyed while another thread sends.
+*/
+class MIDI_PORTS_Control : public juce::Component,
+                           private juce::Timer
+{
+public:
+    /** Builds an empty handler that lists and opens devices through the given layer. */
+    explicit MIDI_PORTS_Control (MidiDeviceLayer& layer);
+
+    /** Closes the open input, deletes the open output and releases both lists. */
+    ~MIDI_PORTS_Control() override;
+
+    //==============================================================================
+    /** Brings the input or output entries up to date with the devices available now. An unchanged list
+        stays untouched; otherwise entries of devices still present keep their open device, new devices
+        get new entries and the entries of devices that are gone are released. The name list is left as
+        it is, and so is the open index. */
+    void updateDeviceList (bool isInput);
+
+    /** Opens the entry at that index of the input or output entries: an input delivering to the callback
+        and started, an output with its background thread started. Sets that direction's open index to
+        -1 and its open flag to false first and refills its name list from the devices available now; on
+        success sets the flag and the index. A device the entry already held is replaced and closed.
+        Returns true when the device is open. */
+    bool openDevice (bool isInput, int index, juce::MidiInputCallback* callback);
+
+    /** Stops and deletes the input device of that input entry, or deletes the output device of that
+        output entry, and clears the direction's open flag. Does nothing for a negative index; an entry
+        without an open device is left unchanged; the open index is not changed. */
+    void closeDevice (bool isInput, int index);
+
+    /** The names of the devices available now, in the service's order. */
+    juce::StringArray getAvailableNames (bool isInput);
+
+    //==============================================================================
+    /** Hands a block to the open output, stamped with the millisecond counter now at 1,000 positions a
+        second. Returns false (and sends nothing) when no output is open. */
+    bool sendBlockNow (const juce::MidiBuffer& block);
+
+    /** Hands a block to the open output to go out at the given millisecond-counter time, positions
+        counted at the given rate. Returns false (and sends nothing) when no output is open. */
+    bool sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt, double sampleRate);
+
+    /** Sends a controller at once: channel 0 to 16 (0 and 1 both mean MIDI channel 1), controller and
+        value each limited to their low seven bits. A channel outside 0 to 16 or a closed output sends
+        nothing. */
+    void sendControlChange (int channel, int controller, int value);
+
+    /** Sends pitch bend at once: value 0 to 16,383, first data byte bits 0 to 6, second bits 7 to 13.
+        Same channel and output rules as sendControlChange. */
+    void sendPitchBend (int channel, int value);
+
+    /** Sends the bytes as one SysEx message at once (they include F0 and F7). Nothing for a closed
+        output or an empty message. */
+    void sendSysEx (const void* bytes, int length);
+
+    /** The status byte's low four bits for a channel argument or the channel member: 0 for any value up
+        to 1, value - 1 for 2 to 15, 15 for 16 and above. */
+    static int channelBits (int channel) noexcept;
+
+    //==============================================================================
+    /** Position in the output entries of the open output; -1 when none was opened. */
+    std::atomic<int> openOutputIndex { -1 };
+
+    /** Position in the input entries of the open input; -1 when none was opened. */
+    std::atomic<int> openInputIndex { -1 };
+
+    /** The input devices as of the last list update. */
+    juce::ReferenceCountedArray<MidiDeviceListEntry> inputEntries;
+
+    /** The output devices as of the last list update. */
+    juce::ReferenceCountedArray<MidiDeviceListEntry> outputEntries;
+
+    /** Names of the input devices as of the last refresh. */
+    juce::StringArray inputNames;
+
+    /** Names of the output devices as of the last refresh. */
+    juce::StringArray outputNames;
+
+    /** An input device is open and started. */
+    std::atomic<bool> inputOpen { false };
+
+    /** An output device is open; every sender checks it. */
+    std::atomic<bool> outputOpen { false };
+
+    /** 0 is shown as "SySex Size", any other value as "256"; saved in the port-settings file, read by no
+        MIDI handling. */
+    int sysExBufferMode = 0;
+
+private:
+    void timerCallback() override;
+    bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate);
+
+    MidiDeviceLayer& deviceLayer;
+
+    // Guards the output entries' devices and the open output against a sender on another thread.
+    juce::CriticalSection outputLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
+};

@@ -1,0 +1,374 @@
+#include "midi/MidiCntrState.h"
+
+#include "midi/EditorSettingsFile.h"
+#include "midi/MIDI_PORTS_Control.h"
+#include "midi/PortSettingsFile.h"
+#include "midi/SettingsFolder.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Bridges until the bank, description and image classes are in the tree.
+#if __has_include("model/Bank_Program.h")
+ #include "model/Bank_Program.h"
+#else
+class Bank_Program {};
+#endif
+#if __has_include("model/ParDes.h")
+ #include "model/ParDes.h"
+#else
+class ParDes {};
+#endif
+#if __has_include("ui/toolkit/QhsResor.h")
+ #include "ui/toolkit/QhsResor.h"
+#else
+class QhsResor {};
+#endif
+
+namespace
+{
+/** Room reserved for the parameter queue, so appends on the MIDI and audio threads rarely allocate. */
+constexpr int parameterQueueReserve = 1024;
+} // namespace
+
+MidiCntrState::MidiCntrState()
+    : MidiCntrState (MidiDeviceLayer::getCurrent())
+{
+}
+
+MidiCntrState::MidiCntrState (MidiDeviceLayer& layer)
+    : deviceLayer (layer)
+{
+    portSettings = PortSettingsFile::createDefaults();
+    eventList.ensureStorageAllocated (eventListLimit);
+    parameterQueue.ensureStorageAllocated (parameterQueueReserve);
+    sysExAccumulator.ensureStorageAllocated (sysExAccumulatorLimit);
+    heldNoteFlags.ensureStorageAllocated (128);
+    hostNoteBuffer.ensureSize (4096);
+}
+
+MidiCntrState::~MidiCntrState()
+{
+    // The ports go first: the input callback writes into the banks and the edit buffer, so no message may
+    // arrive while they are being destroyed.
+    portHandler.reset();
+
+    if (initialised)
+    {
+        syncEditorSettings (1);
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+        eventListeners.clear();
+        stateListeners.clear();
+    }
+
+    banks.clear();
+    workingBank.reset();
+}
+
+//==============================================================================
+void MidiCntrState::initialiseState()
+{
+    initialiseState (juce::PluginHostType().isLogic());
+}
+
+void MidiCntrState::initialiseState (bool hostIsLogicHost)
+{
+    // 1. The global parameter block: 100 zero bytes.
+    {
+        const juce::ScopedLock sl (lock);
+        globalParameters.setSize ((size_t) globalParameterBlockSize);
+        globalParameters.fillWith (0);
+        heldNoteFlags.insertMultiple (-1, 0, 127);
+    }
+
+    // 2. The editor settings.
+    syncEditorSettings (0);
+
+    // 3. The MIDI channel from element 42.
+    {
+        const juce::ScopedLock sl (editorSettingsLock);
+        const auto channel = EditorSettingsFile::elementValue (editorSettings, EditorSettingsFile::midiChannel);
+
+        if (channel >= 1 && channel <= 16)
+        {
+            midiChannel = channel;
+        }
+        else
+        {
+            midiChannel = 1;
+            EditorSettingsFile::setElement (editorSettings, EditorSettingsFile::midiChannel, "1");
+        }
+    }
+
+    // 4. The per-parameter tables and the NRPN map.
+    buildDisplayTypeTable();
+    buildRangeAndNrpnTables();
+    buildNrpnParameterMap();
+
+    // 5. The eight banks.
+    loadBanks();
+
+    // 6. The port handler and the port settings.
+    portHandler = std::make_unique<MIDI_PORTS_Control> (deviceLayer);
+    readPortSettings (0);
+
+    // 7 and 8. The saved input, then output, reopened by exact name.
+    reopenSavedPort (true);
+    reopenSavedPort (false);
+
+    // 9 and 10. Clock, thru, host type and latency.
+    {
+        const juce::ScopedLock sl (editorSettingsLock);
+        const auto value = [this] (int index) { return EditorSettingsFile::elementValue (editorSettings, index); };
+
+        clockOn = value (EditorSettingsFile::clockOn) == 1;
+        thruInToHost = value (EditorSettingsFile::thruSynthToHost) == 1;
+        thruHostToOut = value (EditorSettingsFile::thruHostToSynth) == 1;
+        hostIsLogic = hostIsLogicHost ? 1 : 0;
+
+        if (value (EditorSettingsFile::latencyMarker) != EditorSettingsFile::latencyMarkerValue)
+        {
+            const char* latencyDefaults[] = { "333", "0", "0", "0", "0", "0", "0", "402", "0" };
+
+            for (int i = 0; i < 9; ++i)
+                EditorSettingsFile::setElement (editorSettings, EditorSettingsFile::latencyMarker + i,
+                                                latencyDefaults[i]);
+        }
+
+        latencyMode = hostIsLogic == 1 ? value (EditorSettingsFile::latencyMode) : 0;
+
+        const int userElements[] = { 11, 12, 13, 14, 15, 16, 18 };
+
+        for (size_t i = 0; i < userLatencyMs.size(); ++i)
+            userLatencyMs[i] = value (userElements[i]);
+    }
+
+    initialised = true;
+}
+
+void MidiCntrState::loadBanks()
+{
+}
+
+void MidiCntrState::reopenSavedPort (bool isInput)
+{
+    const auto name = portSettings[isInput ? 0 : 1];
+
+    if (name.length() < 3)
+        return;
+
+    // Exact and case-sensitive; with two devices of one name the first in the service's order wins.
+    const auto position = portHandler->getAvailableNames (isInput).indexOf (name, false);
+
+    if (position < 0)
+        return;
+
+    if (isInput)
+        portHandler->closeDevice (true, portHandler->openInputIndex.load());
+
+    portHandler->updateDeviceList (isInput);
+    openDevice (isInput, position);
+}
+
+//==============================================================================
+void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uint32 c, juce::uint32 d)
+{
+    const auto word = StateEvent::make (type, b, c, d);
+    const juce::ScopedLock sl (lock);
+
+    // While no editor drains the list, host automation and MIDI keep posting: the oldest half goes, in
+    // one move, so the list never grows past the storage reserved for it.
+    if (eventList.size() >= eventListLimit)
+        eventList.removeRange (0, eventListLimit / 2);
+
+    eventList.add (word);
+
+    for (int i = eventListeners.size(); --i >= 0;)
+        if (i < eventListeners.size())
+            eventListeners.getUnchecked (i)->midiCntrStateChanged (this);
+}
+
+void MidiCntrState::postKeyEvent (int code, int n)
+{
+    juce::uint32 value = 0;
+
+    if (code == 623 || code == 624 || code == 625)
+        value = (juce::uint32) code;
+    else if (code == 726)
+        value = (juce::uint32) (726 + n);
+    else
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (eventList.size() >= eventListLimit)
+        eventList.removeRange (0, eventListLimit / 2);
+
+    eventList.add (StateEvent::make (keyCommandEvent, 0, 0, value));
+
+    for (int i = stateListeners.size(); --i >= 0;)
+        if (i < stateListeners.size())
+            stateListeners.getUnchecked (i)->stateChanged();
+}
+
+void MidiCntrState::queueParameterChange (int parameter, int value)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        parameterQueue.add (ParameterChangeWord::make (parameter, value));
+    }
+
+    sendChangeMessage();
+}
+
+void MidiCntrState::addMidiCntrStateListener (MidiCntrStateListener* listener)
+{
+    const juce::ScopedLock sl (lock);
+    eventListeners.addIfNotAlreadyThere (listener);
+}
+
+void MidiCntrState::removeMidiCntrStateListener (MidiCntrStateListener* listener)
+{
+    const juce::ScopedLock sl (lock);
+    eventListeners.removeAllInstancesOf (listener);
+}
+
+void MidiCntrState::addStateListener (stateListener* listener)
+{
+    const juce::ScopedLock sl (lock);
+    stateListeners.addIfNotAlreadyThere (listener);
+}
+
+void MidiCntrState::removeStateListener (stateListener* listener)
+{
+    const juce::ScopedLock sl (lock);
+    stateListeners.removeAllInstancesOf (listener);
+}
+
+void MidiCntrState::takeStateEvents (juce::Array<juce::uint64>& destination)
+{
+    const juce::ScopedLock sl (lock);
+    destination.addArray (eventList);
+    eventList.clearQuick();
+}
+
+void MidiCntrState::takeParameterChanges (juce::Array<juce::uint32>& destination)
+{
+    const juce::ScopedLock sl (lock);
+    destination.addArray (parameterQueue);
+    parameterQueue.clearQuick();
+}
+
+//==============================================================================
+void MidiCntrState::syncEditorSettings (int mode)
+{
+    // Held across the file work as well, so two threads never interleave a read and a write, nor write a
+    // list that another thread is changing.
+    const juce::ScopedLock sl (editorSettingsLock);
+
+    if (mode == 0)
+        firstRun = ! EditorSettingsFile::read (editorSettings);
+    else
+        EditorSettingsFile::write (editorSettings);
+}
+
+void MidiCntrState::setDefaultEditorSettings()
+{
+    const juce::ScopedLock sl (editorSettingsLock);
+    EditorSettingsFile::setDefaults (editorSettings);
+}
+
+juce::String MidiCntrState::getEditorSetting (int index) const
+{
+    const juce::ScopedLock sl (editorSettingsLock);
+    return editorSettings[index];
+}
+
+void MidiCntrState::setEditorSetting (int index, const juce::String& text)
+{
+    const juce::ScopedLock sl (editorSettingsLock);
+    EditorSettingsFile::setElement (editorSettings, index, text);
+}
+
+//==============================================================================
+void MidiCntrState::buildDisplayTypeTable()
+{
+}
+
+void MidiCntrState::buildRangeAndNrpnTables()
+{
+}
+
+void MidiCntrState::buildNrpnParameterMap()
+{
+}
+
+//==============================================================================
+juce::File MidiCntrState::getPortSettingsFile()
+{
+    return PortSettingsFile::getFile();
+}
+
+void MidiCntrState::readPortSettings (int mode)
+{
+    const auto file = getPortSettingsFile();
+
+    // A folder in the file's place: nothing is read or written.
+    if (file.isDirectory())
+        return;
+
+    if (! SettingsFolder::isRegularFile (file))
+        writePortSettings();
+
+    if (! SettingsFolder::isRegularFile (file))
+        return;
+
+    if (mode != 0)
+    {
+        writePortSettings();
+        return;
+    }
+
+    juce::MemoryBlock bytes;
+
+    // A file too large to be ours, or one that cannot be read, is left alone and changes nothing.
+    if (! SettingsFolder::readWholeFile (file, bytes, PortSettingsFile::maxFileSize))
+        return;
+
+    if (bytes.getSize() <= 2)
+    {
+        writePortSettings();
+        return;
+    }
+
+    auto mode3 = portHandler != nullptr ? portHandler->sysExBufferMode : 0;
+    PortSettingsFile::parse (bytes, portSettings, mode3);
+
+    if (portHandler != nullptr)
+        portHandler->sysExBufferMode = mode3;
+}
+
+void MidiCntrState::writePortSettings()
+{
+    while (portSettings.size() < 4)
+        portSettings.add ({});
+
+    portSettings.set (3, juce::String (portHandler != nullptr ? portHandler->sysExBufferMode : 0));
+
+    const auto bytes = PortSettingsFile::compose (portSettings);
+    SettingsFolder::replaceFileWith (getPortSettingsFile(), bytes.getData(), bytes.getSize());
+}
+
+void MidiCntrState::openDevice (bool isInput, int index)
+{
+    if (portHandler == nullptr)
+        return;
+
+    const auto opened = portHandler->openDevice (isInput, index, this);
+
+    // A newly opened output may lead to a synthesizer that has never heard our last NRPN number.
+    if (opened && ! isInput)
+        lastNrpnNumber = -1;
+}

@@ -1,0 +1,377 @@
+#pragma once
+
+#include "midi/GlobalNrpnOffsetTable.h"
+#include "midi/MidiCntrStateListener.h"
+#include "midi/MidiDeviceLayer.h"
+#include "midi/ParameterChangeWord.h"
+#include "midi/StateEvent.h"
+#include "midi/stateListener.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class Bank_Program;
+class MIDI_PORTS_Control;
+class ParDes;
+class QhsResor;
+
+/**
+    The model of one connected Dirad x4 and of the MIDI link to it: the port handler, the nine program
+    banks, the global parameter block, the per-parameter tables, the editor settings, the parameter
+    descriptions and the shared images; the input callback of the open MIDI input; the two event channels
+    towards the user interface (StateEvent words and their listeners) and the processor (the parameter
+    queue, announced by a change message); and the small pieces of state that the processor, the editor and
+    the dialogs share.
+
+    Threads:
+    - the thread that builds and destroys the processor: construction, initialiseState, destruction;
+    - the operating system's MIDI input thread: handleIncomingMidiMessage and what it calls;
+    - the host's audio thread and parameter threads: senders, postStateEvent, queueParameterChange,
+      the note buffer and the held-note flags;
+    - the message thread: everything the user interface does, and the draining of both channels.
+    The recursive `lock` guards the event list, the parameter queue, the working bank's edit buffer, the
+    global parameter block, the incoming NRPN state, the note buffer, the held-note flags and both listener
+    lists; listeners are called while it is held, so removing a listener never races a call. The editor
+    settings have a lock of their own (editorSettingsLock), since writing their file must not stall the
+    MIDI or audio threads. Every locked section is short and allocation-free.
+*/
+class MidiCntrState : public juce::MidiInputCallback,
+                      public juce::ChangeBroadcaster
+{
+public:
+    /** Builds the state with every member at its construction value, using the current device layer. */
+    MidiCntrState();
+
+    /** Builds the state with every member at its construction value, listing and opening devices through
+        the given layer. */
+    explicit MidiCntrState (MidiDeviceLayer& layer);
+
+    /** Shut-down: closes the MIDI ports, writes the editor settings and the user banks into the settings
+        folder, then releases the banks and everything else. */
+    ~MidiCntrState() override;
+
+    //==============================================================================
+    /** The one-time set-up, run once right after construction: global block, editor settings, MIDI channel,
+        parameter tables, banks, port handler and port settings, saved ports reopened by exact name, clock,
+        thru and latency settings. The host type is taken from the framework. */
+    void initialiseState();
+
+    /** The same set-up with the host's type given (true when the host is Logic). */
+    void initialiseState (bool hostIsLogicHost);
+
+    //==============================================================================
+    // Event channels
+
+    /** Appends the StateEvent word (type, b, c, d) to the event list, then calls every event listener,
+        the last registered first, on the calling thread. */
+    void postStateEvent (juce::uint32 type, juce::uint32 b, juce::uint32 c, juce::uint32 d);
+
+    /** For code 623, 624 or 625 appends a key-command word with value = code, for code 726 one with value
+        726 + n, then calls every state listener, the last registered first; any other code does nothing. */
+    void postKeyEvent (int code, int n);
+
+    /** Appends parameter × 65,536 + value to the parameter queue, then sends a change message (the
+        processor drains the queue later on the message thread). */
+    void queueParameterChange (int parameter, int value);
+
+    /** Adds an event listener unless it is already registered. */
+    void addMidiCntrStateListener (MidiCntrStateListener* listener);
+
+    /** Removes an event listener if it is registered. */
+    void removeMidiCntrStateListener (MidiCntrStateListener* listener);
+
+    /** Adds a state (key-command) listener unless it is already registered. */
+    void addStateListener (stateListener* listener);
+
+    /** Removes a state listener if it is registered. */
+    void removeStateListener (stateListener* listener);
+
+    /** Moves every waiting StateEvent word, oldest first, to the end of the given array and empties the
+        event list (message thread). */
+    void takeStateEvents (juce::Array<juce::uint64>& destination);
+
+    /** Moves every waiting ParameterChangeWord, oldest first, to the end of the given array and empties
+        the queue (message thread). */
+    void takeParameterChanges (juce::Array<juce::uint32>& destination);
+
+    /** Most words the event list keeps while nobody drains it; beyond it the oldest are dropped. */
+    static constexpr int eventListLimit = 8192;
+
+    //==============================================================================
+    // Editor settings (the list of 50 texts of the editor-settings file)
+
+    /** Mode 0 reads the editor-settings file into the list (a missing file is first written with the
+        defaults; a damaged one gives the defaults and sets the first-run flag); mode 1 writes the list to
+        the file. Safe from the message thread, the MIDI input thread and the shut-down at once. */
+    void syncEditorSettings (int mode);
+
+    /** Fills the list with the 50 default elements. */
+    void setDefaultEditorSettings();
+
+    /** Element i of the editor settings, or the empty text when the list is shorter. */
+    juce::String getEditorSetting (int index) const;
+
+    /** Sets element i of the editor settings; a list shorter than the index gets the text appended. */
+    void setEditorSetting (int index, const juce::String& text);
+
+    //==============================================================================
+    // Parameter tables
+
+    /** Builds the display type of every program parameter. */
+    void buildDisplayTypeTable();
+
+    /** Builds the largest value and the NRPN number of every program parameter. */
+    void buildRangeAndNrpnTables();
+
+    /** Builds the map from a received NRPN number 0 to 199 to a parameter index. */
+    void buildNrpnParameterMap();
+
+    //==============================================================================
+    // Ports and port settings
+
+    /** Mode 0 loads the port-settings file into the four port-setting strings and the handler's SysEx
+        buffer mode; mode 1 rewrites the file from them. A missing file is first written from the current
+        strings. Message thread. */
+    void readPortSettings (int mode);
+
+    /** Writes the port-settings file from the four strings (string 3 first becomes the handler's SysEx
+        buffer mode). Nothing is written when the file cannot be created; nothing is reported. */
+    void writePortSettings();
+
+    /** Opens the input (with this object as its callback) or output entry at that index of the port
+        handler, after a fresh list of that direction's names; on success sets the open flag and index.
+        Opening an output also forgets the last NRPN sent, so the next change goes out in full. Callers
+        update that direction's device list just before. Message thread. */
+    void openDevice (bool isInput, int index);
+
+    /** The port-settings file "mhxkvports.dat" in the settings folder. */
+    static juce::File getPortSettingsFile();
+
+    //==============================================================================
+    // -- begin MIDI output section --
+    /** Sends a program-parameter change with running-state suppression, at once (delay 0 or less) or
+        timed by the delay at the given sample rate. */
+    void sendTimedNrpn (unsigned int nrpn, int value, int delayMs, double sampleRate);
+
+    /** Sends the full NRPN change at once on the MIDI channel and records what it sent. */
+    void sendNrpn (int nrpn, int value);
+
+    /** Sends a note on at once (channel 0 to 16, note below 128, velocity limited to 127). */
+    void sendNoteOn (int channel, int note, int velocity);
+
+    /** Sends a note off with velocity 0 at once. */
+    void sendNoteOff (int channel, int note);
+
+    /** Kind 5: program dump request for bank and program; kind 6: edit-buffer dump request. */
+    void requestProgramDump (int kind, int bank, int program);
+
+    /** Clears the globals-received flag, posts event 35 and sends the global dump request. */
+    void requestGlobalDump();
+
+    /** Byte index 0 to 255 of the working bank's edit buffer becomes the low eight bits of value. */
+    void setEditBufferByte (int index, int value);
+
+    /** Loads a program of one of the eight banks into the edit buffer, optionally tells the host and
+        sends bank select and program change. */
+    void selectProgram (int bank, int program, bool send, bool notifyHost);
+
+    /** Reloads the edit buffer from the working bank's current program and posts event 33. */
+    void reloadEditBuffer();
+
+    /** Stores bytes into a bank slot (toBank) or the edit buffer, posting the events that go with it. */
+    void storeProgram (bool toBank, int bank, int program, const juce::uint8* bytes, int length);
+    // -- end MIDI output section --
+
+    //==============================================================================
+    // -- begin MIDI input section --
+    /** The framework's input callback, on the MIDI input thread; the source is not used. */
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    /** The framework's callback for unfinished SysEx; does nothing. */
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData,
+                                    int numBytesSoFar, double timestamp) override;
+
+    /** Stores notes for the host and turns the other channel messages into parameter-queue items. */
+    void captureIncomingMessage (const juce::MidiMessage& message);
+
+    /** Decodes one complete F0 ... F7 message. */
+    void handleSysEx (const juce::uint8* bytes, int length);
+
+    /** Decodes a program dump or an edit-buffer dump. */
+    void handleProgramDump (const juce::uint8* bytes, int length);
+    // -- end MIDI input section --
+
+    //==============================================================================
+    // Members, read and written directly by the parts that use them.
+
+    /** State (key-command) listeners; guarded by lock. */
+    juce::Array<stateListener*> stateListeners;
+
+    /** Waiting ParameterChangeWord items for the processor; guarded by lock. */
+    juce::Array<juce::uint32> parameterQueue;
+
+    /** The synthesizer's 100-byte global parameter block; offsets 0 to 18 are the global settings.
+        Guarded by lock. */
+    juce::MemoryBlock globalParameters;
+    static constexpr int globalParameterBlockSize = 100;
+
+    /** The port handler: device lists, open input and output. */
+    std::unique_ptr<MIDI_PORTS_Control> portHandler;
+
+    /** The four port-setting strings: input name, output name, third name, SysEx buffer mode. */
+    juce::StringArray portSettings;
+
+    /** SysEx gathered across messages on the MIDI input thread; never longer than sysExAccumulatorLimit
+        (storage reserved at construction). */
+    juce::Array<juce::uint8> sysExAccumulator;
+    static constexpr int sysExAccumulatorLimit = 4096;
+
+    /** Waiting StateEvent words for the user interface; guarded by lock, at most eventListLimit. */
+    juce::Array<juce::uint64> eventList;
+
+    /** The host's sample rate, written by the processor's prepare step. */
+    std::atomic<double> sampleRate { 44100.0 };
+
+    /** The host's block size, written by the processor's prepare step. */
+    std::atomic<int> blockSize { 0 };
+
+    /** Set by the processor when it creates the editor. */
+    std::atomic<bool> editorReady { false };
+
+    /** 0 none, 400 USER, 401 SMALL, 402 MEDIUM, 403 LARGE. */
+    std::atomic<int> latencyMode { 0 };
+
+    /** The user's seven latency values in milliseconds (rate index 0 to 5, then the value of mode 400). */
+    std::array<int, 7> userLatencyMs {};
+
+    /** The sample rate's index 0 to 5 for the latency tables, written by the prepare step. */
+    std::atomic<int> rateIndex { 0 };
+
+    /** Set when the editor-settings file gave no usable settings. */
+    std::atomic<bool> firstRun { false };
+
+    /** 1 when the host is Logic, else 0. */
+    int hostIsLogic = 0;
+
+    /** Channel 1 to 16 of every message sent to the synthesizer. */
+    std::atomic<int> midiChannel { 1 };
+
+    /** MIDI clock is sent. */
+    std::atomic<bool> clockOn { false };
+
+    /** Forward the host's MIDI to the synthesizer. */
+    std::atomic<bool> thruHostToOut { false };
+
+    /** The user's setting for forwarding the synthesizer's MIDI to the host, kept and saved. */
+    std::atomic<bool> thruInToHost { false };
+
+    /** The parameter descriptions (names and value texts). */
+    std::unique_ptr<ParDes> parDes;
+
+    /** The shared images, decoded once. */
+    std::unique_ptr<QhsResor> sharedImages;
+
+    /** A bank transfer with progress display runs. */
+    std::atomic<bool> transferActive { false };
+
+    /** Received program dumps go to bank slots. */
+    std::atomic<bool> bulkReceive { false };
+
+    /** TransferKind: 0 receive one bank, 7 receive all four, 100/107 transmit; -1 when none runs. */
+    std::atomic<int> transferKind { -1 };
+
+    /** The working bank's current program (the host's program number); -1 until one is chosen. */
+    std::atomic<int> hostProgram { -1 };
+
+    /** On-screen keyboard octave 0 to 6. */
+    std::atomic<int> keyboardOctave { 2 };
+
+    /** On-screen keyboard fixed velocity 0 to 127 (5 or less: from the click height). */
+    std::atomic<int> keyboardVelocity { 100 };
+
+    /** The 50 elements of the editor-settings file; guarded by editorSettingsLock. */
+    juce::StringArray editorSettings;
+
+    /** Bank number 0-7 of the last selected or received program. */
+    std::atomic<int> currentBank { 0 };
+
+    /** Program number of the last selected or received program. */
+    std::atomic<int> currentProgram { 0 };
+
+    /** Running-state record of the NRPN senders: the number is -1 when nothing was sent. */
+    std::atomic<int> lastNrpnNumber { -1 };
+    std::atomic<int> lastNrpnValueMsb { 0 };
+    std::atomic<int> lastNrpnValueLsb { 0 };
+
+    /** Assembly state of received NRPNs (MIDI input thread; set to 0xFF by each editor opening). */
+    juce::uint8 incomingNrpnNumberLsb = 0;
+    juce::uint8 incomingNrpnNumberMsb = 0;
+    juce::uint8 incomingNrpnValueLsb = 0;
+    juce::uint8 incomingNrpnValueMsb = 0;
+
+    /** Editor scale factor, written by the main component's layout. */
+    std::atomic<float> uiScale { 1.0f };
+
+    /** Set by the first main component built for this processor. */
+    std::atomic<bool> editorOpened { false };
+
+    /** The program list's "Use Loaded Data" switch. */
+    std::atomic<bool> useLoadedData { false };
+
+    /** The eight banks U1 to U4, F1 to F4, by number 0 to 7. */
+    juce::OwnedArray<Bank_Program> banks;
+    static constexpr int numBanks = 8;
+
+    /** The working bank "Program Bank" with the edit buffer; set by the processor after the set-up and
+        released with the banks. Its edit buffer is guarded by lock. */
+    std::unique_ptr<Bank_Program> workingBank;
+
+    /** The connection-check panel is open. */
+    std::atomic<bool> connectionCheckActive { false };
+
+    /** A global dump arrived since the last request. */
+    std::atomic<bool> globalsReceived { false };
+
+    /** Outer and inner attempt counts of the connection check. */
+    std::atomic<int> connectionRetryOuter { 0 };
+    std::atomic<int> connectionRetryInner { 0 };
+
+    /** The recursive lock (see the class comment). */
+    juce::CriticalSection lock;
+
+    /** Notes from the synthesizer waiting for the host's MIDI output; guarded by lock. */
+    juce::MidiBuffer hostNoteBuffer;
+
+    /** Event listeners; guarded by lock. */
+    juce::Array<MidiCntrStateListener*> eventListeners;
+
+    /** One flag per MIDI key (127 at start-up, 128 after the prepare step); guarded by lock. */
+    juce::Array<juce::uint8> heldNoteFlags;
+
+    /** Guards the editor-settings list and its file. */
+    juce::CriticalSection editorSettingsLock;
+
+    /** The device layer through which the port handler lists and opens devices. */
+    MidiDeviceLayer& deviceLayer;
+
+    /** The millisecond counter (note-buffer positions, immediate time stamps); tests may replace it
+        before the set-up. */
+    std::function<juce::uint32()> millisecondCounter { [] { return juce::Time::getMillisecondCounter(); } };
+
+    /** The high-resolution millisecond counter (timed sends); tests may replace it before the set-up. */
+    std::function<double()> millisecondCounterHiRes { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
+private:
+    bool initialised = false;
+
+    void reopenSavedPort (bool isInput);
+    void loadBanks();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+class MidiCntrState;
+
+/**
+    Told when the controller state has appended a StateEvent word to its event list.
+
+    Threads: called on the posting thread (MIDI input, audio, host parameter or message thread) while the
+    controller state's lock is held: an implementation only schedules work for the message thread (for
+    instance triggers an asynchronous update) and returns.
+*/
+class MidiCntrStateListener
+{
+public:
+    virtual ~MidiCntrStateListener() = default;
+
+    /** A StateEvent word was appended to the source's event list. */
+    virtual void midiCntrStateChanged (MidiCntrState* source) = 0;
+};
