@@ -13,11 +13,6 @@
 #else
 class Bank_Program {};
 #endif
-#if __has_include("model/ParDes.h")
- #include "model/ParDes.h"
-#else
-class ParDes {};
-#endif
 #if __has_include("ui/toolkit/QhsResor.h")
  #include "ui/toolkit/QhsResor.h"
 #else
@@ -295,14 +290,21 @@ void MidiCntrState::setEditorSetting (int index, const juce::String& text)
 //==============================================================================
 void MidiCntrState::buildDisplayTypeTable()
 {
+    // Every parameter first gets its defaults (largest value 127, display type 0, its own index as NRPN
+    // number), which the later steps overwrite where the tables say otherwise.
+    parameterTables.applyDefaults();
+    parameterTables.buildDisplayTypeTable();
+    parameterTables.applySequencerSteps();
 }
 
 void MidiCntrState::buildRangeAndNrpnTables()
 {
+    parameterTables.buildRangeAndNrpnTables();
 }
 
 void MidiCntrState::buildNrpnParameterMap()
 {
+    parameterTables.buildNrpnParameterMap();
 }
 
 //==============================================================================

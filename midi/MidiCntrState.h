@@ -6,6 +6,8 @@
 #include "midi/ParameterChangeWord.h"
 #include "midi/StateEvent.h"
 #include "midi/stateListener.h"
+#include "model/ParDes.h"
+#include "model/ParameterTables.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -18,7 +20,6 @@
 
 class Bank_Program;
 class MIDI_PORTS_Control;
-class ParDes;
 class QhsResor;
 
 /**
@@ -272,7 +273,7 @@ public:
     std::atomic<bool> thruInToHost { false };
 
     /** The parameter descriptions (names and value texts). */
-    std::unique_ptr<ParDes> parDes;
+    ParDes parDes;
 
     /** The shared images, decoded once. */
     std::unique_ptr<QhsResor> sharedImages;
@@ -297,6 +298,10 @@ public:
 
     /** The 50 elements of the editor-settings file; guarded by editorSettingsLock. */
     juce::StringArray editorSettings;
+
+    /** Largest value, display type and NRPN number of each program parameter and the map from a received
+        NRPN number to a parameter; written during the set-up only, read without a lock afterwards. */
+    ParameterTables parameterTables;
 
     /** Bank number 0-7 of the last selected or received program. */
     std::atomic<int> currentBank { 0 };
