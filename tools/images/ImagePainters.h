@@ -1,0 +1,93 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/*
+    Tessel's own picture set, drawn by this generator with JUCE's software renderer (no display needed)
+    and embedded by the build as BinaryData::<File>_png. Widgets read them through
+    ui/toolkit/TesselImages.h, whose table must match this one.
+
+    The look: a dark analog hardware panel (page background 0xff303030): machined dark knobs with a
+    bright pointer, red LEDs that glow when lit, a light-blue dot-matrix LCD, ivory and black keys.
+
+    | File                 | Size     | Layout                                                          |
+    |----------------------|----------|-----------------------------------------------------------------|
+    | KnobFilmstrip.png    | 2939x48  | 60 frames, one every 49 px; a frame is read 47x47 at frame * 49; |
+    |                      |          | frame 0 points lower left (minimum), frame 56 lower right        |
+    |                      |          | (maximum, the last frame a knob reaches), 57-59 a little beyond  |
+    | KnobShadow.png       | 48x48    | soft shadow, its top-left 47x47 drawn under the knob             |
+    | SelectorBar.png      | 200x18   | value-list bar: rounded left end, open right end                 |
+    | SelectorArrow.png    | 14x18    | the bar's right end cap with a down arrow                        |
+    | SelectorOverlay.png  | 113x17   | glass sheen; the first 100x17 are stretched over the control     |
+    | LedStrip.png         | 74x20    | unlit 37x20 read at x 0, lit 37x20 read at x 36 (column 36 and   |
+    |                      |          | 73 stay empty so both reads show one whole LED)                  |
+    | EnvelopeBack.png     | 218x73   | dark panel, dotted grid of 14 columns and 4 rows spanning        |
+    |                      |          | x 12..194, y 11..65: the area the envelope polygon can cover      |
+    | SheenOverlay.png     | 210x66   | white sheen brightening to the lower right (envelope and LCD)    |
+    | LcdBack.png          | 164x43   | light-blue dot-matrix LCD, dark frame, amber lower/right edge     |
+    | GridBack.png         | 246x360  | dark blue-grey vertical gradient panel                           |
+    | GridThumb.png        | 25x43    | grey ribbed scroll thumb                                         |
+    | CheckLit.png         | 20x11    | on/off box LED lit red                                           |
+    | CheckUnlit.png       | 20x11    | on/off box LED unlit grey                                        |
+    | CheckPressed.png     | 20x11    | on/off box LED pressed, dark red                                 |
+    | SwitchLedStrip.png   | 28x9     | unlit read 14x9 at x 0, lit read 14x9 at x 15 (LEDs in columns   |
+    |                      |          | 0..12 and 15..27; the lit read's last column is past the strip)  |
+    | MsBar.png            | 200x18   | minus cap 0..17, brown track 18..181, plus cap 182..199          |
+    | MsArrows.png         | 200x18   | the same with both caps pressed (lit glyphs)                     |
+    | WinButtons.png       | 53x17    | red, amber, green round buttons at x 0, 18, 36 (17 px cells)     |
+    | WinButtonsHover.png  | 53x17    | the same carrying a cross, a minus and a plus                    |
+    | KeyWhiteUp.png       | 25x152   | ivory key, released (opaque)                                     |
+    | KeyWhiteDown.png     | 25x152   | ivory key, pressed, shaded darker (opaque)                       |
+    | KeyBlackUp.png       | 16x100   | black key, released (opaque)                                     |
+    | KeyBlackDown.png     | 16x100   | black key, pressed, darker still (opaque)                        |
+*/
+namespace tessel::images
+{
+    /** One picture of the set: its file name, its size and the function that draws it. */
+    struct ImageEntry
+    {
+        const char* fileName;
+        int width;
+        int height;
+        juce::Image (*paint)();
+    };
+
+    /** Returns every picture of the set in the order of the table above. */
+    const std::vector<ImageEntry>& allImages();
+
+    // Parameter control
+    juce::Image paintKnobFilmstrip();
+    juce::Image paintKnobShadow();
+    juce::Image paintSelectorBar();
+    juce::Image paintSelectorArrow();
+    juce::Image paintSelectorOverlay();
+    juce::Image paintLedStrip();
+
+    // Envelope graph, LCD, program list grid
+    juce::Image paintEnvelopeBack();
+    juce::Image paintSheenOverlay();
+    juce::Image paintLcdBack();
+    juce::Image paintGridBack();
+    juce::Image paintGridThumb();
+
+    // Small widgets and window buttons
+    juce::Image paintCheckLit();
+    juce::Image paintCheckUnlit();
+    juce::Image paintCheckPressed();
+    juce::Image paintSwitchLedStrip();
+    juce::Image paintMsBar();
+    juce::Image paintMsArrows();
+    juce::Image paintWinButtons();
+    juce::Image paintWinButtonsHover();
+
+    // Keys of the on-screen keyboard
+    juce::Image paintKeyWhiteUp();
+    juce::Image paintKeyWhiteDown();
+    juce::Image paintKeyBlackUp();
+    juce::Image paintKeyBlackDown();
+
+    /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
+    float knobAngleForFrame (int frame);
+} // namespace tessel::images
