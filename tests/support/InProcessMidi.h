@@ -1,0 +1,146 @@
+#pragma once
+
+#include "midi/MidiDeviceLayer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tessel::test
+{
+/**
+    Receives what the system sends to an in-process output port, on that output's sending thread, at the
+    time the sender stamped on it. scheduledMs is that time, arrivalMs the high-resolution millisecond
+    counter when it was handed over.
+*/
+class MidiSink
+{
+public:
+    virtual ~MidiSink() = default;
+    virtual void receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs) = 0;
+};
+
+/**
+    An in-process MIDI service for tests, installed in place of the operating system's with
+    MidiDeviceLayer::ScopedOverride (see InProcessMidi::Installed).
+
+    - Ports are added and removed at any time (devices appear and disappear); several ports may share a
+      name, each has its own identifier. A port can be told to refuse opening.
+    - Inputs: what a test or the simulated synthesizer sends into an input port with sendToInput reaches
+      every opened and started device of that port on the device's own callback thread, one complete
+      message per call, in order. Messages that arrive while a device is stopped are lost, as on a wire.
+    - Outputs: each opened output queues the time-stamped blocks it is given and, once its background
+      thread runs, hands every message to the port's sink at its stamped time, in stamp order (equal stamps
+      in the order sent). Without a sink messages are only counted. A removed port's devices go on working
+      but reach no sink.
+    - Destroying an output drops what is still queued, as the framework's output does.
+
+    Threads: every operation may be called from any thread. The layer must outlive every device opened
+    from it.
+*/
+class InProcessMidi : public MidiDeviceLayer
+{
+public:
+    InProcessMidi();
+    ~InProcessMidi() override;
+
+    /** Adds an input port (a device the system can read from) and returns its identifier; an empty
+        identifier gets a unique one. */
+    juce::String addInput (const juce::String& name, const juce::String& identifier = {});
+
+    /** Adds an output port (a device the system can send to) with an optional sink; returns its
+        identifier. */
+    juce::String addOutput (const juce::String& name, MidiSink* sink = nullptr, const juce::String& identifier = {});
+
+    /** Takes a port out of the listings (the device disappears); opened devices stay objects but are cut
+        off from it. */
+    void removePort (const juce::String& identifier);
+
+    /** Makes opening of that port fail (true) or succeed again. */
+    void setFailsToOpen (const juce::String& identifier, bool fails);
+
+    /** Replaces the sink of an output port; returns only after a delivery in progress has finished. */
+    void setOutputSink (const juce::String& identifier, MidiSink* sink);
+
+    /** Sends a message into an input port. Returns false when no started device of that port exists. */
+    bool sendToInput (const juce::String& identifier, const juce::MidiMessage& message);
+
+    /** True while at least one device of that port is open (inputs: also started, when asked). */
+    bool isOpen (const juce::String& identifier) const;
+    bool isStarted (const juce::String& identifier) const;
+
+    /** How often that port was opened successfully. */
+    int getOpenCount (const juce::String& identifier) const;
+
+    /** Number of messages handed to that output port's sink (or dropped for want of one). */
+    int getDeliveredCount (const juce::String& identifier) const;
+
+    /** Waits until every device of that port has delivered what it was given; false on time-out. */
+    bool waitUntilIdle (const juce::String& identifier, int timeoutMs = 5000) const;
+
+    //==============================================================================
+    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() override;
+    juce::Array<juce::MidiDeviceInfo> getAvailableOutputs() override;
+    std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
+                                                juce::MidiInputCallback* callback) override;
+    std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& identifier) override;
+
+    /** Installs a layer as the current one for its lifetime. */
+    struct Installed
+    {
+        explicit Installed (InProcessMidi& layer) : scope (layer) {}
+        MidiDeviceLayer::ScopedOverride scope;
+    };
+
+    struct Port;
+    class InputDevice;
+    class OutputDevice;
+
+private:
+    std::shared_ptr<Port> findPort (const juce::String& identifier) const;
+    juce::Array<juce::MidiDeviceInfo> listPorts (bool inputs) const;
+    juce::String addPort (bool isInput, const juce::String& name, MidiSink* sink, const juce::String& identifier);
+
+    mutable std::mutex portsMutex;
+    std::vector<std::shared_ptr<Port>> ports;   // all ports ever added, listed ones flagged
+    int nextIdentifier = 1;
+
+    JUCE_DECLARE_NON_COPYABLE (InProcessMidi)
+};
+
+/**
+    Records every message sent to an output port it is the sink of, with its time stamps; tests wait for
+    what they expect to arrive.
+*/
+class MidiCapture : public MidiSink
+{
+public:
+    struct Entry
+    {
+        juce::MidiMessage message;
+        double scheduledMs = 0.0;
+        double arrivalMs = 0.0;
+    };
+
+    void receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs) override;
+
+    /** A copy of everything recorded so far, oldest first. */
+    std::vector<Entry> getEntries() const;
+
+    /** The raw bytes of every recorded message, oldest first. */
+    std::vector<std::vector<juce::uint8>> getBytes() const;
+
+    int size() const;
+    void clear();
+
+    /** Waits until at least count messages are recorded; false on time-out. */
+    bool waitForCount (int count, int timeoutMs = 5000) const;
+
+private:
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<Entry> entries;
+};
+} // namespace tessel::test
