@@ -257,12 +257,12 @@ juce::String InProcessMidi::addOutput (const juce::String& name, MidiSink* sink,
     return addPort (false, name, sink, identifier);
 }
 
-std::shared_ptr<InProcessMidi::Port> InProcessMidi::findPort (const juce::String& identifier) const
+std::shared_ptr<InProcessMidi::Port> InProcessMidi::findPort (const juce::String& identifier, bool mustBeListed) const
 {
     const std::lock_guard<std::mutex> sl (portsMutex);
 
     for (auto it = ports.rbegin(); it != ports.rend(); ++it)
-        if ((*it)->info.identifier == identifier && (*it)->listed)
+        if ((*it)->info.identifier == identifier && ((*it)->listed || ! mustBeListed))
             return *it;
 
     return {};
@@ -270,13 +270,13 @@ std::shared_ptr<InProcessMidi::Port> InProcessMidi::findPort (const juce::String
 
 void InProcessMidi::removePort (const juce::String& identifier)
 {
-    if (auto port = findPort (identifier))
+    if (auto port = findPort (identifier, false))
         port->listed = false;
 }
 
 void InProcessMidi::setFailsToOpen (const juce::String& identifier, bool fails)
 {
-    if (auto port = findPort (identifier))
+    if (auto port = findPort (identifier, false))
         port->failsToOpen = fails;
 }
 
@@ -296,7 +296,7 @@ void InProcessMidi::setOutputSink (const juce::String& identifier, MidiSink* sin
 
 bool InProcessMidi::sendToInput (const juce::String& identifier, const juce::MidiMessage& message)
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, true);
 
     if (port == nullptr || ! port->isInput)
         return false;
@@ -318,7 +318,7 @@ bool InProcessMidi::sendToInput (const juce::String& identifier, const juce::Mid
 
 bool InProcessMidi::isOpen (const juce::String& identifier) const
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, false);
 
     if (port == nullptr)
         return false;
@@ -329,7 +329,7 @@ bool InProcessMidi::isOpen (const juce::String& identifier) const
 
 bool InProcessMidi::isStarted (const juce::String& identifier) const
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, false);
 
     if (port == nullptr)
         return false;
@@ -340,19 +340,19 @@ bool InProcessMidi::isStarted (const juce::String& identifier) const
 
 int InProcessMidi::getOpenCount (const juce::String& identifier) const
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, false);
     return port != nullptr ? port->openCount.load() : 0;
 }
 
 int InProcessMidi::getDeliveredCount (const juce::String& identifier) const
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, false);
     return port != nullptr ? port->delivered.load() : 0;
 }
 
 bool InProcessMidi::waitUntilIdle (const juce::String& identifier, int timeoutMs) const
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, false);
 
     if (port == nullptr)
         return true;
@@ -407,7 +407,7 @@ juce::Array<juce::MidiDeviceInfo> InProcessMidi::getAvailableOutputs()
 std::unique_ptr<MidiInputDevice> InProcessMidi::openInput (const juce::String& identifier,
                                                            juce::MidiInputCallback* callback)
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, true);
 
     if (port == nullptr || ! port->isInput || port->failsToOpen || callback == nullptr)
         return {};
@@ -418,7 +418,7 @@ std::unique_ptr<MidiInputDevice> InProcessMidi::openInput (const juce::String& i
 
 std::unique_ptr<MidiOutputDevice> InProcessMidi::openOutput (const juce::String& identifier)
 {
-    auto port = findPort (identifier);
+    auto port = findPort (identifier, true);
 
     if (port == nullptr || port->isInput || port->failsToOpen)
         return {};

@@ -67,7 +67,8 @@ public:
     /** Sends a message into an input port. Returns false when no started device of that port exists. */
     bool sendToInput (const juce::String& identifier, const juce::MidiMessage& message);
 
-    /** True while at least one device of that port is open (inputs: also started, when asked). */
+    /** True while at least one device of that port is open (inputs: also started, when asked); a removed
+        port still answers these queries. */
     bool isOpen (const juce::String& identifier) const;
     bool isStarted (const juce::String& identifier) const;
 
@@ -99,7 +100,7 @@ public:
     class OutputDevice;
 
 private:
-    std::shared_ptr<Port> findPort (const juce::String& identifier) const;
+    std::shared_ptr<Port> findPort (const juce::String& identifier, bool mustBeListed) const;
     juce::Array<juce::MidiDeviceInfo> listPorts (bool inputs) const;
     juce::String addPort (bool isInput, const juce::String& name, MidiSink* sink, const juce::String& identifier);
 
