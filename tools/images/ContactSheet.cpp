@@ -68,6 +68,7 @@ namespace
         static const auto bar = sheet.load ("SelectorBar.png");
         static const auto arrow = sheet.load ("SelectorArrow.png");
         static const auto overlay = sheet.load ("SelectorOverlay.png");
+        g.reduceClipRegion (0, 0, (int) (w * s), (int) (h * s));
         g.drawImage (bar, 0, 0, (int) (200 * s), (int) (18 * s), 0, 0, 200, 18);
         g.drawImage (arrow, (int) ((w - 14) * s), 0, (int) (14 * s), (int) (18 * s), 0, 0, 14, 18);
         g.drawImage (overlay, 0, 0, (int) (w * s), (int) (18 * s), 0, 0, 100, 17);
@@ -78,6 +79,7 @@ namespace
     void drawToggle (const Sheet& sheet, juce::Graphics& g, float s, bool lit, const juce::String& label)
     {
         const int w = 90, h = 20;
+        g.reduceClipRegion (0, 0, (int) (w * s), (int) (h * s));
         static const auto led = sheet.load ("LedStrip.png");
         g.drawImage (led, 0, 0, (int) (37 * s), (int) (20 * s), lit ? 36 : 0, 0, 37, 20);
 
@@ -376,7 +378,7 @@ int main (int argc, char* argv[])
     sheet.bold = juce::Typeface::createSystemTypefaceFor (boldData.getData(), boldData.getSize());
 
     const int width = 1600;
-    juce::Image out (juce::Image::RGB, width, 2000, true, juce::SoftwareImageType());
+    juce::Image out (juce::Image::RGB, width, 3000, true, juce::SoftwareImageType());
     int bottom = 0;
 
     {

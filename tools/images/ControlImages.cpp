@@ -76,7 +76,7 @@ namespace tessel::images
 
             // Pointer: a bright line from near the centre across the cap onto the skirt, over a dark shadow,
             // so that it reads at a third of its size.
-            const juce::Line<float> pointer (polar (c, 4.5f, angle), polar (c, skirtRadius - 1.2f, angle));
+            const juce::Line<float> pointer (polar (c, 6.5f, angle), polar (c, skirtRadius - 1.2f, angle));
             juce::Path shadowPath;
             shadowPath.addLineSegment (pointer, 4.2f);
             g.setColour (shade (-0.6f));
