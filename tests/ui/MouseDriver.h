@@ -38,11 +38,11 @@ public:
             component->mouseDrag (makeEvent (x, y, heldMods, true));
     }
 
-    /** The release at (x, y) of the last press. */
+    /** The release at (x, y) of the last press; as from a peer, it carries the buttons that were held. */
     void release (int x, int y)
     {
         if (component != nullptr)
-            component->mouseUp (makeEvent (x, y, heldMods.withoutMouseButtons(), false));
+            component->mouseUp (makeEvent (x, y, heldMods, false));
     }
 
     /** A press and release at (x, y). */
