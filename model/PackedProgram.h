@@ -32,8 +32,10 @@ struct PackedProgram
     /** Unpacks the 256 record bytes. A data byte that arrives with bit 7 set is taken as it came. */
     ProgramRecord unpack() const noexcept;
 
+    /** The 293 bytes, for writing them into a message. */
     const juce::uint8* data() const noexcept { return bytes.data(); }
 
+    /** Packed forms compare byte by byte. */
     bool operator== (const PackedProgram& other) const noexcept { return bytes == other.bytes; }
     bool operator!= (const PackedProgram& other) const noexcept { return bytes != other.bytes; }
 };

@@ -49,6 +49,7 @@ struct ProgramRecord
     /** Writes a name into bytes 184-199 by the name rule (see fitName and nameCharacterCode). */
     void setName (const juce::String& name) noexcept;
 
+    /** Records compare byte by byte. */
     bool operator== (const ProgramRecord& other) const noexcept { return bytes == other.bytes; }
     bool operator!= (const ProgramRecord& other) const noexcept { return bytes != other.bytes; }
 
