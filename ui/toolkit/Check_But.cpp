@@ -1,6 +1,6 @@
 #include "ui/toolkit/Check_But.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
 
@@ -33,7 +33,7 @@ void Check_But::paint (juce::Graphics& g)
     if (drawLabelSelf)
     {
         g.setColour (labelColour);
-        g.setFont (WidgetFont::get (labelFontHeight));
+        g.setFont (TesselFonts::arial (labelFontHeight));
         g.drawText (label, 30, 0, 300, 15, juce::Justification::centredLeft, true);
     }
 
@@ -52,6 +52,6 @@ void Check_But::drawLabelInParent (juce::Graphics& parentGraphics)
         return;
 
     parentGraphics.setColour (labelColour);
-    parentGraphics.setFont (WidgetFont::get (labelFontHeight));
+    parentGraphics.setFont (TesselFonts::arial (labelFontHeight));
     parentGraphics.drawText (label, getX() + 30, getY(), 300, 15, juce::Justification::centredLeft, true);
 }

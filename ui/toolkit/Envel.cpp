@@ -1,7 +1,7 @@
 #include "ui/toolkit/Envel.h"
 
 #include "ui/toolkit/PopupClick.h"
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
 
@@ -228,7 +228,7 @@ void Envel::paint (juce::Graphics& g)
     if (dragging)
     {
         g.setColour (juce::Colour (0xffffffff));
-        g.setFont (WidgetFont::get (11.0f));
+        g.setFont (TesselFonts::arial (11.0f));
         g.drawText (valueText, lastX + 5, juce::jmax (lastY, 15), (int) (200.0f * z), (int) (20.0f * z),
                     juce::Justification::centredLeft, false);
     }

@@ -1,6 +1,6 @@
 #include "ui/toolkit/LCD_Comp.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
 
@@ -67,12 +67,12 @@ void LCD_Comp::paint (juce::Graphics& g)
     WidgetImages::drawWhole (g, backgroundImage, 0, 0, u (180), u (43), juce::Colour (0xff9fd2e6));
 
     g.setColour (juce::Colour (0xff202020));
-    g.setFont (WidgetFont::get (13.0f * s));
+    g.setFont (TesselFonts::arial (13.0f * s));
     g.drawText (firstLineLeftText, u (10), u (5), u (104), u (14), juce::Justification::centredLeft, true);
     g.drawText (firstLineRightText, u (62), u (5), u (108), u (13), juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (0xff101010));
-    g.setFont (WidgetFont::get (18.0f * s, juce::Font::bold));
+    g.setFont (TesselFonts::arial (18.0f * s, juce::Font::bold));
     g.drawText (nameText, u (10), u (22), u (170), u (12), juce::Justification::centredLeft, true);
 
     // The sheen at 50 % (colour 0x80000000).

@@ -1,6 +1,6 @@
 #include "ui/toolkit/ProgBar.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 
 ProgBar::ProgBar (int ownerWidth, int ownerHeight)
 {
@@ -21,7 +21,7 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     addAndMakeVisible (*fill);
 
     label = std::make_unique<juce::Label> ("-", "-");
-    label->setFont (WidgetFont::get (18.0f, juce::Font::bold));
+    label->setFont (TesselFonts::arial (18.0f, juce::Font::bold));
     label->setJustificationType (juce::Justification::centred);
     label->setEditable (false, false, false);
     label->setColour (juce::Label::textColourId, juce::Colour (0xfffcf5f5));

@@ -1,6 +1,6 @@
 #include "ui/toolkit/QhsBut.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 
 QhsBut::QhsBut (const juce::String& captionToUse, int id, int style)
     : caption (captionToUse), buttonId (id), Style (style)
@@ -134,7 +134,7 @@ void QhsBut::paint (juce::Graphics& g)
     const auto h = getHeight();
     const auto fw = (float) w;
     const auto fh = (float) h;
-    g.setFont (WidgetFont::get (fontHeight));
+    g.setFont (TesselFonts::arial (fontHeight));
 
     auto drawFrame = [&] (juce::Colour topLeft, juce::Colour bottomRight)
     {
@@ -169,7 +169,7 @@ void QhsBut::paintOverChildren (juce::Graphics& g)
     if (Style != 130 && Style != 135 && Style != 140)
         return;
 
-    g.setFont (WidgetFont::get (fontHeight));
+    g.setFont (TesselFonts::arial (fontHeight));
     g.setColour (captionColourUp);
     g.drawText (caption, 0, 0, getWidth(), getHeight(), juce::Justification::centred, false);
 

@@ -1,6 +1,6 @@
 #include "ui/toolkit/QhsLabel.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 
 QhsLabel::QhsLabel() = default;
 
@@ -27,9 +27,7 @@ void QhsLabel::paint (juce::Graphics& g)
         }
     }
 
-    const auto font = (fontName.isEmpty() || fontName == "Arial") ? WidgetFont::get (fontHeight, fontStyle)
-                                                                   : juce::Font (fontName, fontHeight, fontStyle);
-    g.setFont (font);
+    g.setFont (TesselFonts::font (fontName, fontHeight, fontStyle));
     g.setColour (textColour);
     g.drawText (text, 0, 0, getWidth(), getHeight(), juce::Justification (justification), false);
 }

@@ -1,6 +1,6 @@
 #include "ui/toolkit/RateSlider.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
 
@@ -95,6 +95,6 @@ void RateSlider::paint (juce::Graphics& g)
     g.fillRect (18 + p, 1, 164 - p, 16);
 
     g.setColour (juce::Colour (0xfffff2ff));
-    g.setFont (WidgetFont::get (13.0f));
+    g.setFont (TesselFonts::arial (13.0f));
     g.drawText (juce::String ((int) value) + " ms", 28, 0, 140, 18, juce::Justification::centred, true);
 }

@@ -1,7 +1,7 @@
 #include "ui/toolkit/RenameCnt.h"
 
 #include "ui/toolkit/QhsBut.h"
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 
 RenameCnt::RenameCnt() = default;
 
@@ -30,7 +30,7 @@ void RenameCnt::buildRenameField (const juce::String& confirmedName)
     nameEditor->setReadOnly (false);
     nameEditor->setCaretVisible (true);
     nameEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ffffff));
-    nameEditor->setFont (WidgetFont::get (14.0f));
+    nameEditor->setFont (TesselFonts::arial (14.0f));
     nameEditor->setBounds (0, 0, 180, 24);
     nameEditor->setInputRestrictions (16, {});
     // setText does not pass the input filter: a longer name is cut here.

@@ -1,6 +1,6 @@
 #include "ui/toolkit/SwitchLED.h"
 
-#include "ui/toolkit/WidgetFont.h"
+#include "ui/toolkit/TesselFonts.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
 
@@ -27,7 +27,7 @@ void SwitchLED::paint (juce::Graphics& g)
     if (label.isNotEmpty())
     {
         g.setColour (labelColour);
-        g.setFont (WidgetFont::get (labelFontHeight));
+        g.setFont (TesselFonts::arial (labelFontHeight));
         g.drawText (label, 20, 0, 140, 18, juce::Justification::centredLeft, true);
     }
 }
