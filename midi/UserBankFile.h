@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class Bank_Program;
+
+/**
+    The user-bank file "data_X4m.mph" in the settings folder, which keeps the synthesizer's user banks U1
+    to U4 between sessions: the text "*Dirad  Data >" (14 bytes), the four banks of exactly 32,768 bytes
+    each in the order U1 to U4, and the text "< Dirad  Data" (13 bytes): 131,099 bytes.
+
+    Reading falls back to the factory banks: a missing, unreadable or short file (under 1,001 bytes)
+    gives factory banks 0, 1, 2 and 0; a longer file gives every program it holds whole, and the
+    programs it lacks come from those factory banks. Nothing past the banks' 131,086 bytes is read.
+
+    Writing replaces the file only once the new one is complete, so a failed write keeps the old banks.
+
+    Threads: called by the MIDI controller state's set-up and shut-down (the thread that creates and
+    destroys the processor); it keeps no state.
+*/
+class UserBankFile
+{
+public:
+    static constexpr int headerLength = 14;
+    static constexpr int trailerLength = 13;
+    static constexpr int bankSize = 32768;
+    static constexpr int numBanks = 4;
+    static constexpr int fileSize = headerLength + numBanks * bankSize + trailerLength;
+
+    /** Content shorter than this gives the factory banks. */
+    static constexpr int shortestUsableContent = 1001;
+
+    /** The bytes of the file for four banks: header, each bank as exactly 32,768 bytes (cut, or filled
+        up with zeros, so that U2 to U4 always keep their place), trailer. */
+    static juce::MemoryBlock createBlock (const Bank_Program& u1, const Bank_Program& u2,
+                                          const Bank_Program& u3, const Bank_Program& u4);
+
+    /** Writes the four banks to the file, replacing the old one only once the new one is complete.
+        Returns false, keeping the old file, when it could not be written. */
+    static bool write (const Bank_Program& u1, const Bank_Program& u2, const Bank_Program& u3,
+                       const Bank_Program& u4, const juce::File& file);
+
+    /** Reads the file's content: at most the 131,086 bytes that hold the banks, from a regular file.
+        A missing or unreadable file gives an empty block. */
+    static juce::MemoryBlock readContent (const juce::File& file);
+
+    /** Fills the four user banks from a content (see the class notes). */
+    static void loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,
+                           Bank_Program& u3, Bank_Program& u4);
+
+    /** readContent, then loadBanks. */
+    static void read (const juce::File& file, Bank_Program& u1, Bank_Program& u2, Bank_Program& u3,
+                      Bank_Program& u4);
+
+private:
+    UserBankFile() = delete;
+};
