@@ -206,6 +206,10 @@ public:
 
     /** Decodes a program dump or an edit-buffer dump. */
     void handleProgramDump (const juce::uint8* bytes, int length);
+
+    /** Where the notes that stay pass through while older ones are pruned from hostNoteBuffer; guarded by
+        lock, used only inside captureIncomingMessage. */
+    juce::MidiBuffer hostNoteScratch;
     // -- end MIDI input section --
 
     //==============================================================================

@@ -1,12 +1,271 @@
+// The senders of MidiCntrState: NRPN changes, notes, the three SysEx requests, and the edit-buffer operations
+// that select, reload and store programs.
+//
+// Threads: the message thread (editor, dialogs, timers), the host's parameter threads and audio thread, and
+// the MIDI input thread (the bulk-receive chain). Every block goes to the port handler, which keeps the open
+// output alive for the length of one send; nothing here waits for delivery.
+
 #include "midi/MidiCntrState.h"
 
-void MidiCntrState::sendTimedNrpn (unsigned int, int, int, double) {}
-void MidiCntrState::sendNrpn (int, int) {}
-void MidiCntrState::sendNoteOn (int, int, int) {}
-void MidiCntrState::sendNoteOff (int, int) {}
-void MidiCntrState::requestProgramDump (int, int, int) {}
-void MidiCntrState::requestGlobalDump() {}
-void MidiCntrState::setEditBufferByte (int, int) {}
-void MidiCntrState::selectProgram (int, int, bool, bool) {}
-void MidiCntrState::reloadEditBuffer() {}
-void MidiCntrState::storeProgram (bool, int, int, const juce::uint8*, int) {}
+#include "midi/MIDI_PORTS_Control.h"
+#include "model/Bank_Program.h"
+#include "model/DiradSysex.h"
+#include "model/ProgramRecord.h"
+
+namespace
+{
+constexpr int bankSelectController = 32;
+constexpr int bankSelectHostParameter = 185 + bankSelectController;
+constexpr int programHostParameter = 184;
+
+bool isValidBank (int bank) noexcept { return juce::isPositiveAndBelow (bank, MidiCntrState::numBanks); }
+bool isValidProgram (int program) noexcept { return juce::isPositiveAndBelow (program, 128); }
+
+/** The status byte's channel bits for the channel member (1 to 16; anything else is mapped the same way). */
+int channelBitsOf (const MidiCntrState& state) noexcept
+{
+    return MIDI_PORTS_Control::channelBits (state.midiChannel.load());
+}
+
+/** Hands a block to the open output at once (the millisecond counter now, 1,000 positions a second), stamped
+    like the port handler's own controller, pitch-bend and SysEx sends so that all of them leave in the order
+    they were made. */
+bool sendNow (MidiCntrState& state, const juce::MidiBuffer& block)
+{
+    return state.portHandler != nullptr && state.portHandler->sendBlockNow (block);
+}
+
+bool outputIsOpen (const MidiCntrState& state) noexcept
+{
+    return state.portHandler != nullptr && state.portHandler->outputOpen;
+}
+
+/** Sends one complete SysEx message at once. */
+void sendSysExNow (MidiCntrState& state, const juce::uint8* bytes, int length)
+{
+    if (state.portHandler != nullptr)
+        state.portHandler->sendSysEx (bytes, length);
+}
+} // namespace
+
+//==============================================================================
+void MidiCntrState::sendTimedNrpn (unsigned int nrpn, int value, int delayMs, double rate)
+{
+    // Held for the whole call: the record must describe what the synthesizer last received, also when host
+    // automation and an editor edit send at the same moment.
+    const juce::ScopedLock sl (lock);
+
+    if (! outputIsOpen (*this))
+        return;
+
+    const int msb = value / 128;
+    const int lsb = value - 128 * msb;
+    const auto bits = channelBitsOf (*this);
+
+    juce::MidiBuffer block;
+
+    if ((int) nrpn != lastNrpnNumber.load())
+    {
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 99, (int) ((nrpn >> 7) & 127)), 0);
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 98, (int) (nrpn & 127)), 0);
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 6, msb & 127), 0);
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 38, lsb & 127), 0);
+        lastNrpnNumber = (int) nrpn;
+        lastNrpnValueMsb = msb;
+    }
+    else if (msb == lastNrpnValueMsb.load())
+    {
+        if (lsb == lastNrpnValueLsb.load())
+            return;
+
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 38, lsb & 127), 0);
+    }
+    else
+    {
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 6, msb & 127), 0);
+        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 38, lsb & 127), 0);
+        lastNrpnValueMsb = msb;
+    }
+
+    lastNrpnValueLsb = lsb;
+
+    if (delayMs <= 0)
+    {
+        sendNow (*this, block);
+        return;
+    }
+
+    // Every event sits at position 0, so the rate only has to be a valid one.
+    portHandler->sendBlockAt (block, millisecondCounterHiRes() + (double) delayMs, rate > 0.0 ? rate : 1000.0);
+}
+
+void MidiCntrState::sendNrpn (int nrpn, int value)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! outputIsOpen (*this))
+        return;
+
+    const int msb = value / 128;
+    const int lsb = value - 128 * msb;
+    const auto channel = channelBitsOf (*this) + 1;
+
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::controllerEvent (channel, 99, (nrpn / 128) & 127), 0);
+    block.addEvent (juce::MidiMessage::controllerEvent (channel, 98, nrpn & 127), 0);
+    block.addEvent (juce::MidiMessage::controllerEvent (channel, 6, msb & 127), 0);
+    block.addEvent (juce::MidiMessage::controllerEvent (channel, 38, lsb & 127), 0);
+
+    // The record says what the synthesizer now has selected, so the next program-parameter change after a
+    // global setting carries its own number again.
+    if (sendNow (*this, block))
+    {
+        lastNrpnNumber = nrpn;
+        lastNrpnValueMsb = msb;
+        lastNrpnValueLsb = lsb;
+    }
+}
+
+void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
+{
+    if (channel < 0 || channel > 16 || note < 0 || note >= 128 || ! outputIsOpen (*this))
+        return;
+
+    const auto velocityByte = juce::jmin (127, velocity & 0xff);
+
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage (0x90 | MIDI_PORTS_Control::channelBits (channel), note, velocityByte), 0);
+    sendNow (*this, block);
+}
+
+void MidiCntrState::sendNoteOff (int channel, int note)
+{
+    if (channel < 0 || channel > 16 || note < 0 || note >= 128 || ! outputIsOpen (*this))
+        return;
+
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage (0x80 | MIDI_PORTS_Control::channelBits (channel), note, 0), 0);
+    sendNow (*this, block);
+}
+
+//==============================================================================
+void MidiCntrState::requestProgramDump (int kind, int bank, int program)
+{
+    if (kind == DiradSysex::programDumpRequestCommand)
+    {
+        const auto request = DiradSysex::buildProgramDumpRequest (bank, program);
+        sendSysExNow (*this, request.data(), (int) request.size());
+    }
+    else if (kind == DiradSysex::editBufferDumpRequestCommand)
+    {
+        const auto request = DiradSysex::buildEditBufferDumpRequest();
+        sendSysExNow (*this, request.data(), (int) request.size());
+    }
+}
+
+void MidiCntrState::requestGlobalDump()
+{
+    globalsReceived = false;
+    postStateEvent (globalDumpRequestedEvent, 0, 0, 0);
+
+    const auto request = DiradSysex::buildGlobalDumpRequest();
+    sendSysExNow (*this, request.data(), (int) request.size());
+}
+
+//==============================================================================
+void MidiCntrState::setEditBufferByte (int index, int value)
+{
+    if (! juce::isPositiveAndBelow (index, ProgramRecord::size))
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (workingBank != nullptr)
+        workingBank->setEditBufferByte (index, (juce::uint8) (value & 0xff));
+}
+
+void MidiCntrState::selectProgram (int bank, int program, bool send, bool notifyHost)
+{
+    // There are eight banks; a bank number past them selects nothing and changes nothing.
+    if (! isValidBank (bank))
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        currentBank = bank;
+        currentProgram = program;
+
+        if (auto* source = banks[bank]; source != nullptr && workingBank != nullptr)
+        {
+            // A negative program reads from the bank's first byte; bytes past the bank's end read as 0.
+            const auto record = source->programAt (juce::jmax (0, program));
+            workingBank->setEditBuffer (record.bytes.data(), ProgramRecord::size);
+        }
+
+        postStateEvent (editBufferReplacedEvent, 0, 0, 0);
+
+        if (notifyHost)
+        {
+            queueParameterChange (bankSelectHostParameter, bank);
+            queueParameterChange (programHostParameter, program);
+        }
+    }
+
+    if (! send || portHandler == nullptr)
+        return;
+
+    portHandler->sendControlChange (midiChannel.load(), bankSelectController, bank);
+
+    if (isValidProgram (program) && outputIsOpen (*this))
+    {
+        juce::MidiBuffer block;
+        block.addEvent (juce::MidiMessage::programChange (channelBitsOf (*this) + 1, program), 0);
+        sendNow (*this, block);
+    }
+}
+
+void MidiCntrState::reloadEditBuffer()
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (hostProgram.load() < 0)
+            hostProgram = 0;
+
+        if (workingBank != nullptr)
+        {
+            const auto record = workingBank->programAt (hostProgram.load());
+            workingBank->setEditBuffer (record.bytes.data(), ProgramRecord::size);
+        }
+
+        postStateEvent (editBufferReplacedEvent, 0, 0, 0);
+    }
+}
+
+void MidiCntrState::storeProgram (bool toBank, int bank, int program, const juce::uint8* bytes, int length)
+{
+    const auto numBytes = bytes != nullptr ? juce::jlimit (0, ProgramRecord::size, length) : 0;
+
+    const juce::ScopedLock sl (lock);
+
+    if (toBank)
+    {
+        // Only a real slot is written, and never more than one record: a longer input would spill into the
+        // next program, and a slot past 127 would grow the bank beyond its 128 programs.
+        if (! isValidBank (bank) || ! isValidProgram (program))
+            return;
+
+        if (auto* target = banks[bank]; target != nullptr && numBytes > 0)
+            target->setProgramData (program, bytes, numBytes);
+
+        postStateEvent (programStoredEvent, 0, 0, 0);
+    }
+    else if (workingBank != nullptr)
+    {
+        workingBank->setEditBuffer (bytes, numBytes);
+    }
+
+    postStateEvent (editBufferReplacedEvent, 0, 0, 0);
+}
+
