@@ -28,8 +28,8 @@ int inkedPixels (const juce::Font& font, const juce::String& text)
 
 TEST (ChromeFonts, ArialDrawsVisibleTextInEveryStyle)
 {
-    for (int style : { (int) juce::Font::plain, (int) juce::Font::bold, (int) juce::Font::italic,
-                       juce::Font::bold | juce::Font::italic })
+    for (int style : {(int)juce::Font::plain, (int)juce::Font::bold, (int)juce::Font::italic,
+                      juce::Font::bold | juce::Font::italic})
     {
         const auto font = TesselFonts::arial (18.0f, style);
         SCOPED_TRACE (style);
@@ -39,7 +39,7 @@ TEST (ChromeFonts, ArialDrawsVisibleTextInEveryStyle)
         EXPECT_GT (inkedPixels (font, "DRD:  DIRAD X4 ON-LINE"), 100);
     }
 
-    if (! TesselFonts::isArialInstalled())
+    if (!TesselFonts::isArialInstalled())
         EXPECT_EQ (TesselFonts::arial (13.0f).getTypefaceName(), "Liberation Sans");
 }
 
@@ -52,10 +52,13 @@ TEST (ChromeFonts, TextHasArialsWidths)
         const char* text;
         int style;
         double units;
-    } cases[] = { { "A", juce::Font::plain, 1366 },   { "i", juce::Font::plain, 455 },
-                  { "W", juce::Font::plain, 1933 },   { "0", juce::Font::plain, 1139 },
-                  { "A", juce::Font::bold, 1479 },    { "m", juce::Font::bold, 1821 },
-                  { "U1:001", juce::Font::plain, 1479 + 1139 * 4 + 569 } };
+    } cases[] = {{"A", juce::Font::plain, 1366},
+                 {"i", juce::Font::plain, 455},
+                 {"W", juce::Font::plain, 1933},
+                 {"0", juce::Font::plain, 1139},
+                 {"A", juce::Font::bold, 1479},
+                 {"m", juce::Font::bold, 1821},
+                 {"U1:001", juce::Font::plain, 1479 + 1139 * 4 + 569}};
 
     for (const auto& c : cases)
         EXPECT_NEAR (TesselFonts::arial (22.88f, c.style).getStringWidthFloat (c.text), c.units / 100.0, 0.05)

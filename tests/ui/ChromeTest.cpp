@@ -16,7 +16,11 @@ namespace
 /** Records every window-tool call, in order, into a shared log. */
 struct RecordingToolListener : public winToolListener
 {
-    RecordingToolListener (std::vector<std::pair<int, int>>& logToUse, int nameToUse) : log (logToUse), name (nameToUse) {}
+    RecordingToolListener (std::vector<std::pair<int, int>>& logToUse, int nameToUse)
+        : log (logToUse)
+        , name (nameToUse)
+    {
+    }
 
     void windowToolClicked (WinMovCan* source, int command) override
     {
@@ -55,7 +59,7 @@ TEST (Chrome, CloseButtonCallsListenersLastAddedFirstAndEachOnce)
 
     button.sendCommand (122);
 
-    const std::vector<std::pair<int, int>> expected { { 3, 122 }, { 2, 122 }, { 1, 122 } };
+    const std::vector<std::pair<int, int>> expected{{3, 122}, {2, 122}, {1, 122}};
     EXPECT_EQ (log, expected);
     EXPECT_EQ (first.lastSource, &button);
 }
@@ -73,7 +77,7 @@ TEST (Chrome, ReleasingAPressOnTheCloseButtonClosesEvenOutsideIt)
     EXPECT_TRUE (log.empty()); // the press alone does nothing
     mouse.release (200, -40);
 
-    const std::vector<std::pair<int, int>> expected { { 1, 122 } };
+    const std::vector<std::pair<int, int>> expected{{1, 122}};
     EXPECT_EQ (log, expected);
 
     mouse.click (8, 9);
@@ -91,7 +95,7 @@ TEST (Chrome, TheDoneCommandGoesThroughTheSameListeners)
     button.sendCommand (WinMovCan::closeCommand);
     button.sendCommand (121);
 
-    const std::vector<std::pair<int, int>> expected { { 7, 122 }, { 7, 121 } };
+    const std::vector<std::pair<int, int>> expected{{7, 122}, {7, 121}};
     EXPECT_EQ (log, expected);
 }
 
@@ -139,14 +143,15 @@ TEST (Chrome, CloseButtonShowsItsHoverPictureWhileThePointerIsOverIt)
     const auto hovered = snapshot (button);
 
     bool differs = false;
-    for (int y = 0; y < 19 && ! differs; ++y)
-        for (int x = 0; x < 16 && ! differs; ++x)
+    for (int y = 0; y < 19 && !differs; ++y)
+        for (int x = 0; x < 16 && !differs; ++x)
             differs = plain.getPixelAt (x, y) != hovered.getPixelAt (x, y);
     EXPECT_TRUE (differs);
 
     const juce::Point<float> outside (40.0f, 40.0f);
-    button.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), outside, juce::ModifierKeys(),
-                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+    button.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), outside,
+                                        juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation,
                                         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                                         juce::MouseInputSource::defaultTiltY, &button, &button,
                                         juce::Time::getCurrentTime(), outside, juce::Time::getCurrentTime(), 0, false));
@@ -183,8 +188,8 @@ TEST (Chrome, MenuButtonDrawsThreeBars)
     const auto bar = juce::Colour (0xffcccccc);
 
     // {y, is a bar row}: bars at rows 8-10, 14-16 and 20-22, 20 pixels long from x 8.
-    const std::pair<int, bool> rows[] = { { 7, false }, { 8, true }, { 10, true }, { 11, false }, { 13, false },
-                                          { 14, true }, { 17, false }, { 20, true }, { 22, true }, { 23, false } };
+    const std::pair<int, bool> rows[] = {{7, false}, {8, true},   {10, true}, {11, false}, {13, false},
+                                         {14, true}, {17, false}, {20, true}, {22, true},  {23, false}};
 
     for (const auto& [y, isBar] : rows)
     {
@@ -207,7 +212,7 @@ TEST (Chrome, TitleBarIsOpaqueDarkGreyAndSendsNothing)
     mouse.click (100, 10);
 
     const auto image = snapshot (bar);
-    for (const auto& p : { juce::Point<int> (0, 0), juce::Point<int> (600, 14), juce::Point<int> (1190, 27) })
+    for (const auto& p : {juce::Point<int> (0, 0), juce::Point<int> (600, 14), juce::Point<int> (1190, 27)})
         EXPECT_EQ (image.getPixelAt (p.x, p.y), juce::Colour (0xff404040));
 
     tessel::test::runMessageLoopFor (30);

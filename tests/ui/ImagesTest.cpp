@@ -17,29 +17,29 @@ struct Expected
 
 // The sizes the widgets are written for, restated here rather than read from the table under test.
 const Expected expectedImages[] = {
-    { TesselImages::knobFilmstrip, "KnobFilmstrip.png", 2939, 48 },
-    { TesselImages::knobShadow, "KnobShadow.png", 48, 48 },
-    { TesselImages::selectorBar, "SelectorBar.png", 200, 18 },
-    { TesselImages::selectorArrow, "SelectorArrow.png", 14, 18 },
-    { TesselImages::selectorOverlay, "SelectorOverlay.png", 113, 17 },
-    { TesselImages::ledStrip, "LedStrip.png", 74, 20 },
-    { TesselImages::envelopeBack, "EnvelopeBack.png", 218, 73 },
-    { TesselImages::sheenOverlay, "SheenOverlay.png", 210, 66 },
-    { TesselImages::lcdBack, "LcdBack.png", 164, 43 },
-    { TesselImages::gridBack, "GridBack.png", 246, 360 },
-    { TesselImages::gridThumb, "GridThumb.png", 25, 43 },
-    { TesselImages::checkLit, "CheckLit.png", 20, 11 },
-    { TesselImages::checkUnlit, "CheckUnlit.png", 20, 11 },
-    { TesselImages::checkPressed, "CheckPressed.png", 20, 11 },
-    { TesselImages::switchLedStrip, "SwitchLedStrip.png", 28, 9 },
-    { TesselImages::msBar, "MsBar.png", 200, 18 },
-    { TesselImages::msArrows, "MsArrows.png", 200, 18 },
-    { TesselImages::winButtons, "WinButtons.png", 53, 17 },
-    { TesselImages::winButtonsHover, "WinButtonsHover.png", 53, 17 },
-    { TesselImages::keyWhiteUp, "KeyWhiteUp.png", 25, 152 },
-    { TesselImages::keyWhiteDown, "KeyWhiteDown.png", 25, 152 },
-    { TesselImages::keyBlackUp, "KeyBlackUp.png", 16, 100 },
-    { TesselImages::keyBlackDown, "KeyBlackDown.png", 16, 100 },
+    {TesselImages::knobFilmstrip, "KnobFilmstrip.png", 2939, 48},
+    {TesselImages::knobShadow, "KnobShadow.png", 48, 48},
+    {TesselImages::selectorBar, "SelectorBar.png", 200, 18},
+    {TesselImages::selectorArrow, "SelectorArrow.png", 14, 18},
+    {TesselImages::selectorOverlay, "SelectorOverlay.png", 113, 17},
+    {TesselImages::ledStrip, "LedStrip.png", 74, 20},
+    {TesselImages::envelopeBack, "EnvelopeBack.png", 218, 73},
+    {TesselImages::sheenOverlay, "SheenOverlay.png", 210, 66},
+    {TesselImages::lcdBack, "LcdBack.png", 164, 43},
+    {TesselImages::gridBack, "GridBack.png", 246, 360},
+    {TesselImages::gridThumb, "GridThumb.png", 25, 43},
+    {TesselImages::checkLit, "CheckLit.png", 20, 11},
+    {TesselImages::checkUnlit, "CheckUnlit.png", 20, 11},
+    {TesselImages::checkPressed, "CheckPressed.png", 20, 11},
+    {TesselImages::switchLedStrip, "SwitchLedStrip.png", 28, 9},
+    {TesselImages::msBar, "MsBar.png", 200, 18},
+    {TesselImages::msArrows, "MsArrows.png", 200, 18},
+    {TesselImages::winButtons, "WinButtons.png", 53, 17},
+    {TesselImages::winButtonsHover, "WinButtonsHover.png", 53, 17},
+    {TesselImages::keyWhiteUp, "KeyWhiteUp.png", 25, 152},
+    {TesselImages::keyWhiteDown, "KeyWhiteDown.png", 25, 152},
+    {TesselImages::keyBlackUp, "KeyBlackUp.png", 16, 100},
+    {TesselImages::keyBlackDown, "KeyBlackDown.png", 16, 100},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */
@@ -47,7 +47,7 @@ juce::Image decode (TesselImages::Id id)
 {
     int size = 0;
     const auto* bytes = TesselImages::data (id, size);
-    return bytes == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom (bytes, (size_t) size);
+    return bytes == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom (bytes, (size_t)size);
 }
 
 juce::Image region (const juce::Image& image, int x, int y, int w, int h)
@@ -93,7 +93,7 @@ Tone toneOf (const juce::Image& image)
 {
     Tone t;
     double weight = 0.0;
-    const auto count = (double) (image.getWidth() * image.getHeight());
+    const auto count = (double)(image.getWidth() * image.getHeight());
 
     for (int y = 0; y < image.getHeight(); ++y)
     {
@@ -146,7 +146,7 @@ double pointerAngle (const juce::Image& frame)
 
 TEST (Images, EveryPictureDecodesAtItsStatedSize)
 {
-    ASSERT_EQ ((int) std::size (expectedImages), (int) TesselImages::numImages);
+    ASSERT_EQ ((int)std::size (expectedImages), (int)TesselImages::numImages);
 
     for (const auto& e : expectedImages)
     {
@@ -179,7 +179,7 @@ TEST (Images, KnobFilmstripHasSixtyDistinctFramesOnA49PixelPitch)
 
     for (int a = 0; a < 60; ++a)
         for (int b = a + 1; b < 60; ++b)
-            EXPECT_FALSE (samePixels (frames[(size_t) a], frames[(size_t) b])) << "frames " << a << " and " << b;
+            EXPECT_FALSE (samePixels (frames[(size_t)a], frames[(size_t)b])) << "frames " << a << " and " << b;
 
     // Between two 47-pixel reads lie two columns no read uses: a knob never bleeds into its neighbour.
     for (int f = 0; f < 59; ++f)
@@ -195,7 +195,7 @@ TEST (Images, KnobPointerTurnsClockwiseFromLowerLeftToLowerRight)
     ASSERT_TRUE (strip.isValid());
 
     // {frame, expected angle}: the full range of a control spans frames 0 to 56.
-    const std::pair<int, double> cases[] = { { 0, -135.0 }, { 14, -67.5 }, { 28, 0.0 }, { 42, 67.5 }, { 56, 135.0 } };
+    const std::pair<int, double> cases[] = {{0, -135.0}, {14, -67.5}, {28, 0.0}, {42, 67.5}, {56, 135.0}};
 
     for (const auto& [frame, angle] : cases)
         EXPECT_NEAR (pointerAngle (region (strip, frame * 49, 0, 47, 47)), angle, 6.0) << "frame " << frame;
@@ -263,7 +263,7 @@ TEST (Images, OnOffBoxImagesAreLitUnlitAndPressed)
 
     EXPECT_GT (lit.red, 80.0);
     EXPECT_GT (pressed.red, 20.0);
-    EXPECT_LT (std::abs (unlit.red), 15.0);             // grey
+    EXPECT_LT (std::abs (unlit.red), 15.0);                // grey
     EXPECT_GT (lit.brightness, pressed.brightness + 20.0); // pressed is a dark red
     EXPECT_GT (lit.brightness, unlit.brightness);
 }
@@ -307,8 +307,8 @@ TEST (Images, WindowButtonsAreRedAmberGreenAndHoverAddsTheirMarks)
 
 TEST (Images, KeysAreOpaqueAndDarkerWhenPressed)
 {
-    const std::pair<TesselImages::Id, TesselImages::Id> pairs[] = { { TesselImages::keyWhiteUp, TesselImages::keyWhiteDown },
-                                                                    { TesselImages::keyBlackUp, TesselImages::keyBlackDown } };
+    const std::pair<TesselImages::Id, TesselImages::Id> pairs[] = {
+        {TesselImages::keyWhiteUp, TesselImages::keyWhiteDown}, {TesselImages::keyBlackUp, TesselImages::keyBlackDown}};
 
     for (const auto& [up, down] : pairs)
     {
@@ -317,7 +317,7 @@ TEST (Images, KeysAreOpaqueAndDarkerWhenPressed)
         SCOPED_TRACE (TesselImages::info (up).fileName);
 
         // The keys are opaque components: every pixel must be painted.
-        for (const auto* image : { &upImage, &downImage })
+        for (const auto* image : {&upImage, &downImage})
             for (int y = 0; y < image->getHeight(); ++y)
                 for (int x = 0; x < image->getWidth(); ++x)
                     ASSERT_EQ (image->getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
@@ -340,7 +340,7 @@ TEST (Images, LcdIsLightBlueInsideADarkFrame)
     EXPECT_LT (lcd.getPixelAt (1, 20).getBrightness(), 0.2f);
 
     // Amber along the lower and the right edge of the glass.
-    for (const auto& p : { juce::Point<int> (80, 38), juce::Point<int> (159, 20) })
+    for (const auto& p : {juce::Point<int> (80, 38), juce::Point<int> (159, 20)})
     {
         const auto c = lcd.getPixelAt (p.x, p.y);
         EXPECT_GT (c.getRed(), c.getBlue() + 80) << p.toString();

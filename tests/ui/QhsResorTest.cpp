@@ -33,10 +33,10 @@ TEST (QhsResor, HoldsTheFourKeyPicturesAtTheirSizes)
 {
     QhsResor resor;
 
-    const std::tuple<const juce::Image*, int, int> cases[] = { { &resor.whiteKeyUp, 25, 152 },
-                                                               { &resor.whiteKeyDown, 25, 152 },
-                                                               { &resor.blackKeyUp, 16, 100 },
-                                                               { &resor.blackKeyDown, 16, 100 } };
+    const std::tuple<const juce::Image*, int, int> cases[] = {{&resor.whiteKeyUp, 25, 152},
+                                                              {&resor.whiteKeyDown, 25, 152},
+                                                              {&resor.blackKeyUp, 16, 100},
+                                                              {&resor.blackKeyDown, 16, 100}};
 
     for (const auto& [image, w, h] : cases)
     {

@@ -7,16 +7,16 @@
 
 namespace
 {
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        juce::MemoryOutputStream bytes;
-        juce::PNGImageFormat png;
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    juce::MemoryOutputStream bytes;
+    juce::PNGImageFormat png;
 
-        if (! png.writeImageToStream (image, bytes))
-            return false;
+    if (!png.writeImageToStream (image, bytes))
+        return false;
 
-        return file.replaceWithData (bytes.getData(), bytes.getDataSize());
-    }
+    return file.replaceWithData (bytes.getData(), bytes.getDataSize());
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -29,7 +29,7 @@ int main (int argc, char* argv[])
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
 
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::cerr << "tessel_imagegen: cannot create " << folder.getFullPathName() << "\n";
         return 1;
@@ -46,7 +46,7 @@ int main (int argc, char* argv[])
             return 1;
         }
 
-        if (! writePng (image, folder.getChildFile (entry.fileName)))
+        if (!writePng (image, folder.getChildFile (entry.fileName)))
         {
             std::cerr << "tessel_imagegen: cannot write " << entry.fileName << "\n";
             return 1;

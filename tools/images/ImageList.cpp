@@ -2,34 +2,34 @@
 
 namespace tessel::images
 {
-    const std::vector<ImageEntry>& allImages()
-    {
-        static const std::vector<ImageEntry> entries {
-            { "KnobFilmstrip.png", 2939, 48, paintKnobFilmstrip },
-            { "KnobShadow.png", 48, 48, paintKnobShadow },
-            { "SelectorBar.png", 200, 18, paintSelectorBar },
-            { "SelectorArrow.png", 14, 18, paintSelectorArrow },
-            { "SelectorOverlay.png", 113, 17, paintSelectorOverlay },
-            { "LedStrip.png", 74, 20, paintLedStrip },
-            { "EnvelopeBack.png", 218, 73, paintEnvelopeBack },
-            { "SheenOverlay.png", 210, 66, paintSheenOverlay },
-            { "LcdBack.png", 164, 43, paintLcdBack },
-            { "GridBack.png", 246, 360, paintGridBack },
-            { "GridThumb.png", 25, 43, paintGridThumb },
-            { "CheckLit.png", 20, 11, paintCheckLit },
-            { "CheckUnlit.png", 20, 11, paintCheckUnlit },
-            { "CheckPressed.png", 20, 11, paintCheckPressed },
-            { "SwitchLedStrip.png", 28, 9, paintSwitchLedStrip },
-            { "MsBar.png", 200, 18, paintMsBar },
-            { "MsArrows.png", 200, 18, paintMsArrows },
-            { "WinButtons.png", 53, 17, paintWinButtons },
-            { "WinButtonsHover.png", 53, 17, paintWinButtonsHover },
-            { "KeyWhiteUp.png", 25, 152, paintKeyWhiteUp },
-            { "KeyWhiteDown.png", 25, 152, paintKeyWhiteDown },
-            { "KeyBlackUp.png", 16, 100, paintKeyBlackUp },
-            { "KeyBlackDown.png", 16, 100, paintKeyBlackDown },
-        };
+const std::vector<ImageEntry>& allImages()
+{
+    static const std::vector<ImageEntry> entries{
+        {"KnobFilmstrip.png", 2939, 48, paintKnobFilmstrip},
+        {"KnobShadow.png", 48, 48, paintKnobShadow},
+        {"SelectorBar.png", 200, 18, paintSelectorBar},
+        {"SelectorArrow.png", 14, 18, paintSelectorArrow},
+        {"SelectorOverlay.png", 113, 17, paintSelectorOverlay},
+        {"LedStrip.png", 74, 20, paintLedStrip},
+        {"EnvelopeBack.png", 218, 73, paintEnvelopeBack},
+        {"SheenOverlay.png", 210, 66, paintSheenOverlay},
+        {"LcdBack.png", 164, 43, paintLcdBack},
+        {"GridBack.png", 246, 360, paintGridBack},
+        {"GridThumb.png", 25, 43, paintGridThumb},
+        {"CheckLit.png", 20, 11, paintCheckLit},
+        {"CheckUnlit.png", 20, 11, paintCheckUnlit},
+        {"CheckPressed.png", 20, 11, paintCheckPressed},
+        {"SwitchLedStrip.png", 28, 9, paintSwitchLedStrip},
+        {"MsBar.png", 200, 18, paintMsBar},
+        {"MsArrows.png", 200, 18, paintMsArrows},
+        {"WinButtons.png", 53, 17, paintWinButtons},
+        {"WinButtonsHover.png", 53, 17, paintWinButtonsHover},
+        {"KeyWhiteUp.png", 25, 152, paintKeyWhiteUp},
+        {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
+        {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
+        {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+    };
 
-        return entries;
-    }
+    return entries;
+}
 } // namespace tessel::images

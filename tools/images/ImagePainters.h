@@ -45,49 +45,49 @@
 */
 namespace tessel::images
 {
-    /** One picture of the set: its file name, its size and the function that draws it. */
-    struct ImageEntry
-    {
-        const char* fileName;
-        int width;
-        int height;
-        juce::Image (*paint)();
-    };
+/** One picture of the set: its file name, its size and the function that draws it. */
+struct ImageEntry
+{
+    const char* fileName;
+    int width;
+    int height;
+    juce::Image (*paint)();
+};
 
-    /** Returns every picture of the set in the order of the table above. */
-    const std::vector<ImageEntry>& allImages();
+/** Returns every picture of the set in the order of the table above. */
+const std::vector<ImageEntry>& allImages();
 
-    // Parameter control
-    juce::Image paintKnobFilmstrip();
-    juce::Image paintKnobShadow();
-    juce::Image paintSelectorBar();
-    juce::Image paintSelectorArrow();
-    juce::Image paintSelectorOverlay();
-    juce::Image paintLedStrip();
+// Parameter control
+juce::Image paintKnobFilmstrip();
+juce::Image paintKnobShadow();
+juce::Image paintSelectorBar();
+juce::Image paintSelectorArrow();
+juce::Image paintSelectorOverlay();
+juce::Image paintLedStrip();
 
-    // Envelope graph, LCD, program list grid
-    juce::Image paintEnvelopeBack();
-    juce::Image paintSheenOverlay();
-    juce::Image paintLcdBack();
-    juce::Image paintGridBack();
-    juce::Image paintGridThumb();
+// Envelope graph, LCD, program list grid
+juce::Image paintEnvelopeBack();
+juce::Image paintSheenOverlay();
+juce::Image paintLcdBack();
+juce::Image paintGridBack();
+juce::Image paintGridThumb();
 
-    // Small widgets and window buttons
-    juce::Image paintCheckLit();
-    juce::Image paintCheckUnlit();
-    juce::Image paintCheckPressed();
-    juce::Image paintSwitchLedStrip();
-    juce::Image paintMsBar();
-    juce::Image paintMsArrows();
-    juce::Image paintWinButtons();
-    juce::Image paintWinButtonsHover();
+// Small widgets and window buttons
+juce::Image paintCheckLit();
+juce::Image paintCheckUnlit();
+juce::Image paintCheckPressed();
+juce::Image paintSwitchLedStrip();
+juce::Image paintMsBar();
+juce::Image paintMsArrows();
+juce::Image paintWinButtons();
+juce::Image paintWinButtonsHover();
 
-    // Keys of the on-screen keyboard
-    juce::Image paintKeyWhiteUp();
-    juce::Image paintKeyWhiteDown();
-    juce::Image paintKeyBlackUp();
-    juce::Image paintKeyBlackDown();
+// Keys of the on-screen keyboard
+juce::Image paintKeyWhiteUp();
+juce::Image paintKeyWhiteDown();
+juce::Image paintKeyBlackUp();
+juce::Image paintKeyBlackDown();
 
-    /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
-    float knobAngleForFrame (int frame);
+/** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
+float knobAngleForFrame (int frame);
 } // namespace tessel::images

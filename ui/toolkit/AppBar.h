@@ -11,8 +11,7 @@ class MidiCntrState;
 
     Threads: message thread only.
 */
-class AppBar : public juce::Component,
-               public juce::ChangeBroadcaster
+class AppBar : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** Builds the opaque bar; the controller state is kept but not read. */

@@ -22,6 +22,4 @@ void AppSetBarBut::paint (juce::Graphics& g)
     g.fillRect (8, 20, 20, 3);
 }
 
-void AppSetBarBut::resized()
-{
-}
+void AppSetBarBut::resized() {}

@@ -12,8 +12,7 @@ class MidiCntrState;
 
     Threads: message thread only.
 */
-class AppSetBarBut : public juce::Component,
-                     public juce::ChangeBroadcaster
+class AppSetBarBut : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** Builds the 36 x 36 button; the controller state is kept but not read. */

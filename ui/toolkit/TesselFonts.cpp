@@ -4,37 +4,37 @@
 
 namespace
 {
-    const char* const arialName = "Arial";
-    const char* const standInName = "Liberation Sans";
+const char* const arialName = "Arial";
+const char* const standInName = "Liberation Sans";
 
-    struct EmbeddedFaces
+struct EmbeddedFaces
+{
+    EmbeddedFaces()
+        : regular (make (BinaryData::LiberationSansRegular_ttf, BinaryData::LiberationSansRegular_ttfSize))
+        , bold (make (BinaryData::LiberationSansBold_ttf, BinaryData::LiberationSansBold_ttfSize))
+        , italic (make (BinaryData::LiberationSansItalic_ttf, BinaryData::LiberationSansItalic_ttfSize))
+        , boldItalic (make (BinaryData::LiberationSansBoldItalic_ttf, BinaryData::LiberationSansBoldItalic_ttfSize))
     {
-        EmbeddedFaces()
-            : regular (make (BinaryData::LiberationSansRegular_ttf, BinaryData::LiberationSansRegular_ttfSize)),
-              bold (make (BinaryData::LiberationSansBold_ttf, BinaryData::LiberationSansBold_ttfSize)),
-              italic (make (BinaryData::LiberationSansItalic_ttf, BinaryData::LiberationSansItalic_ttfSize)),
-              boldItalic (make (BinaryData::LiberationSansBoldItalic_ttf, BinaryData::LiberationSansBoldItalic_ttfSize))
-        {
-        }
-
-        static juce::Typeface::Ptr make (const char* data, int size)
-        {
-            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-        }
-
-        juce::Typeface::Ptr regular, bold, italic, boldItalic;
-    };
-
-    const EmbeddedFaces& embeddedFaces()
-    {
-        static const EmbeddedFaces faces;
-        return faces;
     }
 
-    bool namesArial (const juce::String& name)
+    static juce::Typeface::Ptr make (const char* data, int size)
     {
-        return name.isEmpty() || name.equalsIgnoreCase (arialName) || name.equalsIgnoreCase (standInName);
+        return juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
     }
+
+    juce::Typeface::Ptr regular, bold, italic, boldItalic;
+};
+
+const EmbeddedFaces& embeddedFaces()
+{
+    static const EmbeddedFaces faces;
+    return faces;
+}
+
+bool namesArial (const juce::String& name)
+{
+    return name.isEmpty() || name.equalsIgnoreCase (arialName) || name.equalsIgnoreCase (standInName);
+}
 } // namespace
 
 bool TesselFonts::isArialInstalled()
@@ -84,7 +84,7 @@ juce::Font TesselFonts::font (const juce::String& typefaceName, float height, in
 
 juce::Typeface::Ptr TesselFonts::typefaceFor (const juce::Font& font)
 {
-    if (isArialInstalled() || ! namesArial (font.getTypefaceName()))
+    if (isArialInstalled() || !namesArial (font.getTypefaceName()))
         return nullptr;
 
     return embeddedTypeface (font.getStyleFlags());

@@ -3,8 +3,8 @@
 #include "ui/toolkit/TesselImages.h"
 
 WinMovCan::WinMovCan()
-    : buttonImage (TesselImages::get (TesselImages::winButtons)),
-      hoverImage (TesselImages::get (TesselImages::winButtonsHover))
+    : buttonImage (TesselImages::get (TesselImages::winButtons))
+    , hoverImage (TesselImages::get (TesselImages::winButtonsHover))
 {
 }
 
@@ -36,7 +36,7 @@ void WinMovCan::sendCommand (int command)
 
 void WinMovCan::mouseMove (const juce::MouseEvent&)
 {
-    if (! hovered)
+    if (!hovered)
     {
         hovered = true;
         repaint();
