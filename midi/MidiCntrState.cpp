@@ -4,20 +4,11 @@
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/PortSettingsFile.h"
 #include "midi/SettingsFolder.h"
+#include "midi/UserBankFile.h"
+#include "model/Bank_Program.h"
+#include "ui/toolkit/QhsResor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-// Bridges until the bank, description and image classes are in the tree.
-#if __has_include("model/Bank_Program.h")
- #include "model/Bank_Program.h"
-#else
-class Bank_Program {};
-#endif
-#if __has_include("ui/toolkit/QhsResor.h")
- #include "ui/toolkit/QhsResor.h"
-#else
-class QhsResor {};
-#endif
 
 namespace
 {
@@ -33,6 +24,7 @@ MidiCntrState::MidiCntrState()
 MidiCntrState::MidiCntrState (MidiDeviceLayer& layer)
     : deviceLayer (layer)
 {
+    sharedImages = std::make_unique<QhsResor>();
     portSettings = PortSettingsFile::createDefaults();
     eventList.ensureStorageAllocated (eventListLimit);
     parameterQueue.ensureStorageAllocated (parameterQueueReserve);
@@ -50,6 +42,9 @@ MidiCntrState::~MidiCntrState()
     if (initialised)
     {
         syncEditorSettings (1);
+
+        if (banks.size() >= UserBankFile::numBanks)
+            UserBankFile::write (*banks[0], *banks[1], *banks[2], *banks[3], getStateDataFile());
     }
 
     {
@@ -60,6 +55,7 @@ MidiCntrState::~MidiCntrState()
 
     banks.clear();
     workingBank.reset();
+    sharedImages.reset();
 }
 
 //==============================================================================
@@ -145,6 +141,18 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
 
 void MidiCntrState::loadBanks()
 {
+    const char* names[] = { "Program Bank U1", "Program Bank U2", "Program Bank U3", "Program Bank U4",
+                            "Program Bank F1", "Program Bank F2", "Program Bank F3", "Program Bank F4" };
+
+    banks.clear();
+
+    for (auto* name : names)
+        banks.add (new Bank_Program (name));
+
+    UserBankFile::read (getStateDataFile(), *banks[0], *banks[1], *banks[2], *banks[3]);
+
+    for (int f = 0; f < 4; ++f)
+        banks[4 + f]->loadFactoryBank (Bank_Program::factoryBankForUserBank (f));
 }
 
 void MidiCntrState::reopenSavedPort (bool isInput)

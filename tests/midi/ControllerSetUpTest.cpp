@@ -1,6 +1,9 @@
 #include "midi/EditorSettingsFile.h"
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/MidiCntrState.h"
+#include "midi/SettingsFolder.h"
+#include "midi/UserBankFile.h"
+#include "model/Bank_Program.h"
 #include "support/InProcessMidi.h"
 
 #include <gtest/gtest.h>
@@ -216,5 +219,48 @@ TEST_F (ControllerSetUp, EditorSettingsSurviveWritersOnTwoThreads)
     ASSERT_EQ (onDisk.size(), EditorSettingsFile::numElements);
     EXPECT_EQ (onDisk[6], "1049");
     EXPECT_TRUE (onDisk[1].containsOnly ("0123456789"));
+}
+} // namespace
+
+namespace
+{
+TEST_F (ControllerSetUp, TheEightBanksComeFromTheUserBankFileAndTheFactoryData)
+{
+    build();
+    ASSERT_EQ (state->banks.size(), 8);
+
+    const char* names[] = { "Program Bank U1", "Program Bank U2", "Program Bank U3", "Program Bank U4",
+                            "Program Bank F1", "Program Bank F2", "Program Bank F3", "Program Bank F4" };
+
+    for (int b = 0; b < 8; ++b)
+        EXPECT_EQ (state->banks[b]->name, names[b]);
+
+    // Without a user-bank file the user banks are factory banks 0, 1, 2, 0; so are F1 to F4.
+    for (int b = 0; b < 4; ++b)
+    {
+        Bank_Program factory ("factory");
+        factory.loadFactoryBank (Bank_Program::factoryBankForUserBank (b));
+        EXPECT_EQ (state->banks[b]->bank, factory.bank) << b;
+        EXPECT_EQ (state->banks[4 + b]->bank, factory.bank) << b;
+    }
+
+    // Shut-down writes the user banks; the next set-up reads them back.
+    state->banks[2]->setProgramName (5, "Kept Across");
+    state.reset();
+    EXPECT_EQ (getStateDataFile().getSize(), UserBankFile::fileSize);
+
+    build();
+    EXPECT_EQ (state->banks[2]->programNameAt (5), "Kept Across     ");
+    EXPECT_NE (state->banks[6]->programNameAt (5), "Kept Across     ") << "factory banks are never written";
+}
+
+TEST_F (ControllerSetUp, ShutDownWithoutSetUpWritesNothing)
+{
+    {
+        MidiCntrState s (midi);
+    }
+
+    EXPECT_FALSE (EditorSettingsFile::getFile().exists());
+    EXPECT_FALSE (getStateDataFile().exists());
 }
 } // namespace

@@ -232,8 +232,14 @@ std::vector<juce::uint8> SimulatedDirad::buildGlobalDump() const
 //==============================================================================
 void SimulatedDirad::receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs)
 {
-    capture.receive (message, scheduledMs, arrivalMs);
+    apply (message);
 
+    // Recorded only once applied: a test that waits for a message finds its effect in place.
+    capture.receive (message, scheduledMs, arrivalMs);
+}
+
+void SimulatedDirad::apply (const juce::MidiMessage& message)
+{
     const auto* bytes = message.getRawData();
     const auto length = message.getRawDataSize();
 

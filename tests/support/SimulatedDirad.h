@@ -129,6 +129,7 @@ public:
 
 private:
     void run() override;
+    void apply (const juce::MidiMessage& message);
     void answerRequest (const juce::uint8* bytes, int length);
     void handleChannelMessage (const juce::MidiMessage& message);
     void applyNrpn();
