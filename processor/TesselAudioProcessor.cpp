@@ -1,14 +1,75 @@
 #include "processor/TesselAudioProcessor.h"
 
+#include "midi/MIDI_PORTS_Control.h"
+#include "model/Bank_Program.h"
+#include "processor/ChunkHeader.h"
+#include "processor/PluginBankChunk.h"
+#include "processor/PluginSettingsChunk.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+constexpr int firstEditorWidthThreshold = 1191;
+} // namespace
+
+//==============================================================================
 TesselAudioProcessor::TesselAudioProcessor()
+    : TesselAudioProcessor (ProcessorHostFacts::fromSystem())
+{
+}
+
+TesselAudioProcessor::TesselAudioProcessor (const ProcessorHostFacts& hostFacts)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The controller state's set-up: tables, editor settings, the eight banks, the MIDI ports.
+    midiState.initialiseState (hostFacts.hostIsLogic != nullptr && hostFacts.hostIsLogic());
+
+    for (auto& value : hostParameterValues)
+        value = 0;
+
+    hostParameterValues[HostParameterTable::volumeIndex] = 100;
+    gestureOpen.fill (false);
+    pendingGestureEnds.ensureStorageAllocated (64);
+
+    midiState.addChangeListener (this);
+
+    const auto usableWidth = hostFacts.mainDisplayUsableWidth != nullptr ? hostFacts.mainDisplayUsableWidth() : 0;
+    const auto size = firstEditorSizeFor (usableWidth);
+    editorWidth = size.x;
+    editorHeight = size.y;
+
+    // The latency settings delay only the MIDI sent to the synthesizer; the host's audio is not delayed.
+    setLatencySamples (0);
+
+    auto bank = std::make_unique<Bank_Program> ("Program Bank");
+    bank->initWithDefaultProgram();
+
+    const juce::ScopedLock sl (midiState.lock);
+    midiState.workingBank = std::move (bank);
 }
 
-TesselAudioProcessor::~TesselAudioProcessor() = default;
+TesselAudioProcessor::~TesselAudioProcessor()
+{
+    stopTimer();
+    midiState.removeChangeListener (this);
 
+    // The host must see no gesture left open.
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+    {
+        if (gestureOpen[(size_t) index])
+        {
+            gestureOpen[(size_t) index] = false;
+            endParameterChangeGesture (index);
+        }
+    }
+
+    pendingGestureEnds.clear();
+}
+
+//==============================================================================
 const juce::String TesselAudioProcessor::getName() const
 {
     return "Dirad VST";
@@ -20,6 +81,461 @@ bool TesselAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return out == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == out;
 }
 
-void TesselAudioProcessor::prepareToPlay (double, int) {}
+void TesselAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto wholeHertz = (int) sampleRate;
+    midiState.sampleRate = (double) wholeHertz;
+    midiState.rateIndex = sampleRateIndexFor (wholeHertz);
+    midiState.blockSize = maximumExpectedSamplesPerBlock;
 
-void TesselAudioProcessor::releaseResources() {}
+    setLatencySamples (0);
+    releaseResources();
+}
+
+void TesselAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (midiState.lock);
+
+    midiState.hostNoteBuffer.clear();
+
+    while (midiState.heldNoteFlags.size() < 128)
+        midiState.heldNoteFlags.add (0);
+
+    midiState.heldNoteFlags.fill (0);
+}
+
+//==============================================================================
+int TesselAudioProcessor::currentProgramIndex()
+{
+    auto index = midiState.hostProgram.load();
+
+    if (index < 0)
+    {
+        index = 0;
+        midiState.hostProgram = 0;
+    }
+
+    return index;
+}
+
+int TesselAudioProcessor::getCurrentProgram()
+{
+    return currentProgramIndex();
+}
+
+void TesselAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return;
+
+    midiState.hostProgram = index;
+    midiState.reloadEditBuffer();
+    midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
+}
+
+const juce::String TesselAudioProcessor::getProgramName (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return {};
+
+    const juce::ScopedLock sl (midiState.lock);
+    return midiState.workingBank->programNameAt (index);
+}
+
+void TesselAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return;
+
+    {
+        const juce::ScopedLock sl (midiState.lock);
+        midiState.workingBank->setProgramName (index, newName);
+    }
+
+    midiState.hostProgram = index;
+    midiState.reloadEditBuffer();
+}
+
+//==============================================================================
+juce::String TesselAudioProcessor::buildBankHeader()
+{
+    return ChunkHeader::bankHeader();
+}
+
+juce::String TesselAudioProcessor::buildSettingsHeader()
+{
+    return ChunkHeader::settingsHeader();
+}
+
+void TesselAudioProcessor::appendStringToBlock (const juce::String& text, juce::MemoryBlock& block)
+{
+    ChunkHeader::appendText (text, block);
+}
+
+void TesselAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (midiState.lock);
+    auto& bank = *midiState.workingBank;
+
+    // Until a program has been selected, the edit buffer is the current program: it is written as the
+    // current-program block and stored as program 0 once the 128 programs are in the chunk.
+    const bool noProgramYet = midiState.hostProgram.load() == -1;
+    const auto index = currentProgramIndex();
+
+    // Otherwise the block is the stored program, not the edit buffer.
+    const auto currentBlock = noProgramYet ? bank.getEditBufferRecord() : bank.programAt (index);
+
+    PluginBankChunk::append (destData, bank.bank.getRawDataPointer(), (size_t) bank.bank.size(),
+                             currentBlock.bytes.data(), currentBlock.bytes.size(), index);
+
+    if (noProgramYet)
+        bank.commitEditBuffer (0);
+}
+
+void TesselAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto* programs = PluginBankChunk::programsIn (data, sizeInBytes);
+
+    if (programs == nullptr)
+        return;
+
+    const juce::ScopedLock sl (midiState.lock);
+
+    for (int p = 0; p < PluginBankChunk::numPrograms; ++p)
+        midiState.workingBank->setProgramData (p, programs + p * PluginBankChunk::programSize, PluginBankChunk::programSize);
+}
+
+void TesselAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (midiState.lock);
+    const auto program = midiState.workingBank->commitEditBuffer (currentProgramIndex());
+    PluginSettingsChunk::append (destData, program.bytes.data(), program.bytes.size());
+}
+
+void TesselAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    const auto* program = PluginSettingsChunk::programIn (data, sizeInBytes);
+
+    if (program == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock sl (midiState.lock);
+        midiState.workingBank->setProgramData (currentProgramIndex(), program, PluginSettingsChunk::programSize);
+        midiState.workingBank->setEditBuffer (program, PluginSettingsChunk::programSize);
+    }
+
+    midiState.reloadEditBuffer();
+}
+
+//==============================================================================
+int TesselAudioProcessor::editBufferByte (int index) const
+{
+    const juce::ScopedLock sl (midiState.lock);
+    return midiState.workingBank != nullptr ? (int) midiState.workingBank->editBuffer[index] : 0;
+}
+
+int TesselAudioProcessor::programParameterMax (int index) const
+{
+    return midiState.parameterTables.maxValue (index);
+}
+
+const juce::String TesselAudioProcessor::getParameterName (int index)
+{
+    return HostParameterTable::name (index);
+}
+
+float TesselAudioProcessor::getParameter (int index)
+{
+    if (HostParameterTable::isProgramParameter (index))
+        return HostParameterTable::normalisedFor (editBufferByte (index), programParameterMax (index));
+
+    if (HostParameterTable::isHostValueParameter (index))
+        return HostParameterTable::normalisedFor (hostParameterValues[(size_t) index], HostParameterTable::scaleOf (index));
+
+    return 0.0f;
+}
+
+const juce::String TesselAudioProcessor::getParameterText (int index)
+{
+    if (HostParameterTable::isProgramParameter (index))
+    {
+        return HostParameterTable::programParameterText (midiState.parameterTables.displayType (index),
+                                                         editBufferByte (index));
+    }
+
+    if (! HostParameterTable::isHostValueParameter (index))
+        return {};
+
+    const int value = hostParameterValues[(size_t) index];
+
+    if (index == HostParameterTable::bankIndex)
+        return HostParameterTable::bankText (value);
+
+    if (index == HostParameterTable::programIndex)
+    {
+        const int bank = hostParameterValues[HostParameterTable::bankIndex];
+        juce::String name;
+
+        if (HostParameterTable::isBankNumber (bank))
+        {
+            const juce::ScopedLock sl (midiState.lock);
+
+            if (auto* b = midiState.banks[bank])
+                name = b->programNameAt (value);
+        }
+
+        return HostParameterTable::programText (bank, value, name);
+    }
+
+    return juce::String (value);
+}
+
+void TesselAudioProcessor::setParameter (int index, float newValue)
+{
+    if (HostParameterTable::isProgramParameter (index))
+    {
+        const auto max = programParameterMax (index);
+        const auto v = HostParameterTable::integerFor (newValue, max);
+
+        // The value the host has been shown: a write that rounds to it, the host's echo included, does nothing.
+        if (v == HostParameterTable::shownValueFor (editBufferByte (index), max))
+            return;
+
+        midiState.setEditBufferByte (index, v);
+
+        const auto nrpn = (unsigned int) midiState.parameterTables.nrpnNumber (index);
+
+        // Host automation follows the host's timeline, so it goes out late by the MIDI latency.
+        midiState.sendTimedNrpn (nrpn, v, midiLatencyMs(), midiState.sampleRate);
+        midiState.postStateEvent (programParameterEvent, 0, (juce::uint32) index, (juce::uint32) v);
+        return;
+    }
+
+    if (! HostParameterTable::isHostValueParameter (index))
+        return;
+
+    const auto scale = HostParameterTable::scaleOf (index);
+    const auto v = HostParameterTable::integerFor (newValue, scale);
+
+    if (v == HostParameterTable::shownValueFor (hostParameterValues[(size_t) index], scale))
+        return;
+
+    hostParameterValues[(size_t) index] = v;
+    const int channel = midiState.midiChannel;
+
+    if (index == HostParameterTable::programIndex)
+    {
+        midiState.currentProgram = v;
+        midiState.selectProgram (midiState.currentBank, v, true, false);
+    }
+    else if (index == HostParameterTable::bankIndex)
+    {
+        // Nothing is loaded or sent: the next program selection uses the bank.
+        midiState.currentBank = v;
+    }
+    else if (index <= HostParameterTable::lastControllerIndex)
+    {
+        const auto controller = index - HostParameterTable::firstControllerIndex;
+
+        if (midiState.portHandler != nullptr)
+            midiState.portHandler->sendControlChange (channel, controller, v);
+
+        if (index == HostParameterTable::modWheelIndex)
+            midiState.postStateEvent (controllerEvent, (juce::uint32) channel, 1, (juce::uint32) v);
+    }
+    else if (index <= HostParameterTable::lastAftertouchIndex)
+    {
+        sendChannelMessage (0xa0, index - HostParameterTable::firstAftertouchIndex, v);
+    }
+    else if (index == HostParameterTable::pitchBendIndex)
+    {
+        if (midiState.portHandler != nullptr)
+            midiState.portHandler->sendPitchBend (channel, v);
+
+        midiState.postStateEvent (pitchBendEvent, (juce::uint32) channel, 0, (juce::uint32) (v / 128));
+    }
+    else if (index == HostParameterTable::channelPressureIndex)
+    {
+        sendChannelMessage (0xd0, v, -1);
+    }
+}
+
+void TesselAudioProcessor::sendChannelMessage (int statusHighNibble, int data1, int data2)
+{
+    const int channel = midiState.midiChannel;
+
+    if (channel < 0 || channel > 16 || midiState.portHandler == nullptr)
+        return;
+
+    const auto status = statusHighNibble | MIDI_PORTS_Control::channelBits (channel);
+    const auto message = data2 < 0 ? juce::MidiMessage (status, data1 & 127)
+                                   : juce::MidiMessage (status, data1 & 127, data2 & 127);
+    juce::MidiBuffer block;
+    block.addEvent (message, 0);
+    midiState.portHandler->sendBlockNow (block);
+}
+
+const juce::String TesselAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String TesselAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+bool TesselAudioProcessor::isInputChannelStereoPair (int) const
+{
+    return true;
+}
+
+bool TesselAudioProcessor::isOutputChannelStereoPair (int) const
+{
+    return true;
+}
+
+//==============================================================================
+void TesselAudioProcessor::notifyHostInGesture (int index, float normalisedValue)
+{
+    if (! gestureOpen[(size_t) index])
+    {
+        gestureOpen[(size_t) index] = true;
+        beginParameterChangeGesture (index);
+    }
+
+    // The framework calls setParameter with the same value before it tells the host; the value is already
+    // in place, so that call finds nothing to do and sends nothing.
+    setParameterNotifyingHost (index, normalisedValue);
+}
+
+void TesselAudioProcessor::endGestureLater (int index)
+{
+    pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
+    startTimer (gestureTimeoutMs);
+}
+
+void TesselAudioProcessor::endGestureNowIfOpen (int index)
+{
+    if (gestureOpen[(size_t) index])
+    {
+        gestureOpen[(size_t) index] = false;
+        endParameterChangeGesture (index);
+    }
+}
+
+void TesselAudioProcessor::setParameterFromEditor (int index, int value, bool endGestureNow, bool send)
+{
+    if (! HostParameterTable::isProgramParameter (index))
+        return;
+
+    midiState.setEditBufferByte (index, value);
+
+    // The host is shown what the edit buffer now holds.
+    const auto max = programParameterMax (index);
+    notifyHostInGesture (index, HostParameterTable::normalisedFor (editBufferByte (index), max));
+
+    if (send)
+    {
+        const auto nrpn = (unsigned int) midiState.parameterTables.nrpnNumber (index);
+
+        // Edits from the editor go out at once, without the latency of host writes.
+        midiState.sendTimedNrpn (nrpn, value, 0, midiState.sampleRate);
+    }
+
+    midiState.postStateEvent (programParameterEvent, 0, (juce::uint32) index, (juce::uint32) value);
+
+    if (endGestureNow)
+        endGestureNowIfOpen (index);
+    else
+        endGestureLater (index);
+}
+
+void TesselAudioProcessor::timerCallback()
+{
+    for (auto index : pendingGestureEnds)
+        endGestureNowIfOpen (index);
+
+    pendingGestureEnds.clearQuick();
+    stopTimer();
+}
+
+void TesselAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    juce::Array<juce::uint32> words;
+    midiState.takeParameterChanges (words);
+
+    for (auto word : words)
+    {
+        const auto index = ParameterChangeWord::getParameter (word);
+        const auto value = ParameterChangeWord::getValue (word);
+
+        if (HostParameterTable::isProgramParameter (index))
+        {
+            setParameterFromEditor (index, value, false, false);
+        }
+        else if (HostParameterTable::isHostValueParameter (index))
+        {
+            // Stored first, so that the framework's call of setParameter finds it in place and the value
+            // never goes back to the synthesizer.
+            hostParameterValues[(size_t) index] = value;
+            notifyHostInGesture (index, HostParameterTable::normalisedFor (value, HostParameterTable::scaleOf (index)));
+            endGestureLater (index);
+        }
+    }
+}
+
+//==============================================================================
+int TesselAudioProcessor::midiLatencyMs() const
+{
+    const auto& user = midiState.userLatencyMs;
+    return midiLatencyMsFor (midiState.latencyMode, midiState.rateIndex, user.data(), (int) user.size());
+}
+
+int TesselAudioProcessor::midiLatencyMsFor (int latencyMode, int rateIndex, const int* userValues, int numUserValues) noexcept
+{
+    static constexpr int small[] = { 66, 62, 34, 32, 22, 20 };
+    static constexpr int medium[] = { 67, 64, 34, 31, 23, 20 };
+    static constexpr int large[] = { 138, 128, 70, 64, 45, 40 };
+
+    const auto user = [&] (int n) { return userValues != nullptr && juce::isPositiveAndBelow (n, numUserValues) ? userValues[n] : 0; };
+    const auto column = [&] (const int (&table)[6]) { return juce::isPositiveAndBelow (rateIndex, 6) ? table[rateIndex] : 0; };
+
+    switch (latencyMode)
+    {
+        case 400: return user (6);
+        case 401: return column (small);
+        case 402: return column (medium);
+        case 403: return column (large);
+        default: break;
+    }
+
+    if (latencyMode < 0 || latencyMode > 99)
+        return 0;
+
+    return user (rateIndex);
+}
+
+int TesselAudioProcessor::sampleRateIndexFor (int wholeHertz) noexcept
+{
+    switch (wholeHertz)
+    {
+        case 48000: return 1;
+        case 88200: return 2;
+        case 96000: return 3;
+        case 176400: return 4;
+        case 192000: return 5;
+        default: return 0;
+    }
+}
+
+juce::Point<int> TesselAudioProcessor::firstEditorSizeFor (int usableWidth) noexcept
+{
+    if (usableWidth < firstEditorWidthThreshold)
+        return { 1012, 595 };
+
+    return { 1191, 700 };
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

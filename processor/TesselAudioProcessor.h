@@ -1,44 +1,216 @@
 #pragma once
 
+#include "midi/MidiCntrState.h"
+#include "processor/HostParameterTable.h"
+#include "processor/ProcessorHostFacts.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/**
-    The host-facing processor shared by both editions.
+#include <array>
+#include <atomic>
 
-    Threads: the host calls it on its own threads (audio thread for processBlock, message or host threads
-    for the rest).
+/**
+    The object the host talks to. It owns the whole synthesizer model (midiState) and is the one object that
+    every page, widget and dialog points to; they reach the synthesizer's state, the banks and the MIDI ports
+    through it and never own it.
+
+    It declares 443 host parameters through the framework's legacy index-based operations (no parameter
+    objects of its own), keeps the working bank "Program Bank" as its 128 programs, and saves and restores
+    its state as the two chunks of PluginBankChunk and PluginSettingsChunk.
+
+    Threads:
+    - construction and destruction: the thread on which the host creates and releases the component;
+    - identity, program, parameter-read and state operations: any host thread;
+    - setParameter: the audio thread while the host plays, the host's user-interface thread otherwise;
+    - prepareToPlay and releaseResources: a host thread, never during an audio block;
+    - processBlock: the audio thread;
+    - setParameterFromEditor, changeListenerCallback (the drain of midiState's parameter queue) and the
+      gesture timer: the message thread. gestureOpen and pendingGestureEnds are touched there only, apart
+      from the destructor.
+    The working bank and its edit buffer are shared with the audio callback and the MIDI input thread and
+    are touched under midiState's lock.
 */
-class TesselAudioProcessor : public juce::AudioProcessor
+class TesselAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeListener,
+                             private juce::Timer,
+                             public juce::ChangeBroadcaster
 {
 public:
+    /** Builds the processor with the facts of the system it runs on. */
     TesselAudioProcessor();
+
+    /** Builds the processor with the given host facts (display area, host type). */
+    explicit TesselAudioProcessor (const ProcessorHostFacts& hostFacts);
+
+    /** Ends every host change gesture still open, then releases the clock, the parameter state and midiState
+        (which writes the settings files and closes the MIDI ports). */
     ~TesselAudioProcessor() override;
 
     //==============================================================================
+    /** "Dirad VST". */
     const juce::String getName() const override;
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
 
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    /** Stores the sample rate (whole hertz) and its index in midiState, reports no latency, refreshes the
+        clock's copy of the clock setting and empties the note buffer for the host. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
+    /** Refreshes the clock's copy of the clock setting and empties the note buffer for the host. */
     void releaseResources() override;
+
+    /** The audio callback (processor/TesselAudioProcessor_Audio.cpp). */
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
-    //==============================================================================
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    /** Accepts stereo in and stereo out. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** 0: the plug-in makes no sound of its own. */
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    /** True: the host's MIDI is forwarded to the synthesizer and answered. */
+    bool acceptsMidi() const override { return true; }
+
+    /** True: the synthesizer's notes go to the host's MIDI output. */
+    bool producesMidi() const override { return true; }
+
+    /** False: audio passes through. */
+    bool isMidiEffect() const override { return false; }
 
     //==============================================================================
+    /** False until the editor window exists. */
     bool hasEditor() const override { return false; }
+
+    /** No editor yet. */
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    //==============================================================================
+    /** 128: the programs of the working bank. */
+    int getNumPrograms() override { return numPrograms; }
+
+    /** The current program index; a negative one is stored as 0 and 0 is returned. */
+    int getCurrentProgram() override;
+
+    /** Makes the program (0-127) current, loads it into the edit buffer (event 33) and posts event 32.
+        Nothing is sent to the synthesizer. Other indices are ignored. */
+    void setCurrentProgram (int index) override;
+
+    /** The 16-character name of a program of the working bank, trailing blanks included. */
+    const juce::String getProgramName (int index) override;
+
+    /** Renames a program of the working bank (cut to 16 characters), makes it current and reloads the edit
+        buffer (event 33). Other indices than 0-127 are ignored. */
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    //==============================================================================
+    /** Appends a PluginBankChunk: the 128 programs, the current-program block and the current index. */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Reads a PluginBankChunk: its 128 programs replace those of the working bank. A chunk too short to
+        hold them changes nothing. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Stores the edit buffer as the current program of the working bank and appends a PluginSettingsChunk
+        with it. */
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Reads a PluginSettingsChunk: its program becomes the current program of the working bank and the
+        edit buffer (event 33). Nothing is sent. A chunk shorter than 285 bytes changes nothing. */
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    /** "DiradPluginBank" followed by "Version100" (25 characters). */
+    static juce::String buildBankHeader();
+
+    /** "DiradPluginSettings" followed by "Version100" (29 characters). */
+    static juce::String buildSettingsHeader();
+
+    /** Appends the text's characters to the block, one byte each (the low eight bits of the code), without
+        a terminator. */
+    static void appendStringToBlock (const juce::String& text, juce::MemoryBlock& block);
+
+    //==============================================================================
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    /** 443. */
+    int getNumParameters() override { return HostParameterTable::numParameters; }
+
+    /** The name of host parameter index (HostParameterTable). */
+    const juce::String getParameterName (int index) override;
+
+    /** The normalised value of host parameter index: its integer value over its scale, within 0 to 1. */
+    float getParameter (int index) override;
+
+    /** The text of host parameter index for its current value. */
+    const juce::String getParameterText (int index) override;
+
+    /** The host's write of a normalised value: a program parameter goes to the edit buffer and to the
+        synthesizer as an NRPN change late by the MIDI latency; the others send their controller, aftertouch,
+        pitch-bend or program message at once. A value that rounds to the one held does nothing. */
+    void setParameter (int index, float newValue) override;
+
+    /** "1", "2", ...: the channel number counted from 1. */
+    const juce::String getInputChannelName (int channelIndex) const override;
+
+    /** "1", "2", ...: the channel number counted from 1. */
+    const juce::String getOutputChannelName (int channelIndex) const override;
+
+    /** True for every channel. */
+    bool isInputChannelStereoPair (int index) const override;
+
+    /** True for every channel. */
+    bool isOutputChannelStereoPair (int index) const override;
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    //==============================================================================
+    /** The editor's entry for a program parameter (0-183): stores the value in the edit buffer, tells the
+        host inside a change gesture, sends it to the synthesizer at once when asked and posts event 23. With
+        endGestureNow the gesture ends at once, otherwise 200 ms after the last such change. Message thread. */
+    void setParameterFromEditor (int index, int value, bool endGestureNow, bool send);
+
+    /** Drains midiState's parameter queue: each value the synthesizer reported is shown to the host inside
+        a change gesture; nothing goes back to the synthesizer. Message thread. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    /** The milliseconds by which MIDI that follows the host's timeline goes out late, from midiState's
+        latency mode, sample-rate index and user values. */
+    int midiLatencyMs() const;
+
+    /** The latency lookup as a plain function: mode 400 takes user value 6, 401 to 403 their tables by the
+        rate index, other modes above 99 give 0, modes 0 to 99 take user value number rateIndex; a missing
+        user value or table column gives 0. */
+    static int midiLatencyMsFor (int latencyMode, int rateIndex, const int* userValues, int numUserValues) noexcept;
+
+    /** The index of a sample rate in whole hertz for the latency tables: 48000 → 1, 88200 → 2, 96000 → 3,
+        176400 → 4, 192000 → 5, any other → 0. */
+    static int sampleRateIndexFor (int wholeHertz) noexcept;
+
+    /** The first editor size for a main display of the given usable width: 1012 × 595 below 1191 pixels,
+        else 1191 × 700. */
+    static juce::Point<int> firstEditorSizeFor (int usableWidth) noexcept;
+
+    //==============================================================================
+    /** The synthesizer model: ports, banks, tables, event channels. */
+    MidiCntrState midiState;
+
+    /** The size at which the next editor window opens. */
+    int editorWidth = 0;
+    int editorHeight = 0;
+
+    /** The integer values of host parameters 184-442 (the rest unused); entry 192 (volume) starts at 100.
+        Read on any host thread without a lock. */
+    std::array<std::atomic<int>, 1000> hostParameterValues {};
+
+    /** One flag per host parameter index, set while a change gesture is open. Message thread. */
+    std::array<bool, 1000> gestureOpen {};
+
+    /** Host parameter indices whose gestures the 200 ms timer is to end. Message thread. */
+    juce::Array<juce::uint16> pendingGestureEnds;
+
+    /** The gesture timer's period. */
+    static constexpr int gestureTimeoutMs = 200;
+
+    /** The programs of the working bank. */
+    static constexpr int numPrograms = 128;
 
     //==============================================================================
     // Audio callback and MIDI clock (processor/TesselAudioProcessor_Audio.cpp)
@@ -46,5 +218,28 @@ public:
     // -- end audio callback section --
 
 private:
+    void timerCallback() override;
+
+    /** The current program index; a negative one is stored as 0 first. */
+    int currentProgramIndex();
+
+    /** The edit buffer's byte of a program parameter (0 past its end). */
+    int editBufferByte (int index) const;
+
+    /** The largest value of a program parameter (0 without a table entry). */
+    int programParameterMax (int index) const;
+
+    /** Sends one short message at once on midiState's channel, when the channel setting is one of 0-16. */
+    void sendChannelMessage (int statusHighNibble, int data1, int data2);
+
+    /** Sets a host parameter from the editor side: begins a gesture unless one is open and tells the host. */
+    void notifyHostInGesture (int index, float normalisedValue);
+
+    /** Queues the end of an open gesture for the timer. */
+    void endGestureLater (int index);
+
+    /** Ends the index's gesture now if it is open. */
+    void endGestureNowIfOpen (int index);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TesselAudioProcessor)
 };
