@@ -215,6 +215,39 @@ public:
     //==============================================================================
     // Audio callback and MIDI clock (processor/TesselAudioProcessor_Audio.cpp)
     // -- begin audio callback section --
+    /** The host's transport as its play head reported it at the end of the last audio block (until then,
+        and whenever the host reports none: 120 bpm, 4/4, stopped at 0, no loop). The next block's clock runs
+        from it. Audio thread only. */
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+
+    /** Deletes the clock state where its type is complete (TesselAudioProcessor_Audio.cpp). */
+    struct ClockStateDeleter
+    {
+        void operator() (class MidiClockState* state) const noexcept;
+    };
+
+    /** A new clock state: not running, nothing pending, its copy of the clock setting on. */
+    static MidiClockState* createClockState();
+
+    /** The MIDI clock generator (clock, song position, continue, stop). Audio thread, under clockLock. */
+    std::unique_ptr<MidiClockState, ClockStateDeleter> clockState { createClockState() };
+
+    /** An empty MIDI buffer with the given number of bytes of storage already reserved. */
+    static juce::MidiBuffer reservedMidiBuffer (int numBytes);
+
+    /** One block's clock messages, positions in samples; reused, its storage reserved at construction. */
+    juce::MidiBuffer clockBuffer { reservedMidiBuffer (2048) };
+
+    /** Guards the clock generation; never held together with midiState's lock. */
+    juce::CriticalSection clockLock;
+
+    /** Holds one forwarded host event at a time; reused, its storage reserved at construction. Audio thread,
+        under midiState's lock. */
+    juce::MidiBuffer forwardBuffer { reservedMidiBuffer (512) };
+
+    /** Refreshes the clock's copy of the clock setting from midiState; prepareToPlay and releaseResources
+        call it, outside audio blocks. */
+    void refreshClockSetting();
     // -- end audio callback section --
 
 private:

@@ -1,8 +1,351 @@
+// The instrument edition's audio callback: MIDI clock, forwarding of the host's MIDI to the synthesizer,
+// the answers to the host's bank select and program change, the host's notes, controllers and pitch bend
+// as state events, and the synthesizer's notes into the host's MIDI output. The audio passes unchanged.
+//
+// Threads: the host's audio thread. The clock runs under clockLock, the host's MIDI and the note buffer
+// under midiState's lock; the two are never held together. refreshClockSetting runs on a host thread
+// outside audio blocks.
+
 #include "processor/TesselAudioProcessor.h"
 
-void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+#include "midi/MIDI_PORTS_Control.h"
+#include "processor/MidiClockState.h"
+
+#include <cmath>
+
+namespace
 {
-    // Audio passes through unchanged; output channels without an input are cleared.
-    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+constexpr int bankSelectController = 32;
+
+/** The clock's road to the synthesizer: midiState's open output, late by the MIDI latency. */
+class ClockPort final : public MidiClockState::Port
+{
+public:
+    explicit ClockPort (TesselAudioProcessor& p) : processor (p) {}
+
+    bool isOutputOpen() override
+    {
+        const auto* ports = processor.midiState.portHandler.get();
+        return ports != nullptr && ports->outputOpen;
+    }
+
+    bool getClockSetting() override { return processor.midiState.clockOn; }
+
+    void sendClockBlock (const juce::MidiBuffer& messages, int sampleRate) override
+    {
+        if (auto* ports = processor.midiState.portHandler.get())
+            ports->sendBlockAt (messages,
+                                processor.midiState.millisecondCounterHiRes() + processor.midiLatencyMs(),
+                                (double) sampleRate);
+    }
+
+private:
+    TesselAudioProcessor& processor;
+};
+
+/** The controllers that stay with this system: data entry (6, 38), the NRPN number (98, 99) and bank
+    select (32). The host's program changes are answered here too and never forwarded. */
+bool isForwarded (const juce::uint8* data, int size) noexcept
+{
+    const auto kind = data[0] & 0xf0;
+
+    if (data[0] < 0xf0 && kind == 0xc0)
+        return false;
+
+    if (data[0] < 0xf0 && kind == 0xb0 && size >= 2)
+    {
+        switch (data[1])
+        {
+            case 6: case 32: case 38: case 98: case 99:
+                return false;
+            default:
+                break;
+        }
+    }
+
+    return true;
+}
+
+/** The channel an event carries in its state event: 1 to 16 for channel messages, else 0. */
+juce::uint32 channelOf (juce::uint8 status) noexcept
+{
+    return status < 0xf0 ? (juce::uint32) (status & 15) + 1 : 0;
+}
+
+/** Rounds to the nearest whole number, halfway cases to the even neighbour. */
+double roundHalfEven (double x) noexcept
+{
+    const auto down = std::floor (x);
+    const auto fraction = x - down;
+
+    if (fraction != 0.5)
+        return fraction < 0.5 ? down : down + 1.0;
+
+    return std::fmod (down, 2.0) == 0.0 ? down : down + 1.0;
+}
+
+/** The host's transport now; the defaults when there is no play head or it reports no position. */
+juce::AudioPlayHead::CurrentPositionInfo readTransport (juce::AudioPlayHead* playHead)
+{
+    juce::AudioPlayHead::CurrentPositionInfo info;
+
+    if (playHead == nullptr)
+        return info;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return info;
+
+    if (const auto signature = position->getTimeSignature())
+    {
+        info.timeSigNumerator = signature->numerator;
+        info.timeSigDenominator = signature->denominator;
+    }
+
+    if (const auto loop = position->getLoopPoints())
+    {
+        info.ppqLoopStart = loop->ppqStart;
+        info.ppqLoopEnd = loop->ppqEnd;
+    }
+
+    if (const auto frameRate = position->getFrameRate())
+        info.frameRate = *frameRate;
+
+    if (const auto seconds = position->getTimeInSeconds())
+        info.timeInSeconds = *seconds;
+
+    if (const auto barStart = position->getPpqPositionOfLastBarStart())
+        info.ppqPositionOfLastBarStart = *barStart;
+
+    if (const auto ppq = position->getPpqPosition())
+        info.ppqPosition = *ppq;
+
+    if (const auto origin = position->getEditOriginTime())
+        info.editOriginTime = *origin;
+
+    if (const auto bpm = position->getBpm())
+        info.bpm = *bpm;
+
+    if (const auto samples = position->getTimeInSamples())
+        info.timeInSamples = *samples;
+
+    info.isPlaying = position->getIsPlaying();
+    info.isRecording = position->getIsRecording();
+    info.isLooping = position->getIsLooping();
+    return info;
+}
+
+/** Answers one event of the host's MIDI: bank select and program change load from our own copy of the
+    bank and tell the synthesizer at once; notes, controllers and pitch bend become state events. */
+void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size)
+{
+    const auto status = data[0];
+
+    if (status >= 0xf0 || size < 2)
+        return;
+
+    // A data byte with its top bit set is no MIDI; such an event is forwarded as it came but not answered.
+    if ((data[1] & 0x80) != 0 || (size >= 3 && (data[2] & 0x80) != 0))
+        return;
+
+    const auto channel = channelOf (status);
+
+    switch (status & 0xf0)
+    {
+        case 0xb0:
+        {
+            if (size < 3)
+                return;
+
+            const int controller = data[1];
+            const int value = data[2];
+
+            if (controller == bankSelectController)
+            {
+                // Only the eight banks can be selected; any other number is ignored.
+                if (value != state.currentBank.load() && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
+                {
+                    state.currentBank = value;
+                    state.selectProgram (value, state.currentProgram.load(), true, false);
+                }
+            }
+            else if (controller != 0)
+            {
+                state.postStateEvent (controllerEvent, channel, (juce::uint32) controller, (juce::uint32) value);
+            }
+
+            return;
+        }
+
+        case 0xc0:
+        {
+            const int program = data[1];
+
+            if (program != state.currentProgram.load())
+            {
+                state.currentProgram = program;
+                state.selectProgram (state.currentBank.load(), program, true, false);
+            }
+
+            return;
+        }
+
+        case 0x90:
+            if (size < 3)
+                return;
+
+            if (data[2] > 0)
+                state.postStateEvent (noteOnEvent, channel, data[1], data[2]);
+            else
+                state.postStateEvent (noteOffEvent, channel, data[1], 0);
+
+            return;
+
+        case 0x80:
+            state.postStateEvent (noteOffEvent, channel, data[1], 0);
+            return;
+
+        case 0xe0:
+            if (size >= 3)
+                state.postStateEvent (pitchBendEvent, channel, 0, data[2]);
+
+            return;
+
+        default:
+            return;
+    }
+}
+
+/** Keeps the held-note flags in step with the notes forwarded to the synthesizer. */
+void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size)
+{
+    const auto kind = data[0] & 0xf0;
+
+    if (data[0] >= 0xf0 || size < 3 || (kind != 0x90 && kind != 0x80))
+        return;
+
+    const int key = data[1];
+
+    if (juce::isPositiveAndBelow (key, state.heldNoteFlags.size()))
+        state.heldNoteFlags.set (key, (kind == 0x90 && data[2] > 0) ? 1 : 0);
+}
+
+/** Replaces the host's MIDI with the notes the synthesizer sent, their millisecond positions spread over
+    the block: the first at sample 0, the others in proportion up to the block's end. */
+void moveSynthNotesToHost (MidiCntrState& state, juce::MidiBuffer& midi, int numSamples)
+{
+    midi.clear();
+
+    auto& notes = state.hostNoteBuffer;
+
+    if (notes.isEmpty())
+        return;
+
+    const auto first = (juce::int64) notes.getFirstEventTime();
+    const auto span = (double) ((juce::int64) notes.getLastEventTime() - first + 1);
+    const auto last = juce::jmax (0, numSamples - 1);
+
+    for (const auto meta : notes)
+    {
+        const auto spread = roundHalfEven ((double) ((juce::int64) meta.samplePosition - first) * numSamples / span);
+        midi.addEvent (meta.data, meta.numBytes, (int) juce::jlimit (0.0, (double) last, spread));
+    }
+
+    notes.clear();
+}
+} // namespace
+
+//==============================================================================
+void TesselAudioProcessor::ClockStateDeleter::operator() (MidiClockState* state) const noexcept
+{
+    delete state;
+}
+
+MidiClockState* TesselAudioProcessor::createClockState()
+{
+    return new MidiClockState();
+}
+
+juce::MidiBuffer TesselAudioProcessor::reservedMidiBuffer (int numBytes)
+{
+    juce::MidiBuffer buffer;
+    buffer.ensureSize ((size_t) numBytes);
+    return buffer;
+}
+
+void TesselAudioProcessor::refreshClockSetting()
+{
+    const juce::ScopedLock sl (clockLock);
+    clockState->setClockEnabled (midiState.clockOn);
+}
+
+//==============================================================================
+void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    // 1. The sample rate in whole hertz, and its column of the latency tables. A rate no host could run
+    //    at counts as none.
+    const auto hostRate = getSampleRate();
+    const auto rate = std::isfinite (hostRate) && hostRate > 0.0 ? (int) juce::jmin (hostRate, 1.0e7) : 0;
+
+    if ((double) rate != midiState.sampleRate.load())
+    {
+        midiState.sampleRate = (double) rate;
+        midiState.rateIndex = sampleRateIndexFor (rate);
+    }
+
+    // 2. The MIDI clock, from the transport the previous block recorded.
+    {
+        const juce::ScopedLock sl (clockLock);
+        ClockPort port (*this);
+        clockState->processBlock (hostPosition, rate, numSamples, clockBuffer, port);
+    }
+
+    // 3. and 4. The host's MIDI, then the synthesizer's notes in its place.
+    {
+        const juce::ScopedLock sl (midiState.lock);
+
+        auto* ports = midiState.portHandler.get();
+        const auto forwarding = midiState.thruHostToOut.load() && ports != nullptr && ports->outputOpen;
+        const auto sendRate = rate > 0 ? (double) rate : 44100.0;
+        double startMs = 0.0;
+        auto startKnown = false;
+
+        for (const auto meta : midi)
+        {
+            if (meta.numBytes <= 0)
+                continue;
+
+            if (forwarding && isForwarded (meta.data, meta.numBytes))
+            {
+                // Each event goes out as a block of its own, late by the latency like everything that
+                // follows the host's timeline.
+                if (! startKnown)
+                {
+                    startMs = (double) midiState.millisecondCounter() + midiLatencyMs();
+                    startKnown = true;
+                }
+
+                forwardBuffer.clear();
+                forwardBuffer.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+                if (ports->sendBlockAt (forwardBuffer, startMs, sendRate))
+                    trackForwardedNote (midiState, meta.data, meta.numBytes);
+            }
+
+            answerHostEvent (midiState, meta.data, meta.numBytes);
+        }
+
+        // The host's own MIDI never comes back out; only the synthesizer's notes do.
+        moveSynthNotesToHost (midiState, midi, numSamples);
+    }
+
+    // 5. Audio passes unchanged; output channels without an input are silent.
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    // 6. The transport for the next block's clock.
+    hostPosition = readTransport (getPlayHead());
 }
