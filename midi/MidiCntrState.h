@@ -40,7 +40,9 @@ class QhsResor;
     global parameter block, the incoming NRPN state, the note buffer, the held-note flags and both listener
     lists; listeners are called while it is held, so removing a listener never races a call. The editor
     settings have a lock of their own (editorSettingsLock), since writing their file must not stall the
-    MIDI or audio threads. Every locked section is short and allocation-free.
+    MIDI or audio threads. Locked sections stay short; the event list, the parameter queue and the SysEx
+    accumulator append into storage reserved at construction. The shut-down closes the ports before
+    anything they feed is destroyed.
 */
 class MidiCntrState : public juce::MidiInputCallback,
                       public juce::ChangeBroadcaster
@@ -187,6 +189,10 @@ public:
 
     /** Stores bytes into a bank slot (toBank) or the edit buffer, posting the events that go with it. */
     void storeProgram (bool toBank, int bank, int program, const juce::uint8* bytes, int length);
+
+    /** The block the NRPN senders build their controllers in, kept so that a change sent from the audio
+        thread does not allocate; guarded by lock. */
+    juce::MidiBuffer nrpnBlock;
     // -- end MIDI output section --
 
     //==============================================================================
