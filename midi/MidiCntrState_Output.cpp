@@ -62,7 +62,8 @@ void MidiCntrState::sendTimedNrpn (unsigned int nrpn, int value, int delayMs, do
     const int lsb = value - 128 * msb;
     const auto bits = channelBitsOf (*this);
 
-    juce::MidiBuffer block;
+    auto& block = nrpnBlock;
+    block.clear();
 
     if ((int) nrpn != lastNrpnNumber.load())
     {
@@ -110,7 +111,8 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
     const int lsb = value - 128 * msb;
     const auto channel = channelBitsOf (*this) + 1;
 
-    juce::MidiBuffer block;
+    auto& block = nrpnBlock;
+    block.clear();
     block.addEvent (juce::MidiMessage::controllerEvent (channel, 99, (nrpn / 128) & 127), 0);
     block.addEvent (juce::MidiMessage::controllerEvent (channel, 98, nrpn & 127), 0);
     block.addEvent (juce::MidiMessage::controllerEvent (channel, 6, msb & 127), 0);

@@ -1,0 +1,251 @@
+// Arbitrary byte streams fed to the controller state's MIDI input callback, as a device would hand them over.
+//
+// Input layout: the first byte sets the transfer state the stream meets (bit 0 bulk receive, bit 1 transfer
+// active, bit 2 all four banks instead of one, bit 3 the connection check, bit 4 how the rest is cut into
+// messages); the rest is the stream.
+// - Stream cutting (bit 4 clear): as a wire carries it: channel messages by their status byte with running
+//   status, real-time bytes on their own, SysEx up to its F7 or the next status byte, and data bytes without
+//   a status as a message of their own (the continuation of a SysEx a service split); the last message may
+//   be short.
+// - Chunk cutting (bit 4 set): each message is a length byte followed by that many bytes, taken as they are,
+//   so messages of any length with any first byte reach the callback.
+//
+// After each input the state must hold its invariants: the SysEx accumulator within its limit, the global
+// block at 100 bytes, every bank at most 128 programs, a 256-byte edit buffer and a current bank of 0-7.
+
+#include "midi/MIDI_PORTS_Control.h"
+#include "midi/MidiCntrState.h"
+#include "model/Bank_Program.h"
+#include "support/InProcessMidi.h"
+#include "support/TempHome.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct Harness
+{
+    Harness()
+    {
+        state->initialiseState (false);
+
+        // Until the set-up fills the banks, the factory banks stand in.
+        if (state->banks.isEmpty())
+            for (int b = 0; b < MidiCntrState::numBanks; ++b)
+                state->banks.add (new Bank_Program ("Program Bank"))->loadFactoryBank (b % 4 == 3 ? 0 : b % 4);
+
+        state->workingBank = std::make_unique<Bank_Program> ("Program Bank");
+        state->workingBank->initWithDefaultProgram();
+
+        // An output whose messages go nowhere, so the requests of the bulk-receive chain are really sent.
+        const auto outputId = midi.addOutput ("FUZZ SINK");
+        juce::ignoreUnused (outputId);
+        const auto index = state->portHandler->getAvailableNames (false).indexOf ("FUZZ SINK");
+        state->portHandler->updateDeviceList (false);
+        state->openDevice (false, index);
+    }
+
+    ~Harness()
+    {
+        state.reset();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    tessel::test::TempHome home;
+    tessel::test::InProcessMidi midi;
+    tessel::test::InProcessMidi::Installed use { midi };
+    std::unique_ptr<MidiCntrState> state { std::make_unique<MidiCntrState> (midi) };
+};
+
+Harness& harness()
+{
+    static Harness instance;
+    return instance;
+}
+
+void deliver (MidiCntrState& state, const juce::uint8* bytes, int length)
+{
+    if (length > 0)
+        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, length));
+}
+
+int channelMessageLength (juce::uint8 status) noexcept
+{
+    switch (status & 0xf0)
+    {
+        case 0xc0:
+        case 0xd0: return 2;
+        default:   return 3;
+    }
+}
+
+int systemCommonLength (juce::uint8 status) noexcept
+{
+    switch (status)
+    {
+        case 0xf1:
+        case 0xf3: return 2;
+        case 0xf2: return 3;
+        default:   return 1;
+    }
+}
+
+/** How many of the up to `wanted` bytes from pos on are data bytes (a status byte ends a short message). */
+int dataBytesAfter (const juce::uint8* data, int size, int pos, int wanted) noexcept
+{
+    int count = 0;
+
+    while (count < wanted && pos + count < size && data[pos + count] < 0x80)
+        ++count;
+
+    return count;
+}
+
+void feedStream (MidiCntrState& state, const juce::uint8* data, int size)
+{
+    juce::uint8 runningStatus = 0;
+    int pos = 0;
+
+    while (pos < size)
+    {
+        const auto byte = data[pos];
+
+        if (byte >= 0xf8)
+        {
+            deliver (state, data + pos, 1);
+            ++pos;
+        }
+        else if (byte == 0xf0)
+        {
+            int end = pos + 1;
+
+            while (end < size && data[end] < 0x80)
+                ++end;
+
+            if (end < size && data[end] == 0xf7)
+                ++end;
+
+            deliver (state, data + pos, end - pos);
+            runningStatus = 0;
+            pos = end;
+        }
+        else if (byte >= 0xf1)
+        {
+            const auto length = 1 + dataBytesAfter (data, size, pos + 1, systemCommonLength (byte) - 1);
+            deliver (state, data + pos, length);
+            runningStatus = 0;
+            pos += length;
+        }
+        else if (byte >= 0x80)
+        {
+            const auto length = 1 + dataBytesAfter (data, size, pos + 1, channelMessageLength (byte) - 1);
+            deliver (state, data + pos, length);
+            runningStatus = byte;
+            pos += length;
+        }
+        else if (runningStatus != 0)
+        {
+            const auto count = dataBytesAfter (data, size, pos, channelMessageLength (runningStatus) - 1);
+            juce::uint8 message[3] { runningStatus, 0, 0 };
+            std::copy (data + pos, data + pos + count, message + 1);
+            deliver (state, message, 1 + count);
+            pos += count;
+        }
+        else
+        {
+            int end = pos + 1;
+
+            while (end < size && data[end] < 0x80)
+                ++end;
+
+            if (end < size && data[end] == 0xf7)
+                ++end;
+
+            deliver (state, data + pos, end - pos);
+            pos = end;
+        }
+    }
+}
+
+void feedChunks (MidiCntrState& state, const juce::uint8* data, int size)
+{
+    int pos = 0;
+
+    while (pos < size)
+    {
+        const auto length = juce::jmin ((int) data[pos], size - pos - 1);
+        deliver (state, data + pos + 1, length);
+        pos += 1 + length;
+    }
+}
+
+void checkInvariants (MidiCntrState& state)
+{
+    const juce::ScopedLock sl (state.lock);
+
+    if (state.sysExAccumulator.size() > MidiCntrState::sysExAccumulatorLimit)
+        std::abort();
+
+    if (state.globalParameters.getSize() != (size_t) MidiCntrState::globalParameterBlockSize)
+        std::abort();
+
+    if (state.banks.size() != MidiCntrState::numBanks)
+        std::abort();
+
+    for (auto* bank : state.banks)
+        if (bank->bank.size() > Bank_Program::bankSize)
+            std::abort();
+
+    if (state.workingBank->editBuffer.size() != ProgramRecord::size)
+        std::abort();
+
+    if (! juce::isPositiveAndBelow (state.currentBank.load(), MidiCntrState::numBanks))
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+
+    auto& state = *harness().state;
+    const auto flags = data[0];
+    const auto* stream = static_cast<const juce::uint8*> (data + 1);
+    const auto length = (int) juce::jmin (size - 1, (size_t) 1 << 16);
+
+    {
+        // Each input starts from the same decoder state.
+        const juce::ScopedLock sl (state.lock);
+        state.sysExAccumulator.clearQuick();
+        state.incomingNrpnNumberLsb = 0;
+        state.incomingNrpnNumberMsb = 0;
+        state.incomingNrpnValueLsb = 0;
+        state.incomingNrpnValueMsb = 0;
+        state.currentBank = 0;
+        state.currentProgram = 0;
+        state.bulkReceive = (flags & 1) != 0;
+        state.transferActive = (flags & 2) != 0;
+        state.transferKind = (flags & 4) != 0 ? 7 : 0;
+        state.connectionCheckActive = (flags & 8) != 0;
+    }
+
+    if ((flags & 16) != 0)
+        feedChunks (state, stream, length);
+    else
+        feedStream (state, stream, length);
+
+    checkInvariants (state);
+
+    // Nobody drains the channels here.
+    juce::Array<juce::uint64> events;
+    juce::Array<juce::uint32> changes;
+    state.takeStateEvents (events);
+    state.takeParameterChanges (changes);
+
+    const juce::ScopedLock sl (state.lock);
+    state.hostNoteBuffer.clear();
+    return 0;
+}
