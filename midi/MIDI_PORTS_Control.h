@@ -17,6 +17,8 @@
     threads and the MIDI input thread. The handler's own recursive lock keeps an open output alive for the
     length of one send: closing or replacing an output takes the device out of its entry under that lock
     and destroys it only after the lock is released, so it is never destroyed while another thread sends.
+    Open and close ports without holding the controller state's lock: stopping an input waits for a
+    callback in progress, and the callback takes that lock.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer

@@ -14,7 +14,7 @@
 
     What it holds (all guarded; read and write from any thread)
         four user banks of 128 programs (banks 0-3; each program starts distinct: its name is
-        "SIM U<b> P<ppp>" and its parameter bytes follow a pattern that stays within 0-99),
+        "SIM U<bank + 1> P<ppp>" and its parameter bytes follow a pattern that stays within 0-99),
         an edit buffer (starts as bank 0 program 0), a current bank and program, and a 100-byte global block
         whose first globalValueCount (19) values it dumps (starts 0, 1, 2, ... 18).
             ProgramRecord getProgram (bank, program);  void setProgram (bank, program, record);
