@@ -12,16 +12,15 @@ constexpr float k = 48.0f / 127.0f;
 
 struct EnvelFixture : public ::testing::Test
 {
-    EnvelFixture()
-    {
-        graph.setBounds (0, 0, 226, 80);
-    }
+    EnvelFixture() { graph.setBounds (0, 0, 226, 80); }
 
     /** Pixel position of a handle at zoom 1. */
     juce::Point<int> handle (int index) const
     {
-        const auto p = index == 0 ? graph.getPoint (1) : index == 2 ? graph.getPoint (4) : graph.getPoint (2) + juce::Point<float> (10.0f, 0.0f);
-        return { juce::roundToInt (p.x * graph.zoom), juce::roundToInt (p.y * graph.zoom) };
+        const auto p = index == 0   ? graph.getPoint (1)
+                       : index == 2 ? graph.getPoint (4)
+                                    : graph.getPoint (2) + juce::Point<float> (10.0f, 0.0f);
+        return {juce::roundToInt (p.x * graph.zoom), juce::roundToInt (p.y * graph.zoom)};
     }
 
     Envel graph;
@@ -61,14 +60,18 @@ TEST_F (EnvelFixture, PolygonFollowsTheFourValues)
 
 TEST_F (EnvelFixture, HitBoxesReachSevenUnitsEachSideExclusiveAndScaleWithZoom)
 {
-    for (const float zoom : { 1.0f, 2.0f })
+    for (const float zoom : {1.0f, 2.0f})
     {
         graph.zoom = zoom;
         graph.rebuildEnvelopePath();
 
-        struct Case { int pointIndex; int handle; };
+        struct Case
+        {
+            int pointIndex;
+            int handle;
+        };
 
-        for (const auto c : { Case { 1, 0 }, Case { 4, 2 } })
+        for (const auto c : {Case{1, 0}, Case{4, 2}})
         {
             SCOPED_TRACE (juce::String (c.handle) + " at zoom " + juce::String (zoom));
             const auto p = graph.getPoint (c.pointIndex) * zoom;
@@ -82,22 +85,23 @@ TEST_F (EnvelFixture, HitBoxesReachSevenUnitsEachSideExclusiveAndScaleWithZoom)
                 float lowest = 1.0e6f, highest = -1.0e6f;
                 const float centre = horizontal ? p.x : p.y;
 
-                for (int v = (int) centre - 30; v <= (int) centre + 30; ++v)
+                for (int v = (int)centre - 30; v <= (int)centre + 30; ++v)
                 {
-                    const auto result = horizontal ? graph.hitTestHandle (v, (int) p.y) : graph.hitTestHandle ((int) p.x, v);
+                    const auto result =
+                        horizontal ? graph.hitTestHandle (v, (int)p.y) : graph.hitTestHandle ((int)p.x, v);
 
                     if (result == c.handle)
                     {
                         ++hits;
-                        lowest = juce::jmin (lowest, (float) v);
-                        highest = juce::jmax (highest, (float) v);
+                        lowest = juce::jmin (lowest, (float)v);
+                        highest = juce::jmax (highest, (float)v);
                     }
                 }
 
                 EXPECT_GT (lowest, centre - reach);
                 EXPECT_LT (highest, centre + reach);
-                EXPECT_GE (hits, (int) (2.0f * reach) - 1);
-                EXPECT_LE (hits, (int) (2.0f * reach));
+                EXPECT_GE (hits, (int)(2.0f * reach) - 1);
+                EXPECT_LE (hits, (int)(2.0f * reach));
             };
 
             sweep (true);
@@ -106,26 +110,33 @@ TEST_F (EnvelFixture, HitBoxesReachSevenUnitsEachSideExclusiveAndScaleWithZoom)
 
         // The plateau: anywhere along it, within 7 units above and below.
         const auto plateauY = graph.getPoint (2).y * zoom;
-        const auto midX = (int) ((graph.getPoint (2).x + graph.getPoint (3).x) * 0.5f * zoom);
-        EXPECT_EQ (graph.hitTestHandle (midX, (int) std::ceil (plateauY + 7.0f * zoom) - 1), 1);
-        EXPECT_EQ (graph.hitTestHandle (midX, (int) std::ceil (plateauY + 7.0f * zoom)), -1);
+        const auto midX = (int)((graph.getPoint (2).x + graph.getPoint (3).x) * 0.5f * zoom);
+        EXPECT_EQ (graph.hitTestHandle (midX, (int)std::ceil (plateauY + 7.0f * zoom) - 1), 1);
+        EXPECT_EQ (graph.hitTestHandle (midX, (int)std::ceil (plateauY + 7.0f * zoom)), -1);
         EXPECT_EQ (graph.hitTestHandle (2, 2), -1);
     }
 }
 
 TEST_F (EnvelFixture, DragsChangeTheGrabbedStageByThePixelDistanceOverOneAndAHalf)
 {
-    struct Case { int handle; int dx; int dy; float attack, decay, sustain, release; const char* text; };
+    struct Case
+    {
+        int handle;
+        int dx;
+        int dy;
+        float attack, decay, sustain, release;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0, 3, 0, 32, 30, 30, 30, "32" },        // 2 units
-        { 0, 2, 0, 31, 30, 30, 30, "31" },        // 1.33 rounds to 1
-        { 0, 1, 0, 31, 30, 30, 30, "31" },        // 0.67 rounds to 1
-        { 0, -4, 0, 27, 30, 30, 30, "27" },       // -2.67 rounds to -3
-        { 0, 0, -9, 30, 30, 30, 30, nullptr },    // attack ignores height: nothing changes
-        { 2, 6, 0, 30, 30, 30, 34, "34" },
-        { 1, 3, -3, 30, 32, 32, 30, "32 , 32" },  // right lengthens decay, up raises sustain
-        { 1, 0, -3, 30, 30, 32, 30, "  , 32" },   // sustain alone keeps the leading blank
-        { 1, 0, 6, 30, 30, 26, 30, "  , 26" },
+        {0, 3, 0, 32, 30, 30, 30, "32"},     // 2 units
+        {0, 2, 0, 31, 30, 30, 30, "31"},     // 1.33 rounds to 1
+        {0, 1, 0, 31, 30, 30, 30, "31"},     // 0.67 rounds to 1
+        {0, -4, 0, 27, 30, 30, 30, "27"},    // -2.67 rounds to -3
+        {0, 0, -9, 30, 30, 30, 30, nullptr}, // attack ignores height: nothing changes
+        {2, 6, 0, 30, 30, 30, 34, "34"},
+        {1, 3, -3, 30, 32, 32, 30, "32 , 32"}, // right lengthens decay, up raises sustain
+        {1, 0, -3, 30, 30, 32, 30, "  , 32"},  // sustain alone keeps the leading blank
+        {1, 0, 6, 30, 30, 26, 30, "  , 26"},
     };
 
     for (const auto& c : cases)
@@ -137,9 +148,10 @@ TEST_F (EnvelFixture, DragsChangeTheGrabbedStageByThePixelDistanceOverOneAndAHal
 
         const auto start = [&]
         {
-            const auto p = c.handle == 0 ? g.getPoint (1) : c.handle == 2 ? g.getPoint (4)
-                                                                          : (g.getPoint (2) + g.getPoint (3)) * 0.5f;
-            return juce::Point<int> ((int) p.x, (int) p.y);
+            const auto p = c.handle == 0   ? g.getPoint (1)
+                           : c.handle == 2 ? g.getPoint (4)
+                                           : (g.getPoint (2) + g.getPoint (3)) * 0.5f;
+            return juce::Point<int> ((int)p.x, (int)p.y);
         }();
 
         ASSERT_EQ (g.hitTestHandle (start.x, start.y), c.handle);
@@ -194,7 +206,7 @@ TEST_F (EnvelFixture, DragPastTheEndStopsAtTheMaximumAndReportsNothingMoreThere)
 
 TEST_F (EnvelFixture, PopupClickReportsCode100AndChangesNothing)
 {
-    for (const auto mods : { MouseDriver::right(), MouseDriver::ctrlLeft() })
+    for (const auto mods : {MouseDriver::right(), MouseDriver::ctrlLeft()})
     {
         ChangeCounter counter (graph);
         graph.actionCode = 0;
@@ -226,16 +238,16 @@ TEST_F (EnvelFixture, RepaintSwitchCollectsARepaintWhileOff)
 
 TEST_F (EnvelFixture, SnapshotsDrawAtBothZooms)
 {
-    for (const float zoom : { 1.0f, 0.5f })
+    for (const float zoom : {1.0f, 0.5f})
     {
         graph.zoom = zoom;
-        graph.setBounds (0, 0, (int) (226 * zoom), (int) (80 * zoom));
+        graph.setBounds (0, 0, (int)(226 * zoom), (int)(80 * zoom));
 
-        for (const float scale : { 1.0f, 0.5f })
+        for (const float scale : {1.0f, 0.5f})
         {
             const auto image = graph.createComponentSnapshot (graph.getLocalBounds(), true, scale);
-            EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) graph.getWidth() * scale));
-            EXPECT_EQ (image.getHeight(), juce::roundToInt ((float) graph.getHeight() * scale));
+            EXPECT_EQ (image.getWidth(), juce::roundToInt ((float)graph.getWidth() * scale));
+            EXPECT_EQ (image.getHeight(), juce::roundToInt ((float)graph.getHeight() * scale));
             EXPECT_TRUE (tessel::test::hasVisiblePixels (image));
         }
     }

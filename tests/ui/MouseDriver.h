@@ -11,7 +11,10 @@ namespace tessel::test
 class MouseDriver
 {
 public:
-    explicit MouseDriver (juce::Component& target) : component (&target) {}
+    explicit MouseDriver (juce::Component& target)
+        : component (&target)
+    {
+    }
 
     static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
     static juce::ModifierKeys right() { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
@@ -23,7 +26,7 @@ public:
     /** A press at (x, y); numberOfClicks 2 makes it the second press of a double click. */
     void press (int x, int y, juce::ModifierKeys mods = left(), int numberOfClicks = 1)
     {
-        downPosition = { (float) x, (float) y };
+        downPosition = {(float)x, (float)y};
         downTime = juce::Time::getCurrentTime();
         heldMods = mods;
         clicks = numberOfClicks;
@@ -75,15 +78,12 @@ public:
 private:
     juce::MouseEvent makeEvent (int x, int y, juce::ModifierKeys mods, bool dragged) const
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                 { (float) x, (float) y }, mods,
-                                 juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation,
-                                 juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY,
-                                 component.getComponent(), component.getComponent(),
-                                 juce::Time::getCurrentTime(), downPosition, downTime, clicks, dragged);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {(float)x, (float)y}, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, component.getComponent(),
+                                 component.getComponent(), juce::Time::getCurrentTime(), downPosition, downTime, clicks,
+                                 dragged);
     }
 
     juce::Component::SafePointer<juce::Component> component;
@@ -110,7 +110,11 @@ inline bool hasVisiblePixels (const juce::Image& image)
 class ChangeCounter : public juce::ChangeListener
 {
 public:
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    explicit ChangeCounter (juce::ChangeBroadcaster& b)
+        : broadcaster (b)
+    {
+        broadcaster.addChangeListener (this);
+    }
     ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }

@@ -9,10 +9,13 @@ using tessel::test::MouseDriver;
 namespace
 {
 /** Records every call it receives, in order, into a shared journal. */
-struct Recorder : public qhsbutChangeListener,
-                  public qhsbutListener
+struct Recorder : public qhsbutChangeListener, public qhsbutListener
 {
-    Recorder (std::vector<juce::String>& j, juce::String n) : journal (j), name (std::move (n)) {}
+    Recorder (std::vector<juce::String>& j, juce::String n)
+        : journal (j)
+        , name (std::move (n))
+    {
+    }
 
     void handleButtonChange (QhsBut* button) override
     {
@@ -53,7 +56,7 @@ TEST (QhsBut, PressCallsButtonListenersLastAddedFirstThenIdListenersOnce)
     MouseDriver mouse (button);
     mouse.press (5, 5);
 
-    EXPECT_EQ (journal, list ({ "second:button:98", "first:button:98", "owner:id:98" }));
+    EXPECT_EQ (journal, list ({"second:button:98", "first:button:98", "owner:id:98"}));
     EXPECT_TRUE (button.isPressed());
 
     // Releasing (even outside the button) reports nothing more and restores the up look.
@@ -64,9 +67,15 @@ TEST (QhsBut, PressCallsButtonListenersLastAddedFirstThenIdListenersOnce)
 
 TEST (QhsBut, EveryStyleReportsOnlyThroughItsOwnPath)
 {
-    struct Case { int style; bool pressReports; bool hasChild; float fontHeight; };
-    const Case cases[] = { { 5, true, false, 13.0f }, { 130, false, true, 12.0f },
-                           { 135, false, true, 12.0f }, { 140, true, true, 13.0f } };
+    struct Case
+    {
+        int style;
+        bool pressReports;
+        bool hasChild;
+        float fontHeight;
+    };
+    const Case cases[] = {
+        {5, true, false, 13.0f}, {130, false, true, 12.0f}, {135, false, true, 12.0f}, {140, true, true, 13.0f}};
 
     for (const auto& c : cases)
     {
@@ -106,7 +115,7 @@ TEST (QhsBut, ChildBarReportsOnceAClickAndSurvivesRepeatedSetup)
     mouse.press (10, 10);
     EXPECT_TRUE (journal.empty()); // the bar fires on release
     mouse.release (10, 10);
-    EXPECT_EQ (journal, list ({ "r:button:301" }));
+    EXPECT_EQ (journal, list ({"r:button:301"}));
 
     // A press dragged off the bar before its release reports nothing.
     mouse.press (10, 10);
@@ -117,7 +126,7 @@ TEST (QhsBut, ChildBarReportsOnceAClickAndSurvivesRepeatedSetup)
 
 TEST (QhsBut, ListenerMayDeleteTheButtonDuringItsCallback)
 {
-    for (const int style : { 5, 140 })
+    for (const int style : {5, 140})
     {
         SCOPED_TRACE (style);
         std::vector<juce::String> journal;
@@ -144,21 +153,21 @@ TEST (QhsBut, ListenerMayDeleteTheButtonDuringItsCallback)
         }
 
         // The closing listener ran; nothing after it did.
-        EXPECT_EQ (journal, list ({ "closer:button:999" }));
+        EXPECT_EQ (journal, list ({"closer:button:999"}));
         EXPECT_EQ (holder->getNumChildComponents(), 0);
     }
 }
 
 TEST (QhsBut, SnapshotsDrawEveryStyleAtBothScales)
 {
-    for (const int style : { 5, 130, 135, 140 })
+    for (const int style : {5, 130, 135, 140})
     {
-        for (const auto& caption : { juce::String ("WRITE"), juce::String() })
+        for (const auto& caption : {juce::String ("WRITE"), juce::String()})
         {
             QhsBut button (caption, 1, style);
             button.setupButton (0, 0, 80, 24, true);
 
-            for (const float scale : { 1.0f, 0.5f })
+            for (const float scale : {1.0f, 0.5f})
             {
                 SCOPED_TRACE (juce::String (style) + " " + caption + " " + juce::String (scale));
                 const auto image = button.createComponentSnapshot (button.getLocalBounds(), true, scale);

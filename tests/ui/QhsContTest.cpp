@@ -25,7 +25,11 @@ constexpr int mod1Source = 71;  // NRPN 65, 0-22, display type 65 ("*/*" for 21 
 /** Remembers every pop-up report, in order. */
 struct ActionRecorder : public QhsContListener
 {
-    ActionRecorder (std::vector<juce::String>& j, juce::String n) : journal (j), name (std::move (n)) {}
+    ActionRecorder (std::vector<juce::String>& j, juce::String n)
+        : journal (j)
+        , name (std::move (n))
+    {
+    }
 
     void controlAction (int code, int index, int group) override
     {
@@ -92,7 +96,7 @@ protected:
 
         for (auto word : words)
             if (StateEvent::getType (word) == programParameterEvent)
-                edits.emplace_back ((int) StateEvent::getIndex (word), (int) StateEvent::getValue (word));
+                edits.emplace_back ((int)StateEvent::getIndex (word), (int)StateEvent::getValue (word));
 
         return edits;
     }
@@ -113,13 +117,13 @@ protected:
 
     int editBufferByte (int index) const
     {
-        return processor->midiState.workingBank->getEditBufferRecord().bytes[(size_t) index];
+        return processor->midiState.workingBank->getEditBufferRecord().bytes[(size_t)index];
     }
 
     /** Everything the synthesizer received so far, once a marker note sent after it has arrived. */
     std::vector<std::vector<juce::uint8>> receivedBytes()
     {
-        const std::vector<juce::uint8> marker { 0x90, 0x7f, 0x01 };
+        const std::vector<juce::uint8> marker{0x90, 0x7f, 0x01};
         processor->midiState.sendNoteOn (1, 0x7f, 1);
         const auto end = juce::Time::getMillisecondCounter() + 5000;
         std::vector<std::vector<juce::uint8>> received;
@@ -128,7 +132,7 @@ protected:
         {
             received = synth.getReceivedBytes();
 
-            if (! received.empty() && received.back() == marker)
+            if (!received.empty() && received.back() == marker)
                 break;
 
             if (juce::Time::getMillisecondCounter() > end)
@@ -147,13 +151,15 @@ protected:
 
     static std::vector<std::vector<juce::uint8>> nrpn (int number, int value)
     {
-        return { { 0xb0, 99, (juce::uint8) (number >> 7) }, { 0xb0, 98, (juce::uint8) (number & 127) },
-                 { 0xb0, 6, (juce::uint8) (value >> 7) }, { 0xb0, 38, (juce::uint8) (value & 127) } };
+        return {{0xb0, 99, (juce::uint8) (number >> 7)},
+                {0xb0, 98, (juce::uint8) (number & 127)},
+                {0xb0, 6, (juce::uint8) (value >> 7)},
+                {0xb0, 38, (juce::uint8) (value & 127)}};
     }
 
     tessel::test::InProcessMidi midi;
-    tessel::test::InProcessMidi::Installed useMidi { midi };
-    tessel::test::SimulatedDirad synth { midi };
+    tessel::test::InProcessMidi::Installed useMidi{midi};
+    tessel::test::SimulatedDirad synth{midi};
     std::unique_ptr<TesselAudioProcessor> processor;
     juce::OwnedArray<QhsCont> controls;
     std::vector<std::pair<int, int>> allEdits;
@@ -170,31 +176,34 @@ TEST_F (ControlRoad, KnobDragSendsExactlyTheEditsNrpnAndPostsItsEvent)
     mouse.drag (30, 10); // +10 x and -10 y: up and right, 20 steps
     mouse.release (30, 10);
 
-    EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>> { { resonance, 30 } }));
+    EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>>{{resonance, 30}}));
     EXPECT_EQ (editBufferByte (resonance), 30);
     EXPECT_EQ (knob.value, 30);
     EXPECT_EQ (receivedBytes(), nrpn (16, 30));
-    EXPECT_EQ (synth.getEditBuffer().bytes[(size_t) resonance], 30);
+    EXPECT_EQ (synth.getEditBuffer().bytes[(size_t)resonance], 30);
 
     // A drag leaves its host gesture open; the processor ends it after its delay.
-    EXPECT_TRUE (processor->gestureOpen[(size_t) resonance]);
+    EXPECT_TRUE (processor->gestureOpen[(size_t)resonance]);
 }
 
 TEST_F (ControlRoad, DragStepsFollowThePointerByRange)
 {
-    struct Case { int parameter; int start; int dx, dy; int expected; };
+    struct Case
+    {
+        int parameter;
+        int start;
+        int dx, dy;
+        int expected;
+    };
     const Case cases[] = {
-        { resonance, 10, 10, -10, 30 }, // one step per pixel; right and up both raise
-        { resonance, 50, 5, 0, 55 },
-        { resonance, 50, 0, 7, 43 },
-        { resonance, 50, -3, -3, 50 },  // left and up cancel out: nothing is sent
-        { oscSlop, 0, 14, 0, 0 },       // a range below 15: one step per 15 pixels
-        { oscSlop, 0, 15, 0, 1 },
-        { oscSlop, 0, 29, -14, 1 },     // each quotient truncated on its own
-        { oscSlop, 0, 30, -15, 3 },
-        { oscSlop, 3, -16, 0, 2 },
-        { oscSlop, 3, 300, 0, 5 },      // limited to the range
-        { oscSlop, 3, 0, 300, 0 },
+        {resonance, 10, 10, -10, 30}, // one step per pixel; right and up both raise
+        {resonance, 50, 5, 0, 55},    {resonance, 50, 0, 7, 43},
+        {resonance, 50, -3, -3, 50},                            // left and up cancel out: nothing is sent
+        {oscSlop, 0, 14, 0, 0},                                 // a range below 15: one step per 15 pixels
+        {oscSlop, 0, 15, 0, 1},       {oscSlop, 0, 29, -14, 1}, // each quotient truncated on its own
+        {oscSlop, 0, 30, -15, 3},     {oscSlop, 3, -16, 0, 2},
+        {oscSlop, 3, 300, 0, 5}, // limited to the range
+        {oscSlop, 3, 0, 300, 0},
     };
 
     for (const auto& c : cases)
@@ -215,7 +224,7 @@ TEST_F (ControlRoad, DragStepsFollowThePointerByRange)
         if (c.expected == c.start)
             EXPECT_TRUE (edits.empty());
         else
-            EXPECT_EQ (edits, (std::vector<std::pair<int, int>> { { c.parameter, c.expected } }));
+            EXPECT_EQ (edits, (std::vector<std::pair<int, int>>{{c.parameter, c.expected}}));
     }
 }
 
@@ -228,7 +237,7 @@ TEST_F (ControlRoad, DragPastTheMaximumSendsItOnceWhileTheModelShowsIt)
     MouseDriver mouse (knob);
     mouse.press (30, 30);
 
-    for (const int x : { 33, 40, 60, 90, 200 })
+    for (const int x : {33, 40, 60, 90, 200})
     {
         mouse.drag (x, 30);
         followModel();
@@ -236,18 +245,20 @@ TEST_F (ControlRoad, DragPastTheMaximumSendsItOnceWhileTheModelShowsIt)
 
     mouse.release (200, 30);
 
-    EXPECT_EQ (allEdits, (std::vector<std::pair<int, int>> { { resonance, 123 }, { resonance, 127 } }));
-    EXPECT_EQ (receivedBytes(), (std::vector<std::vector<juce::uint8>> {
-                                    { 0xb0, 99, 0 }, { 0xb0, 98, 16 }, { 0xb0, 6, 0 }, { 0xb0, 38, 123 },
-                                    { 0xb0, 38, 127 } }));
+    EXPECT_EQ (allEdits, (std::vector<std::pair<int, int>>{{resonance, 123}, {resonance, 127}}));
+    EXPECT_EQ (receivedBytes(), (std::vector<std::vector<juce::uint8>>{
+                                    {0xb0, 99, 0}, {0xb0, 98, 16}, {0xb0, 6, 0}, {0xb0, 38, 123}, {0xb0, 38, 127}}));
 }
 
 TEST_F (ControlRoad, KnobFramesSpanZeroToFiftySixOverTheRange)
 {
-    struct Case { int minimum, maximum, value, frame; };
-    const Case cases[] = { { 0, 127, 0, 0 },   { 0, 127, 127, 56 }, { 0, 127, 64, 28 }, { 0, 127, 63, 28 },
-                           { 0, 5, 0, 0 },     { 0, 5, 5, 56 },     { 0, 5, 3, 34 },    { 0, 254, 127, 28 },
-                           { 0, 127, 200, 56 }, { 0, 127, -9, 0 },  { 12, 12, 12, 56 } };
+    struct Case
+    {
+        int minimum, maximum, value, frame;
+    };
+    const Case cases[] = {{0, 127, 0, 0},    {0, 127, 127, 56}, {0, 127, 64, 28}, {0, 127, 63, 28},
+                          {0, 5, 0, 0},      {0, 5, 5, 56},     {0, 5, 3, 34},    {0, 254, 127, 28},
+                          {0, 127, 200, 56}, {0, 127, -9, 0},   {12, 12, 12, 56}};
 
     for (const auto& c : cases)
     {
@@ -304,12 +315,12 @@ TEST_F (ControlRoad, ValueListOffersMeaningfulValuesAndItsChoiceEndsTheGestureAt
 
     for (int v = 0; v < 21; ++v)
     {
-        EXPECT_EQ (menu.ids[(size_t) v], v + 1);
+        EXPECT_EQ (menu.ids[(size_t)v], v + 1);
         EXPECT_EQ (menu.texts[v], ParDes::valueText (65, v));
     }
 
-    EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>> { { mod1Source, 5 } }));
-    EXPECT_FALSE (processor->gestureOpen[(size_t) mod1Source]); // ended at once
+    EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>>{{mod1Source, 5}}));
+    EXPECT_FALSE (processor->gestureOpen[(size_t)mod1Source]); // ended at once
     EXPECT_EQ (receivedBytes(), nrpn (65, 5));
     EXPECT_EQ (selector.value, 5);
     EXPECT_FALSE (selector.isPopupArmed());
@@ -323,7 +334,7 @@ TEST_F (ControlRoad, ValueListOpensOnlyForAPressAndReleaseOnTheBar)
 
     mouse.press (40, 25); // below the bar: not armed
     mouse.release (40, 5);
-    mouse.press (40, 5);  // released below the bar: no list
+    mouse.press (40, 5); // released below the bar: no list
     mouse.release (40, 30);
     EXPECT_TRUE (chooser.menus.empty());
 
@@ -357,13 +368,27 @@ TEST_F (ControlRoad, ControlClosedWhileItsListIsOpenSendsNothing)
 
 TEST_F (ControlRoad, TogglesSwitchInTheirLedZone)
 {
-    struct Case { int type; float scale; int x; bool toggles; };
+    struct Case
+    {
+        int type;
+        float scale;
+        int x;
+        bool toggles;
+    };
     const Case cases[] = {
-        { 1, 1.0f, 10, true },  { 1, 1.0f, 24, true },  { 1, 1.0f, 25, false }, { 1, 1.0f, 60, false },
-        { 1, 2.0f, 49, true },  { 1, 2.0f, 50, false },
+        {1, 1.0f, 10, true},
+        {1, 1.0f, 24, true},
+        {1, 1.0f, 25, false},
+        {1, 1.0f, 60, false},
+        {1, 2.0f, 49, true},
+        {1, 2.0f, 50, false},
         // Centred: width 60 gives the zone 20 < x < 40.
-        { 101, 1.0f, 21, true }, { 101, 1.0f, 39, true }, { 101, 1.0f, 20, false }, { 101, 1.0f, 40, false },
-        { 101, 2.0f, 41, true }, { 101, 2.0f, 40, false },
+        {101, 1.0f, 21, true},
+        {101, 1.0f, 39, true},
+        {101, 1.0f, 20, false},
+        {101, 1.0f, 40, false},
+        {101, 2.0f, 41, true},
+        {101, 2.0f, 40, false},
     };
 
     for (const auto& c : cases)
@@ -379,12 +404,12 @@ TEST_F (ControlRoad, TogglesSwitchInTheirLedZone)
 
         if (c.toggles)
         {
-            EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>> { { filterPoles, 1 } }));
+            EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>>{{filterPoles, 1}}));
 
             // A second click (the second half of a double click) switches it back.
             mouse.press (c.x, 5, MouseDriver::left(), 2);
             mouse.release (c.x, 5);
-            EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>> { { filterPoles, 0 } }));
+            EXPECT_EQ (followModel(), (std::vector<std::pair<int, int>>{{filterPoles, 0}}));
         }
         else
         {
@@ -395,12 +420,19 @@ TEST_F (ControlRoad, TogglesSwitchInTheirLedZone)
 
 TEST_F (ControlRoad, WheelStepsByOneWithinTheRange)
 {
-    struct Case { int parameter; int type; int start; float delta; int expected; };
+    struct Case
+    {
+        int parameter;
+        int type;
+        int start;
+        float delta;
+        int expected;
+    };
     const Case cases[] = {
-        { resonance, 3, 50, 1.0f, 51 }, { resonance, 3, 50, -0.2f, 49 }, { resonance, 3, 127, 1.0f, 127 },
-        { resonance, 3, 0, -1.0f, 0 },  { resonance, 3, 50, 0.0f, 50 },
-        { filterPoles, 1, 1, 1.0f, 1 }, // proposes 2, limited to 1: nothing
-        { filterPoles, 1, 1, -1.0f, 0 }, { mod1Source, 0, 4, 1.0f, 5 },
+        {resonance, 3, 50, 1.0f, 51},   {resonance, 3, 50, -0.2f, 49},
+        {resonance, 3, 127, 1.0f, 127}, {resonance, 3, 0, -1.0f, 0},
+        {resonance, 3, 50, 0.0f, 50},   {filterPoles, 1, 1, 1.0f, 1}, // proposes 2, limited to 1: nothing
+        {filterPoles, 1, 1, -1.0f, 0},  {mod1Source, 0, 4, 1.0f, 5},
     };
 
     for (const auto& c : cases)
@@ -417,7 +449,7 @@ TEST_F (ControlRoad, WheelStepsByOneWithinTheRange)
         if (c.expected == c.start)
             EXPECT_TRUE (edits.empty());
         else
-            EXPECT_EQ (edits, (std::vector<std::pair<int, int>> { { c.parameter, c.expected } }));
+            EXPECT_EQ (edits, (std::vector<std::pair<int, int>>{{c.parameter, c.expected}}));
     }
 }
 
@@ -425,9 +457,9 @@ TEST_F (ControlRoad, PopupClickGoesToTheListenersOnlyOnEveryForm)
 {
     tessel::test::ScriptedChooser chooser;
 
-    for (const int type : { 0, 1, 101, 3 })
+    for (const int type : {0, 1, 101, 3})
     {
-        for (const auto mods : { MouseDriver::right(), MouseDriver::ctrlLeft() })
+        for (const auto mods : {MouseDriver::right(), MouseDriver::ctrlLeft()})
         {
             SCOPED_TRACE (type);
             controls.clear();
@@ -445,7 +477,7 @@ TEST_F (ControlRoad, PopupClickGoesToTheListenersOnlyOnEveryForm)
             mouse.drag (40, 5);
             mouse.release (10, 5);
 
-            EXPECT_EQ (journal, (std::vector<juce::String> { "second:100:24:4", "first:100:24:4" }));
+            EXPECT_EQ (journal, (std::vector<juce::String>{"second:100:24:4", "first:100:24:4"}));
             EXPECT_TRUE (takeEvents().empty());
         }
     }
@@ -455,20 +487,26 @@ TEST_F (ControlRoad, PopupClickGoesToTheListenersOnlyOnEveryForm)
 
 TEST_F (ControlRoad, SnapshotsDrawEveryFormAtBothScales)
 {
-    struct Case { int parameter, type, width, height, value; };
-    const Case cases[] = { { mod1Source, 0, 113, 40, 3 }, { filterPoles, 1, 90, 20, 1 }, { filterPoles, 1, 90, 20, 0 },
-                           { filterPoles, 101, 60, 40, 1 }, { resonance, 3, 60, 70, 64 } };
+    struct Case
+    {
+        int parameter, type, width, height, value;
+    };
+    const Case cases[] = {{mod1Source, 0, 113, 40, 3},
+                          {filterPoles, 1, 90, 20, 1},
+                          {filterPoles, 1, 90, 20, 0},
+                          {filterPoles, 101, 60, 40, 1},
+                          {resonance, 3, 60, 70, 64}};
 
     for (const auto& c : cases)
     {
-        for (const float scale : { 1.0f, 0.5f })
+        for (const float scale : {1.0f, 0.5f})
         {
             SCOPED_TRACE (juce::String (c.type) + " at " + juce::String (scale));
             controls.clear();
             auto& control = makeControl (c.parameter, c.type, c.width, c.height);
             show (control, c.value);
             control.applyScale (scale);
-            EXPECT_EQ (control.getWidth(), (int) ((float) c.width * scale));
+            EXPECT_EQ (control.getWidth(), (int)((float)c.width * scale));
 
             const auto image = control.createComponentSnapshot (control.getLocalBounds(), true, 1.0f);
             EXPECT_EQ (image.getWidth(), control.getWidth());

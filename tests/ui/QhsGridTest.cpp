@@ -22,7 +22,7 @@ protected:
     GridFixture()
     {
         state.initialiseState (false);
-        grid.setColumnWidths ({ 50, 140, 100, 0 });
+        grid.setColumnWidths ({50, 140, 100, 0});
         grid.hitColumns = 2;
         grid.rowHeight = 26;
         grid.fontHeight = 15;
@@ -57,20 +57,24 @@ protected:
     }
 
     tessel::test::InProcessMidi midi;
-    MidiCntrState state { midi };
-    QhsGrid grid { &state };
+    MidiCntrState state{midi};
+    QhsGrid grid{&state};
 };
 } // namespace
 
 TEST_F (GridFixture, ClickCodesFollowTheColumnAndTheButton)
 {
-    struct Case { int x; juce::ModifierKeys mods; int code; };
+    struct Case
+    {
+        int x;
+        juce::ModifierKeys mods;
+        int code;
+    };
     const Case cases[] = {
-        { 100, MouseDriver::left(), 91 },     { 200, MouseDriver::left(), 91 },  { 5, MouseDriver::left(), 91 },
-        { 100, MouseDriver::right(), 90 },    { 30, MouseDriver::ctrlLeft(), 90 },
-        { 189, MouseDriver::right(), 90 },    { 190, MouseDriver::right(), 88 },
-        { 200, MouseDriver::right(), 88 },    { 300, MouseDriver::ctrlLeft(), 88 },
-        { 50, MouseDriver::right(), 88 },     // exactly on the border of the first two columns
+        {100, MouseDriver::left(), 91},  {200, MouseDriver::left(), 91},    {5, MouseDriver::left(), 91},
+        {100, MouseDriver::right(), 90}, {30, MouseDriver::ctrlLeft(), 90}, {189, MouseDriver::right(), 90},
+        {190, MouseDriver::right(), 88}, {200, MouseDriver::right(), 88},   {300, MouseDriver::ctrlLeft(), 88},
+        {50, MouseDriver::right(), 88}, // exactly on the border of the first two columns
     };
 
     grid.fillProgramList (0, 2);
@@ -101,7 +105,7 @@ TEST_F (GridFixture, ClickCodesFollowTheColumnAndTheButton)
 
 TEST_F (GridFixture, ClickBelowTheLastRowSelectsTheLastRow)
 {
-    setCategories (12, { { 1, 3 }, { 1, 4 }, { 4, 7 }, { 6, 0 }, { 7, 127 } });
+    setCategories (12, {{1, 3}, {1, 4}, {4, 7}, {6, 0}, {7, 127}});
     grid.fillProgramList (1, 12);
     ASSERT_EQ (grid.getRowCount(), 5);
 
@@ -114,7 +118,7 @@ TEST_F (GridFixture, ClickBelowTheLastRowSelectsTheLastRow)
 
 TEST_F (GridFixture, EmptyListReportsOnlyPopupClicks)
 {
-    setCategories (3, { { 5, 9 } });
+    setCategories (3, {{5, 9}});
     grid.fillProgramList (1, 3);
     MouseDriver (grid).press (100, 10);
     ASSERT_EQ (grid.selectedBank, 5);
@@ -141,9 +145,13 @@ TEST_F (GridFixture, EmptyListReportsOnlyPopupClicks)
 
 TEST_F (GridFixture, NumberTextsOfRows)
 {
-    struct Case { int bank, row; const char* text; };
-    const Case cases[] = { { 2, 99, "U3:100" }, { 4, 8, "F1:009" }, { 7, 127, "F4:128" }, { 0, 98, "U1:099" },
-                           { 0, 0, "U1:001" }, { 3, 9, "U4:010" }, { 6, 200, "U1:001" }, { 6, -1, "U1:001" } };
+    struct Case
+    {
+        int bank, row;
+        const char* text;
+    };
+    const Case cases[] = {{2, 99, "U3:100"}, {4, 8, "F1:009"}, {7, 127, "F4:128"}, {0, 98, "U1:099"},
+                          {0, 0, "U1:001"},  {3, 9, "U4:010"}, {6, 200, "U1:001"}, {6, -1, "U1:001"}};
 
     for (const auto& c : cases)
     {
@@ -160,23 +168,23 @@ TEST_F (GridFixture, CategoryListGathersProgramsFromAllEightBanks)
     // The factory data: U1, U4, F1 and F4 hold factory bank 0, whose first program has category 9.
     grid.fillProgramList (1, 9);
     const auto factoryRows = rows();
-    for (const auto& expected : { std::pair { 0, 0 }, std::pair { 3, 0 }, std::pair { 4, 0 }, std::pair { 7, 0 } })
+    for (const auto& expected : {std::pair{0, 0}, std::pair{3, 0}, std::pair{4, 0}, std::pair{7, 0}})
         EXPECT_NE (std::find (factoryRows.begin(), factoryRows.end(), expected), factoryRows.end());
 
     EXPECT_TRUE (std::is_sorted (factoryRows.begin(), factoryRows.end()));
 
-    setCategories (17, { { 7, 64 }, { 0, 5 }, { 3, 127 }, { 4, 0 }, { 2, 10 }, { 5, 3 }, { 6, 126 }, { 1, 1 } });
+    setCategories (17, {{7, 64}, {0, 5}, {3, 127}, {4, 0}, {2, 10}, {5, 3}, {6, 126}, {1, 1}});
     grid.fillProgramList (1, 17);
-    EXPECT_EQ (rows(), (std::vector<std::pair<int, int>> { { 0, 5 }, { 1, 1 }, { 2, 10 }, { 3, 127 },
-                                                           { 4, 0 }, { 5, 3 }, { 6, 126 }, { 7, 64 } }));
+    EXPECT_EQ (rows(), (std::vector<std::pair<int, int>>{
+                           {0, 5}, {1, 1}, {2, 10}, {3, 127}, {4, 0}, {5, 3}, {6, 126}, {7, 64}}));
     EXPECT_EQ (grid.listMode, 1);
     EXPECT_EQ (grid.listArgument, 17);
     EXPECT_EQ (grid.selectedRow, -1);
 
     // A category byte beyond the 26 names still forms its own list.
-    setCategories (30, { { 6, 6 } });
+    setCategories (30, {{6, 6}});
     grid.fillProgramList (1, 30);
-    EXPECT_EQ (rows(), (std::vector<std::pair<int, int>> { { 6, 6 } }));
+    EXPECT_EQ (rows(), (std::vector<std::pair<int, int>>{{6, 6}}));
     paint();
     EXPECT_EQ (grid.getRowsPainted(), 1);
 }
@@ -220,8 +228,12 @@ TEST_F (GridFixture, ScrollBarDragFollowsThePointer)
     mouse.press (330, 10);
 
     // Track = 13 rows x 26 - 31 = 307 pixels for 115 rows.
-    struct Step { int y; int firstRow; };
-    for (const auto step : { Step { 131, 37 }, Step { 31, 0 }, Step { 1000, 115 }, Step { 200, 63 }, Step { -50, 0 } })
+    struct Step
+    {
+        int y;
+        int firstRow;
+    };
+    for (const auto step : {Step{131, 37}, Step{31, 0}, Step{1000, 115}, Step{200, 63}, Step{-50, 0}})
     {
         mouse.drag (330, step.y);
         EXPECT_EQ (grid.firstVisibleRow, step.firstRow) << "y " << step.y;
@@ -258,7 +270,7 @@ TEST_F (GridFixture, RowPressDraggedPastAnEdgeScrollsOneRowPerEvent)
 
 TEST_F (GridFixture, ListShorterThanTheGridNeverScrolls)
 {
-    setCategories (4, { { 0, 1 }, { 0, 2 }, { 1, 3 }, { 5, 4 }, { 7, 5 } });
+    setCategories (4, {{0, 1}, {0, 2}, {1, 3}, {5, 4}, {7, 5}});
     grid.fillProgramList (1, 4);
     ASSERT_EQ (grid.getRowCount(), 5);
     ASSERT_EQ (grid.getTopLimit(), 0);
@@ -269,7 +281,7 @@ TEST_F (GridFixture, ListShorterThanTheGridNeverScrolls)
     EXPECT_EQ (grid.firstVisibleRow, 0);
 
     mouse.press (330, 10);
-    for (const int y : { 100, 300, 1000 })
+    for (const int y : {100, 300, 1000})
         mouse.drag (330, y);
     EXPECT_EQ (grid.firstVisibleRow, 0);
 
@@ -298,7 +310,7 @@ TEST_F (GridFixture, FirstVisibleRowSetByTheOwnerIsKeptWithinTheList)
     grid.setFirstVisibleRow (-4);
     EXPECT_EQ (grid.firstVisibleRow, 0);
 
-    setCategories (2, { { 0, 1 }, { 3, 2 } });
+    setCategories (2, {{0, 1}, {3, 2}});
     grid.fillProgramList (1, 2);
     grid.firstVisibleRow = 3;
     paint();
@@ -316,7 +328,7 @@ TEST_F (GridFixture, GridTooSmallForAScrollTrackNeitherDividesByZeroNorScrolls)
 {
     grid.fillProgramList (0, 5);
 
-    for (const int h : { 0, 20, 30, 31, 40, 57 })
+    for (const int h : {0, 20, 30, 31, 40, 57})
     {
         SCOPED_TRACE (h);
         grid.setSize (350, h);
@@ -343,7 +355,7 @@ TEST_F (GridFixture, GridTooSmallForAScrollTrackNeitherDividesByZeroNorScrolls)
 
 TEST_F (GridFixture, SnapshotsDrawFullAndEmptyListsAtBothScales)
 {
-    for (const int category : { -1, 23 })
+    for (const int category : {-1, 23})
     {
         if (category < 0)
             grid.fillProgramList (0, 4);
@@ -352,7 +364,7 @@ TEST_F (GridFixture, SnapshotsDrawFullAndEmptyListsAtBothScales)
 
         grid.selectedRow = 1;
 
-        for (const float scale : { 1.0f, 0.5f })
+        for (const float scale : {1.0f, 0.5f})
         {
             const auto image = grid.createComponentSnapshot (grid.getLocalBounds(), true, scale);
             EXPECT_EQ (image.getWidth(), juce::roundToInt (350 * scale));

@@ -18,12 +18,12 @@ namespace
 {
 void expectDraws (juce::Component& c, const juce::String& what)
 {
-    for (const float scale : { 1.0f, 0.5f })
+    for (const float scale : {1.0f, 0.5f})
     {
         SCOPED_TRACE (what + " at " + juce::String (scale));
         const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float) c.getWidth() * scale));
-        EXPECT_EQ (image.getHeight(), juce::roundToInt ((float) c.getHeight() * scale));
+        EXPECT_EQ (image.getWidth(), juce::roundToInt ((float)c.getWidth() * scale));
+        EXPECT_EQ (image.getHeight(), juce::roundToInt ((float)c.getHeight() * scale));
         EXPECT_TRUE (tessel::test::hasVisiblePixels (image));
     }
 }
@@ -31,7 +31,7 @@ void expectDraws (juce::Component& c, const juce::String& what)
 /** True when some pixel at or right of column x is not transparent. */
 bool drawsFrom (const juce::Image& image, int x)
 {
-    return tessel::test::hasVisiblePixels (image.getClippedImage ({ x, 0, image.getWidth() - x, image.getHeight() }));
+    return tessel::test::hasVisiblePixels (image.getClippedImage ({x, 0, image.getWidth() - x, image.getHeight()}));
 }
 
 struct ButtonJournal : public qhsbutChangeListener
@@ -43,10 +43,14 @@ struct ButtonJournal : public qhsbutChangeListener
 
 TEST (RateSlider, DragSetsTheValueFromThePointerWithinTheEnds)
 {
-    struct Case { int x; float value; };
+    struct Case
+    {
+        int x;
+        float value;
+    };
     // Single-precision arithmetic: x 182 lands exactly on 1000.
-    const Case cases[] = { { 18, 0.0f }, { 182, 1000.0f }, { 100, 500.0f }, { 59, 250.0f }, { 19, 6.0f },
-                           { 181, 993.0f }, { -40, 0.0f }, { 400, 1000.0f } };
+    const Case cases[] = {{18, 0.0f}, {182, 1000.0f}, {100, 500.0f}, {59, 250.0f},
+                          {19, 6.0f}, {181, 993.0f},  {-40, 0.0f},   {400, 1000.0f}};
 
     RateSlider slider;
     EXPECT_EQ (slider.getWidth(), 200);
@@ -149,7 +153,7 @@ TEST (Check_But, LabelIsDrawnByTheBoxOrByItsParentNeverBoth)
         juce::Graphics g (parentImage);
         box.drawLabelInParent (g);
     }
-    EXPECT_TRUE (tessel::test::hasVisiblePixels (parentImage.getClippedImage ({ 70, 20, 300, 15 })));
+    EXPECT_TRUE (tessel::test::hasVisiblePixels (parentImage.getClippedImage ({70, 20, 300, 15})));
 
     box.drawLabelSelf = true;
     juce::Image untouched (juce::Image::ARGB, 400, 60, true);
@@ -185,7 +189,7 @@ TEST (SwitchLED, EveryPressTogglesAndReports)
 
     // Without a label only the LED (14 pixels wide) is drawn.
     led.label = {};
-    for (const bool on : { false, true })
+    for (const bool on : {false, true})
     {
         led.isOn = on;
         const auto image = led.createComponentSnapshot (led.getLocalBounds(), true, 1.0f);
@@ -196,9 +200,13 @@ TEST (SwitchLED, EveryPressTogglesAndReports)
 
 TEST (QhsLabel, PressReportsOnlyStrictlyInside)
 {
-    struct Case { int x, y; bool reports; };
-    const Case cases[] = { { 1, 1, true }, { 50, 10, true }, { 99, 19, true }, { 0, 10, false },
-                           { 50, 0, false }, { 100, 10, false }, { 50, 20, false }, { -3, 5, false } };
+    struct Case
+    {
+        int x, y;
+        bool reports;
+    };
+    const Case cases[] = {{1, 1, true},   {50, 10, true},   {99, 19, true},  {0, 10, false},
+                          {50, 0, false}, {100, 10, false}, {50, 20, false}, {-3, 5, false}};
 
     QhsLabel label;
     label.setSize (100, 20);
@@ -220,7 +228,7 @@ TEST (QhsLabel, DrawsEveryFrameMode)
     label.fillColour = juce::Colour (0xff202020);
     label.frameColour = juce::Colour (0xff808080);
 
-    for (const int mode : { 0, 1, 2 })
+    for (const int mode : {0, 1, 2})
     {
         label.frameMode = mode;
         expectDraws (label, "frame mode " + juce::String (mode));
@@ -247,9 +255,14 @@ TEST (ProgBar, BuildsItsBoxCentredAndFillsThreePixelsPerProgram)
     EXPECT_EQ (overlay.cancelButton->buttonId, 999);
     EXPECT_EQ (overlay.cancelButton->Style, 140);
 
-    struct Case { int bank, program; const char* text; int fill; };
-    const Case cases[] = { { 1, 4, "U2:5", 12 }, { 2, 0, "U3:1", 0 }, { 2, 127, "U3:128", 381 },
-                           { 5, 63, "F2:64", 189 }, { 0, 300, "U1:301", 381 } };
+    struct Case
+    {
+        int bank, program;
+        const char* text;
+        int fill;
+    };
+    const Case cases[] = {
+        {1, 4, "U2:5", 12}, {2, 0, "U3:1", 0}, {2, 127, "U3:128", 381}, {5, 63, "F2:64", 189}, {0, 300, "U1:301", 381}};
 
     for (const auto& c : cases)
     {
@@ -270,7 +283,7 @@ TEST (ProgBar, CancelReportsThroughItsButton)
 
     MouseDriver mouse (*overlay.cancelButton->getChildButton());
     mouse.click (30, 12);
-    EXPECT_EQ (journal.pressed, std::vector<QhsBut*> { overlay.cancelButton.get() });
+    EXPECT_EQ (journal.pressed, std::vector<QhsBut*>{overlay.cancelButton.get()});
 }
 
 TEST (RenameCnt, FieldTakesAtMostSixteenCharacters)

@@ -17,7 +17,7 @@ Check_But::~Check_But() = default;
 void Check_But::mouseDown (const juce::MouseEvent&)
 {
     pressed = true;
-    checked = ! checked;
+    checked = !checked;
     repaint();
     sendChangeMessage();
 }
@@ -36,7 +36,6 @@ void Check_But::paint (juce::Graphics& g)
         g.setFont (TesselFonts::arial (labelFontHeight));
         g.drawText (label, 30, 0, 300, 15, juce::Justification::centredLeft, true);
     }
-
 
     if (pressed)
         WidgetImages::drawWhole (g, pressedImage, 2, 2, 20, 11, juce::Colour (0xff5a0a0a));

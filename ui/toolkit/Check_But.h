@@ -11,8 +11,7 @@
 
     Threads: message thread only.
 */
-class Check_But : public juce::Component,
-                  public juce::ChangeBroadcaster
+class Check_But : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** A box of 30 by 30 pixels, unchecked, with an empty label. */
@@ -25,7 +24,7 @@ public:
     /** True while the box is on; read and written by the owner. */
     bool checked = false;
 
-    juce::Colour labelColour { 0xff000000 };
+    juce::Colour labelColour{0xff000000};
     float labelFontHeight = 14.0f;
 
     /** When set, the box draws its label itself to its right. */

@@ -12,12 +12,12 @@ namespace
 /** Nearest whole number, halves going to the even neighbour. */
 float roundHalfEven (double v)
 {
-    return (float) std::nearbyint (v);
+    return (float)std::nearbyint (v);
 }
 
 float limitStage (float v, int maximum)
 {
-    return juce::jlimit (0.0f, (float) maximum, v);
+    return juce::jlimit (0.0f, (float)maximum, v);
 }
 } // namespace
 
@@ -36,11 +36,11 @@ void Envel::rebuildEnvelopePath()
     const float k = pixelsPerUnit;
     const float bottom = topOrigin + polygonHeight;
 
-    points[0] = { leftOrigin, bottom };
-    points[1] = { leftOrigin + attack * k, topOrigin };
-    points[2] = { points[1].x + decay * k, bottom - sustain * k };
-    points[3] = { points[2].x + 100.0f * k, points[2].y };
-    points[4] = { points[3].x + release * k, bottom };
+    points[0] = {leftOrigin, bottom};
+    points[1] = {leftOrigin + attack * k, topOrigin};
+    points[2] = {points[1].x + decay * k, bottom - sustain * k};
+    points[3] = {points[2].x + 100.0f * k, points[2].y};
+    points[4] = {points[3].x + release * k, bottom};
 
     path.clear();
     path.startNewSubPath (points[0] * zoom);
@@ -53,20 +53,18 @@ void Envel::rebuildEnvelopePath()
 
 juce::Point<float> Envel::getPoint (int index) const
 {
-    return points[(size_t) juce::jlimit (0, 4, index)];
+    return points[(size_t)juce::jlimit (0, 4, index)];
 }
 
 int Envel::hitTestHandle (int x, int y) const
 {
     constexpr float d = 7.0f;
     const float z = zoom;
-    const auto fx = (float) x;
-    const auto fy = (float) y;
+    const auto fx = (float)x;
+    const auto fy = (float)y;
 
     auto inBox = [&] (float left, float right, float top, float bottom)
-    {
-        return (left * z) < fx && fx < (right * z) && (top * z) < fy && fy < (bottom * z);
-    };
+    { return (left * z) < fx && fx < (right * z) && (top * z) < fy && fy < (bottom * z); };
 
     const auto peak = points[1];
     const auto releaseEnd = points[4];
@@ -105,7 +103,7 @@ void Envel::setRepaintEnabled (bool enabled)
 void Envel::mouseMove (const juce::MouseEvent& e)
 {
     setMouseCursor (hitTestHandle (e.x, e.y) >= 0 ? juce::MouseCursor::CrosshairCursor
-                                                   : juce::MouseCursor::NormalCursor);
+                                                  : juce::MouseCursor::NormalCursor);
 }
 
 void Envel::mouseDown (const juce::MouseEvent& e)
@@ -135,7 +133,7 @@ void Envel::mouseDown (const juce::MouseEvent& e)
 
 void Envel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (PopupClick::is (e) || ! dragging)
+    if (PopupClick::is (e) || !dragging)
         return;
 
     valueText = " ";
@@ -144,7 +142,7 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
     if (e.x != lastX)
     {
         lastX = e.x;
-        const double dx = roundHalfEven ((double) (e.x - pressX) / 1.5);
+        const double dx = roundHalfEven ((double)(e.x - pressX) / 1.5);
 
         float* stage = nullptr;
         float start = 0.0f;
@@ -152,20 +150,33 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
 
         switch (grabbedHandle)
         {
-            case 0: stage = &attack;  start = startAttack;  maximum = maxAttack;  break;
-            case 1: stage = &decay;   start = startDecay;   maximum = maxDecay;   break;
-            case 2: stage = &release; start = startRelease; maximum = maxRelease; break;
-            default: break;
+            case 0:
+                stage = &attack;
+                start = startAttack;
+                maximum = maxAttack;
+                break;
+            case 1:
+                stage = &decay;
+                start = startDecay;
+                maximum = maxDecay;
+                break;
+            case 2:
+                stage = &release;
+                start = startRelease;
+                maximum = maxRelease;
+                break;
+            default:
+                break;
         }
 
         if (stage != nullptr)
         {
-            const auto newValue = limitStage (roundHalfEven ((double) start + dx), maximum);
+            const auto newValue = limitStage (roundHalfEven ((double)start + dx), maximum);
 
             if (newValue != *stage)
             {
                 *stage = newValue;
-                valueText = juce::String ((int) newValue);
+                valueText = juce::String ((int)newValue);
                 changed = true;
             }
         }
@@ -177,19 +188,19 @@ void Envel::mouseDrag (const juce::MouseEvent& e)
 
         if (grabbedHandle == 1)
         {
-            const double dy = roundHalfEven ((double) (pressY - e.y) / 1.5);
-            const auto newSustain = limitStage (roundHalfEven ((double) startSustain + dy), maxSustain);
+            const double dy = roundHalfEven ((double)(pressY - e.y) / 1.5);
+            const auto newSustain = limitStage (roundHalfEven ((double)startSustain + dy), maxSustain);
 
             if (newSustain != sustain)
             {
                 sustain = newSustain;
-                valueText << " , " << juce::String ((int) newSustain);
+                valueText << " , " << juce::String ((int)newSustain);
                 changed = true;
             }
         }
     }
 
-    if (! changed)
+    if (!changed)
         return;
 
     rebuildEnvelopePath();
@@ -214,7 +225,7 @@ void Envel::paint (juce::Graphics& g)
         else
         {
             g.setColour (fallback.withMultipliedAlpha (opacity));
-            g.fillRect (juce::Rectangle<float> (4.0f * z, 5.0f * z, (float) width * z, (float) height * z));
+            g.fillRect (juce::Rectangle<float> (4.0f * z, 5.0f * z, (float)width * z, (float)height * z));
         }
     };
 
@@ -229,12 +240,12 @@ void Envel::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xffffffff));
         g.setFont (TesselFonts::arial (11.0f));
-        g.drawText (valueText, lastX + 5, juce::jmax (lastY, 15), (int) (200.0f * z), (int) (20.0f * z),
+        g.drawText (valueText, lastX + 5, juce::jmax (lastY, 15), (int)(200.0f * z), (int)(20.0f * z),
                     juce::Justification::centredLeft, false);
     }
 
     // The sheen: colour 0x4c000000, that is 30 % opacity.
-    drawScaled (overlayImage, 210, 66, (float) 0x4c / 255.0f, juce::Colour (0x00000000));
+    drawScaled (overlayImage, 210, 66, (float)0x4c / 255.0f, juce::Colour (0x00000000));
 }
 
 void Envel::resized()

@@ -11,8 +11,7 @@
 
     Threads: message thread only.
 */
-class Envel : public juce::Component,
-              public juce::ChangeBroadcaster
+class Envel : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** A graph with all four values 30, zoom 1, opaque, its path built. */

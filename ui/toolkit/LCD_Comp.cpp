@@ -43,10 +43,10 @@ void LCD_Comp::setProgramDisplay (int newBank, int newProgram, int newValue, con
 
 int LCD_Comp::zoneAt (int x, int y, float scale) noexcept
 {
-    if ((float) y > 22.0f * scale)
+    if ((float)y > 22.0f * scale)
         return 2;
 
-    if ((float) x > 62.0f * scale)
+    if ((float)x > 62.0f * scale)
         return 3;
 
     return 1;
@@ -61,7 +61,7 @@ void LCD_Comp::mouseDown (const juce::MouseEvent& e)
 void LCD_Comp::paint (juce::Graphics& g)
 {
     const float s = uiScale;
-    auto u = [s] (float v) { return (int) (v * s); };
+    auto u = [s] (float v) { return (int)(v * s); };
 
     g.fillAll (juce::Colour (0xffffffff));
     WidgetImages::drawWhole (g, backgroundImage, 0, 0, u (180), u (43), juce::Colour (0xff9fd2e6));
@@ -76,6 +76,5 @@ void LCD_Comp::paint (juce::Graphics& g)
     g.drawText (nameText, u (10), u (22), u (170), u (12), juce::Justification::centredLeft, true);
 
     // The sheen at 50 % (colour 0x80000000).
-    WidgetImages::drawWhole (g, overlayImage, 0, 0, u (180), u (43), juce::Colour (0x00000000),
-                             (float) 0x80 / 255.0f);
+    WidgetImages::drawWhole (g, overlayImage, 0, 0, u (180), u (43), juce::Colour (0x00000000), (float)0x80 / 255.0f);
 }

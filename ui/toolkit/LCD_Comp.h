@@ -12,8 +12,7 @@ class MidiCntrState;
 
     Threads: message thread only.
 */
-class LCD_Comp : public juce::Component,
-                 public juce::ChangeBroadcaster
+class LCD_Comp : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** A 180 by 43 display with empty texts at scale 1; the state is kept for the owner, not read. */
@@ -22,8 +21,7 @@ public:
 
     /** Stores bank, program and value (the category number), builds the bank and program text, stores
         the name and the first line's right text (the category name) and repaints. */
-    void setProgramDisplay (int bank, int program, int value, const juce::String& name,
-                            const juce::String& rightText);
+    void setProgramDisplay (int bank, int program, int value, const juce::String& name, const juce::String& rightText);
 
     /** The bank and program text: "U1" to "U4" for banks 0 to 3, "F1" to "F4" for 4 to 7, ":" and
         program + 1 padded to three digits ("U1:001", "U4:100", "F1:128"). */
@@ -32,6 +30,7 @@ public:
     /** The zone a press at (x, y) hits at the given scale: 2 below 22s, else 3 right of 62s, else 1. */
     static int zoneAt (int x, int y, float scale) noexcept;
 
+    /** The controller state given at construction (not owned, not read). */
     MidiCntrState* getOwner() const noexcept { return owner; }
 
     //==============================================================================

@@ -11,8 +11,5 @@
 struct PopupClick
 {
     /** True when the event's modifiers make it a pop-up click. */
-    static bool is (const juce::MouseEvent& e) noexcept
-    {
-        return e.mods.isRightButtonDown() || e.mods.isCtrlDown();
-    }
+    static bool is (const juce::MouseEvent& e) noexcept { return e.mods.isRightButtonDown() || e.mods.isCtrlDown(); }
 };

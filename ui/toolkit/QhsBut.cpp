@@ -3,7 +3,9 @@
 #include "ui/toolkit/TesselFonts.h"
 
 QhsBut::QhsBut (const juce::String& captionToUse, int id, int style)
-    : caption (captionToUse), buttonId (id), Style (style)
+    : caption (captionToUse)
+    , buttonId (id)
+    , Style (style)
 {
 }
 
@@ -132,8 +134,8 @@ void QhsBut::paint (juce::Graphics& g)
 
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto fw = (float) w;
-    const auto fh = (float) h;
+    const auto fw = (float)w;
+    const auto fh = (float)h;
     g.setFont (TesselFonts::arial (fontHeight));
 
     auto drawFrame = [&] (juce::Colour topLeft, juce::Colour bottomRight)
@@ -146,7 +148,7 @@ void QhsBut::paint (juce::Graphics& g)
         g.drawVerticalLine (w - 1, 1.0f, fh - 1.0f);
     };
 
-    if (! pressed)
+    if (!pressed)
     {
         g.setColour (faceUp);
         g.fillRoundedRectangle (1.0f, 1.0f, fw - 2.0f, fh - 2.0f, 1.0f);
@@ -176,6 +178,6 @@ void QhsBut::paintOverChildren (juce::Graphics& g)
     if (Style == 130)
     {
         g.setColour (juce::Colour (0xff000000));
-        g.drawLine (0.0f, (float) getHeight(), (float) getWidth(), (float) getHeight());
+        g.drawLine (0.0f, (float)getHeight(), (float)getWidth(), (float)getHeight());
     }
 }

@@ -19,8 +19,7 @@
 
     Threads: message thread only.
 */
-class QhsBut : public juce::Component,
-               private juce::Button::Listener
+class QhsBut : public juce::Component, private juce::Button::Listener
 {
 public:
     /** Stores caption, identifier and style; nothing is drawn or sized until setupButton. */
@@ -57,10 +56,10 @@ public:
     float fontHeight = 13.0f;
 
     /** Frame colours of style 5: the two edges, the face when up and when pressed. */
-    juce::Colour edgeA { 0xff000000 }, edgeB { 0xff000000 }, faceUp { 0xff202d31 }, faceDown { 0xff040405 };
+    juce::Colour edgeA{0xff000000}, edgeB{0xff000000}, faceUp{0xff202d31}, faceDown{0xff040405};
 
     /** Caption colours; the down colour serves style 5 only. */
-    juce::Colour captionColourUp { 0xffffffff }, captionColourDown { 0xffffffff };
+    juce::Colour captionColourUp{0xffffffff}, captionColourDown{0xffffffff};
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;

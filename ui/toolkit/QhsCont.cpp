@@ -30,10 +30,10 @@ void QhsCont::setupControl (int index, const juce::String& caption, int x, int y
     widthUnits = width;
     heightUnits = height;
 
-    designLeft = (float) x;
-    designTop = (float) (y - 16);
-    designWidth = (float) width;
-    designHeight = (float) height;
+    designLeft = (float)x;
+    designTop = (float)(y - 16);
+    designWidth = (float)width;
+    designHeight = (float)height;
     setBounds (x, y - 16, width, height);
 
     value = 0;
@@ -72,8 +72,8 @@ void QhsCont::addListener (QhsContListener* listener)
 void QhsCont::applyScale (float scale)
 {
     uiScale = scale;
-    setBounds ((int) (designLeft * scale), (int) (designTop * scale),
-               (int) (designWidth * scale), (int) (designHeight * scale));
+    setBounds ((int)(designLeft * scale), (int)(designTop * scale), (int)(designWidth * scale),
+               (int)(designHeight * scale));
 }
 
 void QhsCont::setBackgroundFill (bool shouldFill, juce::Colour colour)
@@ -88,9 +88,9 @@ int QhsCont::knobFrameFor (int shownValue, int minimumValue, int maximumValue)
     const int range = maximumValue - minimumValue;
 
     // A knob without a range always stands at its end (and never divides by zero).
-    const double turned = range > 0 ? 300.0 - (double) (maximumValue - shownValue) * 300.0 / (double) range : 300.0;
+    const double turned = range > 0 ? 300.0 - (double)(maximumValue - shownValue) * 300.0 / (double)range : 300.0;
     const double q = juce::jlimit (0.0, 60.0, turned / 5.35);
-    return (int) std::nearbyint (q); // halves go to the even neighbour
+    return (int)std::nearbyint (q); // halves go to the even neighbour
 }
 
 void QhsCont::setDisplayValue (int newValue, const juce::String& text)
@@ -157,18 +157,18 @@ void QhsCont::mouseDown (const juce::MouseEvent& e)
     switch (ControlType)
     {
         case 0:
-            if ((float) e.y < 18.0f * s)
+            if ((float)e.y < 18.0f * s)
                 popupArmed = true;
             break;
 
         case 1:
-            toggle = (float) e.x < 25.0f * s;
+            toggle = (float)e.x < 25.0f * s;
             break;
 
         case 101:
         {
             const int zoneLeft = (widthUnits - 20) / 2;
-            toggle = (float) zoneLeft * s < (float) e.x && (float) e.x < (float) (zoneLeft + 20) * s;
+            toggle = (float)zoneLeft * s < (float)e.x && (float)e.x < (float)(zoneLeft + 20) * s;
             break;
         }
 
@@ -187,7 +187,7 @@ void QhsCont::mouseDown (const juce::MouseEvent& e)
 
 void QhsCont::mouseDrag (const juce::MouseEvent& e)
 {
-    if (ControlType != 3 || ! dragging)
+    if (ControlType != 3 || !dragging)
         return;
 
     const int pixelsPerStep = maximum < 15 ? 15 : 1;
@@ -239,11 +239,11 @@ void QhsCont::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (ControlType == 0 && popupArmed && (float) e.y < 18.0f * uiScale)
+    if (ControlType == 0 && popupArmed && (float)e.y < 18.0f * uiScale)
     {
         popupArmed = false;
 
-        if (! showValueList())
+        if (!showValueList())
             return;
     }
 
@@ -267,9 +267,9 @@ void QhsCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDet
 void QhsCont::paint (juce::Graphics& g)
 {
     const float s = uiScale;
-    auto u = [s] (float units) { return (int) (units * s); };
-    const auto W = (float) widthUnits;
-    const auto H = (float) heightUnits;
+    auto u = [s] (float units) { return (int)(units * s); };
+    const auto W = (float)widthUnits;
+    const auto H = (float)heightUnits;
 
     if (fillBackground)
         g.fillAll (backgroundColour);
@@ -294,7 +294,7 @@ void QhsCont::paint (juce::Graphics& g)
         case 1:
         case 101:
         {
-            const int x = ControlType == 1 ? 0 : u ((float) ((widthUnits - 37) / 2));
+            const int x = ControlType == 1 ? 0 : u ((float)((widthUnits - 37) / 2));
 
             if (value == 0 || value == 1)
             {
@@ -306,7 +306,7 @@ void QhsCont::paint (juce::Graphics& g)
             if (value == 1)
             {
                 g.setColour (juce::Colour (0x33814141));
-                g.fillEllipse ((float) x, 0.0f, (float) u (ControlType == 1 ? 37.0f : 36.0f), (float) u (20));
+                g.fillEllipse ((float)x, 0.0f, (float)u (ControlType == 1 ? 37.0f : 36.0f), (float)u (20));
             }
 
             g.setFont (TesselFonts::arial (12.0f * s));
@@ -322,7 +322,7 @@ void QhsCont::paint (juce::Graphics& g)
 
         case 3:
         {
-            const int kx = u ((float) (widthUnits / 2 - 16));
+            const int kx = u ((float)(widthUnits / 2 - 16));
             WidgetImages::draw (g, knobShadowImage, kx, 0, u (47), u (47), 0, 0, 47, 47, juce::Colour (0x40000000));
             WidgetImages::draw (g, knobImage, kx, 0, u (47), u (47), knobFrame * 49, 0, 47, 47,
                                 juce::Colour (0xff707070));

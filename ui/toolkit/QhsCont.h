@@ -33,8 +33,8 @@ public:
     /** Binds the control to a program parameter: stores index, label, range, form, display type and tag,
         keeps the design rectangle (x, y - 16, width, height) and sets the bounds to it, shows value 0 at
         knob frame 0 and loads the pictures of the form. */
-    void setupControl (int parameterIndex, const juce::String& label, int x, int y, int width, int height,
-                       int minimum, int maximum, int controlType, int displayType, int tag = 0);
+    void setupControl (int parameterIndex, const juce::String& label, int x, int y, int width, int height, int minimum,
+                       int maximum, int controlType, int displayType, int tag = 0);
 
     /** Shows a value that came from the model without sending anything: limited to the range; when it
         equals the shown value nothing happens (not even the text); otherwise value, knob frame and text
@@ -54,11 +54,22 @@ public:
         maximum. */
     static int knobFrameFor (int value, int minimum, int maximum);
 
+    /** The filmstrip frame the knob shows. */
     int getKnobFrame() const noexcept { return knobFrame; }
+
+    /** The text shown for the value. */
     const juce::String& getValueText() const noexcept { return valueText; }
+
+    /** The tag given to setupControl; nothing in the control depends on it. */
     int getTag() const noexcept { return tag; }
+
+    /** True while a knob drag runs. */
     bool isDragging() const noexcept { return dragging; }
+
+    /** True between a press on a value selector's bar and its release. */
     bool isPopupArmed() const noexcept { return popupArmed; }
+
+    /** The processor the control sends its changes to (not owned). */
     TesselAudioProcessor* getProcessor() const noexcept { return processor; }
 
     //==============================================================================
@@ -79,7 +90,7 @@ public:
 
     /** When set, paint first fills the whole control with the background colour. */
     bool fillBackground = false;
-    juce::Colour backgroundColour { 0xff303030 };
+    juce::Colour backgroundColour{0xff303030};
 
     /** The parameter's caption. */
     juce::String label;

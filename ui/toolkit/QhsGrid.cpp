@@ -14,7 +14,7 @@ constexpr int numBanks = 8;
 
 const Bank_Program* bankOf (const MidiCntrState* state, int bank)
 {
-    if (state == nullptr || ! juce::isPositiveAndBelow (bank, numBanks) || bank >= state->banks.size())
+    if (state == nullptr || !juce::isPositiveAndBelow (bank, numBanks) || bank >= state->banks.size())
         return nullptr;
 
     return state->banks[bank];
@@ -220,13 +220,13 @@ void QhsGrid::mouseDrag (const juce::MouseEvent& e)
         if (track <= 0)
             return;
 
-        const float ratio = (float) topLimit / (float) track;
+        const float ratio = (float)topLimit / (float)track;
         int position = juce::jmax (0, e.y - thumbHeight);
 
         if (position > track)
             position = track + 1;
 
-        scrollTo ((int) ((float) position * ratio));
+        scrollTo ((int)((float)position * ratio));
     }
     else if (rowPress)
     {
@@ -269,13 +269,13 @@ void QhsGrid::paint (juce::Graphics& g)
         return sum;
     };
 
-    const float lineRight = (float) (4 + columnLeft (3));
+    const float lineRight = (float)(4 + columnLeft (3));
 
     auto drawBackground = [&]
     {
         // At 25 % (colour 0x40000000).
         WidgetImages::draw (g, backgroundImage, 0, 0, W - S - 15, H, 0, 0, backgroundImage.getWidth(),
-                            backgroundImage.getHeight(), juce::Colour (0xff1b2530), (float) 0x40 / 255.0f);
+                            backgroundImage.getHeight(), juce::Colour (0xff1b2530), (float)0x40 / 255.0f);
     };
 
     drawBackground();
@@ -305,12 +305,12 @@ void QhsGrid::paint (juce::Graphics& g)
 
         if (selected)
         {
-            g.setFont (TesselFonts::arial ((float) fontHeight, juce::Font::bold));
+            g.setFont (TesselFonts::arial ((float)fontHeight, juce::Font::bold));
 
             if (selectedRowFill.getARGB() != 0)
             {
                 g.setColour (selectedRowFill);
-                g.fillRect (0.0f, (float) y, lineRight, (float) (rowHeight + 3));
+                g.fillRect (0.0f, (float)y, lineRight, (float)(rowHeight + 3));
             }
 
             numberText = selectedNumberColour;
@@ -319,12 +319,12 @@ void QhsGrid::paint (juce::Graphics& g)
         }
         else
         {
-            g.setFont (TesselFonts::arial ((float) fontHeight));
+            g.setFont (TesselFonts::arial ((float)fontHeight));
 
             if (unselectedRowFill.getARGB() != 0)
             {
                 g.setColour (unselectedRowFill);
-                g.fillRect (0.0f, (float) y, lineRight, (float) (rowHeight - 1));
+                g.fillRect (0.0f, (float)y, lineRight, (float)(rowHeight - 1));
             }
 
             numberText = numberColour;
@@ -353,20 +353,20 @@ void QhsGrid::paint (juce::Graphics& g)
     }
 
     const int thumbTravel = H - thumbHeight;
-    scrollRatio = thumbTravel != 0 ? (float) (rowCount - visibleRows) / (float) thumbTravel : 0.0f;
+    scrollRatio = thumbTravel != 0 ? (float)(rowCount - visibleRows) / (float)thumbTravel : 0.0f;
 
     // Drawn only when the rows overflow and the grid is tall enough for the thumb to travel.
     if (rowHeight * rowCount > visibleHeight && thumbTravel > 0 && scrollRatio > 0.0f)
     {
-        const auto track = juce::Rectangle<float> ((float) X, 0.0f, (float) (S - 2), (float) visibleHeight);
+        const auto track = juce::Rectangle<float> ((float)X, 0.0f, (float)(S - 2), (float)visibleHeight);
         g.setColour (juce::Colour (0xff1f2224));
         g.fillRoundedRectangle (track, 2.0f);
         g.setColour (juce::Colour (0x55808040));
         g.drawRoundedRectangle (track, 2.0f, 1.0f);
 
-        WidgetImages::draw (g, thumbImage, X + S / 18, (int) ((float) scrollPosition / scrollRatio), S - 2,
+        WidgetImages::draw (g, thumbImage, X + S / 18, (int)((float)scrollPosition / scrollRatio), S - 2,
                             thumbHeight + 2, 0, 0, thumbImage.getWidth(), thumbImage.getHeight(),
-                            juce::Colour (0xff8a8a8a), (float) 0xe6 / 255.0f);
+                            juce::Colour (0xff8a8a8a), (float)0xe6 / 255.0f);
     }
 
     drawBackground();

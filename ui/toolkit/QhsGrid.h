@@ -19,8 +19,7 @@ class MidiCntrState;
 
     Threads: message thread only. The banks are read without a lock while painting.
 */
-class QhsGrid : public juce::Component,
-                public juce::ChangeBroadcaster
+class QhsGrid : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** An empty list (mode 0, argument 0) with thumb height 31 and scroll-bar width 18. */
@@ -51,8 +50,10 @@ public:
     /** The largest first visible row: the row count less the rows that fit, never below 0. */
     int getTopLimit() const noexcept;
 
-    /** The program and bank of a row, or -1 outside the list. */
+    /** The program of a row, or -1 outside the list. */
     int getProgramAt (int row) const noexcept;
+
+    /** The bank of a row, or -1 outside the list. */
     int getBankAt (int row) const noexcept;
 
     /** How many rows the last paint drew. */
@@ -61,7 +62,10 @@ public:
     /** The scroll position in rows, moved by the scroll bar and the wheel. */
     int getScrollPosition() const noexcept { return scrollPosition; }
 
+    /** True after a press on the row area, until the next press. */
     bool isRowPressed() const noexcept { return rowPress; }
+
+    /** True after a press on the scroll bar, until the next press. */
     bool isScrollBarDragged() const noexcept { return scrollBarDrag; }
 
     //==============================================================================
@@ -84,10 +88,9 @@ public:
     int scrollBarWidth = 18;
 
     /** Row colours: the fills (a zero colour fills nothing) and the texts of other and of the selected row. */
-    juce::Colour unselectedRowFill { 0x00000000 }, selectedRowFill { 0x22038fbe };
-    juce::Colour numberColour { 0xff00bbbb }, nameColour { 0xff80ffff }, categoryColour { 0xffcccccc };
-    juce::Colour selectedNumberColour { 0xff00cccc }, selectedNameColour { 0xff80ffff },
-                 selectedCategoryColour { 0xffbbbbbb };
+    juce::Colour unselectedRowFill{0x00000000}, selectedRowFill{0x22038fbe};
+    juce::Colour numberColour{0xff00bbbb}, nameColour{0xff80ffff}, categoryColour{0xffcccccc};
+    juce::Colour selectedNumberColour{0xff00cccc}, selectedNameColour{0xff80ffff}, selectedCategoryColour{0xffbbbbbb};
 
     /** The list index shown in the top row; owners may set it to bring a row into view (it is kept
         within 0 and getTopLimit() before every use). */

@@ -7,8 +7,7 @@
 
     Threads: message thread only.
 */
-class QhsLabel : public juce::Component,
-                 public juce::ChangeBroadcaster
+class QhsLabel : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     QhsLabel();
@@ -18,8 +17,8 @@ public:
     int frameMode = 0;
 
     float fontHeight = 12.0f;
-    juce::Colour textColour { 0xffffffff };
-    juce::String fontName { "Arial" };
+    juce::Colour textColour{0xffffffff};
+    juce::String fontName{"Arial"};
     juce::String text;
 
     /** juce::Justification flags. */
@@ -28,7 +27,7 @@ public:
     /** juce::Font style flags: 0 plain, 1 bold, 2 italic. */
     int fontStyle = juce::Font::plain;
 
-    juce::Colour fillColour { 0xff000000 }, frameColour { 0xff000000 };
+    juce::Colour fillColour{0xff000000}, frameColour{0xff000000};
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

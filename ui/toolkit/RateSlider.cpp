@@ -54,19 +54,19 @@ void RateSlider::mouseDown (const juce::MouseEvent& e)
 
 void RateSlider::timerCallback()
 {
-    value = limitToRange ((float) (int) (value + (float) step));
+    value = limitToRange ((float)(int)(value + (float)step));
     repaint();
     sendChangeMessage();
 }
 
 void RateSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (!dragging)
         return;
 
     // Single-precision on purpose: x 182 must give exactly the maximum (164 / 0.164f rounds to 1000).
-    const float units = (float) (e.x - 18) / pixelsPerUnit;
-    value = limitToRange ((float) (int) units);
+    const float units = (float)(e.x - 18) / pixelsPerUnit;
+    value = limitToRange ((float)(int)units);
     repaint();
     sendChangeMessage();
 }
@@ -90,11 +90,11 @@ void RateSlider::paint (juce::Graphics& g)
     if (plusHeld)
         WidgetImages::draw (g, arrowsImage, 182, 0, 18, 18, 182, 0, 18, 18, juce::Colour (0xff3a3a3a));
 
-    const int p = (int) (value * pixelsPerUnit);
+    const int p = (int)(value * pixelsPerUnit);
     g.setColour (juce::Colour (0xff000000));
     g.fillRect (18 + p, 1, 164 - p, 16);
 
     g.setColour (juce::Colour (0xfffff2ff));
     g.setFont (TesselFonts::arial (13.0f));
-    g.drawText (juce::String ((int) value) + " ms", 28, 0, 140, 18, juce::Justification::centred, true);
+    g.drawText (juce::String ((int)value) + " ms", 28, 0, 140, 18, juce::Justification::centred, true);
 }

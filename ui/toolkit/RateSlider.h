@@ -10,9 +10,7 @@
 
     Threads: message thread only (the timer runs there too).
 */
-class RateSlider : public juce::Component,
-                   public juce::ChangeBroadcaster,
-                   private juce::Timer
+class RateSlider : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
     /** A bar of 200 by 18 pixels at value 0 with maximum 1000. */
@@ -25,8 +23,13 @@ public:
     /** The largest value. */
     float getMaximum() const noexcept { return maximum; }
 
+    /** True while the minus arrow is held. */
     bool isMinusHeld() const noexcept { return minusHeld; }
+
+    /** True while the plus arrow is held. */
     bool isPlusHeld() const noexcept { return plusHeld; }
+
+    /** True after a press on the track, until the next press. */
     bool isDragging() const noexcept { return dragging; }
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -13,7 +13,7 @@ SwitchLED::~SwitchLED() = default;
 
 void SwitchLED::mouseDown (const juce::MouseEvent&)
 {
-    isOn = ! isOn;
+    isOn = !isOn;
     sendChangeMessage();
     repaint();
 }

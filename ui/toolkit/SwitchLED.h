@@ -7,8 +7,7 @@
 
     Threads: message thread only.
 */
-class SwitchLED : public juce::Component,
-                  public juce::ChangeBroadcaster
+class SwitchLED : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     SwitchLED();
@@ -19,7 +18,7 @@ public:
     /** True while the switch is on; read and written by the owner. */
     bool isOn = false;
 
-    juce::Colour labelColour { 0xfffefefe };
+    juce::Colour labelColour{0xfffefefe};
     float labelFontHeight = 10.0f;
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -12,13 +12,10 @@ struct WidgetImages
 {
     /** Draws the source rectangle of the image stretched into the destination rectangle at the given
         opacity, or fills the destination with the fallback colour when the image is null. */
-    static void draw (juce::Graphics& g, const juce::Image& image,
-                      int destX, int destY, int destW, int destH,
-                      int srcX, int srcY, int srcW, int srcH,
-                      juce::Colour fallback, float opacity = 1.0f);
+    static void draw (juce::Graphics& g, const juce::Image& image, int destX, int destY, int destW, int destH, int srcX,
+                      int srcY, int srcW, int srcH, juce::Colour fallback, float opacity = 1.0f);
 
     /** Draws the whole image stretched into the destination rectangle (or the fallback fill). */
-    static void drawWhole (juce::Graphics& g, const juce::Image& image,
-                           int destX, int destY, int destW, int destH,
+    static void drawWhole (juce::Graphics& g, const juce::Image& image, int destX, int destY, int destW, int destH,
                            juce::Colour fallback, float opacity = 1.0f);
 };
