@@ -94,6 +94,8 @@ void TesselAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void TesselAudioProcessor::releaseResources()
 {
+    refreshClockSetting();
+
     const juce::ScopedLock sl (midiState.lock);
 
     midiState.hostNoteBuffer.clear();
