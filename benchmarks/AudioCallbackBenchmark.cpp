@@ -2,7 +2,8 @@
 // blocks, beside a plain copy of the same audio block:
 //   - idle: an output to the synthesizer open, the clock setting on, the transport stopped, no MIDI;
 //   - clock running: the transport playing, so clock ticks (and the start's continue) go out;
-//   - forwarding: 32 host MIDI events per block (16 notes on and off) forwarded to the synthesizer.
+//   - forwarding: 32 host MIDI events per block (16 notes on and off) forwarded to the synthesizer;
+//   - the same events with forwarding off (state events only).
 // Each also reports allocs_per_call: heap allocations made by the calling thread per processBlock
 // (counted where glibc's malloc can be wrapped; the aim is none when there is nothing to send).
 //
@@ -257,9 +258,31 @@ void BM_ProcessBlockForwarding32 (benchmark::State& state)
 
     reportAllocations (state, allocations.finish());
 }
+
+/** The same 32 host events with forwarding switched off: only their state events are posted, which shows
+    what the hand-over to the output costs in the case above. */
+void BM_ProcessBlockHostMidi32ThruOff (benchmark::State& state)
+{
+    CallbackRig rig ((int) state.range (0));
+    rig.processor->midiState.thruHostToOut = false;
+
+    for (int k = 0; k < 4; ++k)
+        rig.run();
+
+    AllocationScope allocations;
+
+    for (auto _ : state)
+    {
+        rig.addHostNotes();
+        rig.run();
+    }
+
+    reportAllocations (state, allocations.finish());
+}
 } // namespace
 
 BENCHMARK (BM_PlainAudioCopy)->Arg (64)->Arg (512);
 BENCHMARK (BM_ProcessBlockIdle)->Arg (64)->Arg (512);
 BENCHMARK (BM_ProcessBlockClockRunning)->Arg (64)->Arg (512);
 BENCHMARK (BM_ProcessBlockForwarding32)->Arg (64)->Arg (512);
+BENCHMARK (BM_ProcessBlockHostMidi32ThruOff)->Arg (64)->Arg (512);
