@@ -40,10 +40,6 @@ std::unique_ptr<MidiCntrState> makeState (MidiDeviceLayer& layer)
     auto state = std::make_unique<MidiCntrState> (layer);
     state->initialiseState (false);
 
-    if (state->banks.isEmpty())
-        for (int b = 0; b < MidiCntrState::numBanks; ++b)
-            state->banks.add (new Bank_Program ("Program Bank"))->loadFactoryBank (b % 4 == 3 ? 0 : b % 4);
-
     state->workingBank = std::make_unique<Bank_Program> ("Program Bank");
     state->workingBank->initWithDefaultProgram();
     return state;

@@ -30,18 +30,11 @@ struct Harness
     Harness()
     {
         state->initialiseState (false);
-
-        // Until the set-up fills the banks, the factory banks stand in.
-        if (state->banks.isEmpty())
-            for (int b = 0; b < MidiCntrState::numBanks; ++b)
-                state->banks.add (new Bank_Program ("Program Bank"))->loadFactoryBank (b % 4 == 3 ? 0 : b % 4);
-
         state->workingBank = std::make_unique<Bank_Program> ("Program Bank");
         state->workingBank->initWithDefaultProgram();
 
         // An output whose messages go nowhere, so the requests of the bulk-receive chain are really sent.
-        const auto outputId = midi.addOutput ("FUZZ SINK");
-        juce::ignoreUnused (outputId);
+        midi.addOutput ("FUZZ SINK");
         const auto index = state->portHandler->getAvailableNames (false).indexOf ("FUZZ SINK");
         state->portHandler->updateDeviceList (false);
         state->openDevice (false, index);

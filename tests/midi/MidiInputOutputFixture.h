@@ -37,16 +37,6 @@ protected:
         state = std::make_unique<MidiCntrState> (midi);
         state->millisecondCounter = [this] { return clockMs.load(); };
         state->initialiseState (false);
-
-        // The set-up fills the eight banks; until it does, the factory banks stand in.
-        if (state->banks.isEmpty())
-        {
-            for (int b = 0; b < MidiCntrState::numBanks; ++b)
-            {
-                auto* bank = state->banks.add (new Bank_Program ("Program Bank"));
-                bank->loadFactoryBank (b % 4 == 3 ? 0 : b % 4);
-            }
-        }
         state->workingBank = std::make_unique<Bank_Program> ("Program Bank");
         state->workingBank->initWithDefaultProgram();
 
