@@ -43,8 +43,33 @@ void TestHost::restoreState (const juce::MemoryBlock& state)
     instance->setStateInformation (state.getData(), (int) state.getSize());
 }
 
+juce::Component* TestHost::openEditorWindow()
+{
+    jassert (instance != nullptr);
+    closeEditorWindow();
+
+    juce::AudioProcessorEditor* editor = instance->hasEditor() ? instance->createEditorIfNeeded() : nullptr;
+
+    if (editor == nullptr)
+        editor = new juce::GenericAudioProcessorEditor (*instance);
+
+    editorWindow = std::make_unique<juce::DocumentWindow> (description.name, juce::Colours::black,
+                                                           juce::DocumentWindow::closeButton, true);
+    editorWindow->setUsingNativeTitleBar (true);
+    editorWindow->setContentOwned (editor, true);
+    editorWindow->setVisible (true);
+    return editor;
+}
+
+void TestHost::closeEditorWindow()
+{
+    editorWindow.reset();
+}
+
 void TestHost::unload()
 {
+    closeEditorWindow();
+
     if (instance != nullptr)
     {
         instance->releaseResources();

@@ -26,6 +26,13 @@ public:
     /** Gives the instance back a state saved before. */
     void restoreState (const juce::MemoryBlock& state);
 
+    /** Opens the instance's editor in a real window on the desktop, as a host does: the plug-in's own
+        editor when it has one, else the framework's generic parameter editor. Needs a display. */
+    juce::Component* openEditorWindow();
+
+    /** Closes the editor window, as a host does when the user closes it. */
+    void closeEditorWindow();
+
     /** Releases the instance, as a host does when the track is removed. */
     void unload();
 
@@ -33,6 +40,7 @@ private:
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::DocumentWindow> editorWindow;
     double rate = 48000.0;
     int block = 512;
 };
