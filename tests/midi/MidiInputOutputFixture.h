@@ -124,31 +124,7 @@ protected:
         it has arrived by then. Returns what the synthesizer received before the marker, and clears it. */
     std::vector<std::vector<juce::uint8>> receivedBeforeMarker()
     {
-        const std::vector<juce::uint8> marker { 0x90, 0x7f, 0x01 };
-        state->sendNoteOn (1, 0x7f, 1);
-
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-        std::vector<std::vector<juce::uint8>> received;
-
-        for (;;)
-        {
-            received = synth.getReceivedBytes();
-
-            if (! received.empty() && received.back() == marker)
-                break;
-
-            if (juce::Time::getMillisecondCounter() > end)
-            {
-                ADD_FAILURE() << "the marker note never reached the synthesizer";
-                return received;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        received.pop_back();
-        synth.clearReceived();
-        return received;
+        return synth.receivedBeforeMarker ([this] { state->sendNoteOn (1, 0x7f, 1); });
     }
 
     /** Sends bytes from the synthesizer and waits until the state's input callback has had them. */

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
+
 #include "midi/SettingsFolder.h"
 #include "midi/UserBankFile.h"
 #include "model/Bank_Program.h"
@@ -9,29 +11,7 @@
 
 namespace
 {
-/** Lets this process write no file past the given size, as a full disk would. */
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~FileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
+using tessel::test::FileSizeLimit;
 
 /** The four user banks, filled with programs that differ from bank to bank and from the factory's. */
 struct UserBanks

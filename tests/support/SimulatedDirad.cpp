@@ -4,6 +4,9 @@
 #include "model/DiradSysex.h"
 #include "model/ParameterTables.h"
 
+#include <gtest/gtest.h>
+#include <thread>
+
 namespace tessel::test
 {
 namespace
@@ -406,5 +409,34 @@ void SimulatedDirad::run()
 
         --pendingOut;
     }
+}
+
+std::vector<std::vector<juce::uint8>> SimulatedDirad::receivedBeforeMarker (const std::function<void()>& sendMarker)
+{
+    const std::vector<juce::uint8> marker { 0x90, 0x7f, 0x01 };
+    sendMarker();
+
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    std::vector<std::vector<juce::uint8>> received;
+
+    for (;;)
+    {
+        received = getReceivedBytes();
+
+        if (! received.empty() && received.back() == marker)
+            break;
+
+        if (juce::Time::getMillisecondCounter() > end)
+        {
+            ADD_FAILURE() << "the marker note never reached the synthesizer";
+            return received;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    received.pop_back();
+    clearReceived();
+    return received;
 }
 } // namespace tessel::test

@@ -104,6 +104,11 @@ public:
     void clearReceived() { capture.clear(); }
     bool waitForReceived (int count, int timeoutMs = 5000) const { return capture.waitForCount (count, timeoutMs); }
 
+    /** Calls sendMarker, which must send the note-on 90 7F 01 to this synthesizer, waits until that note
+        has arrived (so everything sent before it has arrived too), and returns what came before it.
+        The record is cleared afterwards. Reports a test failure if the marker never arrives. */
+    std::vector<std::vector<juce::uint8>> receivedBeforeMarker (const std::function<void()>& sendMarker);
+
     //==============================================================================
     void setSilent (bool shouldBeSilent) { silent = shouldBeSilent; }
     void setAnswerDelayMs (int ms) { answerDelayMs = ms; }

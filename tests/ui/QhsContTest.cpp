@@ -123,30 +123,7 @@ protected:
     /** Everything the synthesizer received so far, once a marker note sent after it has arrived. */
     std::vector<std::vector<juce::uint8>> receivedBytes()
     {
-        const std::vector<juce::uint8> marker{0x90, 0x7f, 0x01};
-        processor->midiState.sendNoteOn (1, 0x7f, 1);
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-        std::vector<std::vector<juce::uint8>> received;
-
-        for (;;)
-        {
-            received = synth.getReceivedBytes();
-
-            if (!received.empty() && received.back() == marker)
-                break;
-
-            if (juce::Time::getMillisecondCounter() > end)
-            {
-                ADD_FAILURE() << "the marker note never reached the synthesizer";
-                return received;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        received.pop_back();
-        synth.clearReceived();
-        return received;
+        return synth.receivedBeforeMarker ([this] { processor->midiState.sendNoteOn (1, 0x7f, 1); });
     }
 
     static std::vector<std::vector<juce::uint8>> nrpn (int number, int value)
