@@ -22,7 +22,7 @@ function(tessel_add_juce_library name)
     add_library(${name} STATIC)
     target_link_libraries(${name}
         PRIVATE ${ARG_MODULES}
-        PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_lto_flags
+        PUBLIC juce::juce_recommended_config_flags
                juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     tessel_juce_config(${name} PUBLIC)
     target_compile_definitions(${name} PUBLIC ${ARG_DEFINITIONS})
