@@ -60,21 +60,43 @@ void pruneOldNotes (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch, int now
     buffer.swapWith (scratch);
     scratch.clear();
 }
+
+/** A channel message's status and data bytes. A device hands over whole messages; the data bytes of a short
+    one read as 0 all the same, and data bytes are masked to 7 bits before anything uses them. */
+struct ChannelBytes
+{
+    bool valid = false;
+    int status = 0, data1 = 0, data2 = 0;
+
+    explicit ChannelBytes (const juce::MidiMessage& message) noexcept
+    {
+        const auto* data = message.getRawData();
+        const auto size = message.getRawDataSize();
+
+        if (data == nullptr || size <= 0)
+            return;
+
+        valid = true;
+        status = (int) data[0];
+        data1 = size > 1 ? (int) (data[1] & 0x7f) : 0;
+        data2 = size > 2 ? (int) (data[2] & 0x7f) : 0;
+    }
+};
 } // namespace
 
 //==============================================================================
 void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
-    const auto* data = message.getRawData();
-    const auto size = message.getRawDataSize();
+    const ChannelBytes bytes (message);
 
-    if (data == nullptr || size <= 0)
+    if (! bytes.valid)
         return;
 
-    const auto status = (int) data[0];
-    // A device hands over whole messages; the data bytes of a short one read as 0 all the same.
-    const auto data1 = size > 1 ? (int) (data[1] & 0x7f) : 0;
-    const auto data2 = size > 2 ? (int) (data[2] & 0x7f) : 0;
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+    const auto status = bytes.status;
+    const auto data1 = bytes.data1;
+    const auto data2 = bytes.data2;
     const auto channel = (juce::uint32) (status <= 0xef ? (status & 0x0f) + 1 : 0);
 
     if (status >= 0x80 && status < 0xf0)
@@ -228,15 +250,14 @@ void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uin
 
 void MidiCntrState::captureIncomingMessage (const juce::MidiMessage& message)
 {
-    const auto* data = message.getRawData();
-    const auto size = message.getRawDataSize();
+    const ChannelBytes bytes (message);
 
-    if (data == nullptr || size <= 0)
+    if (! bytes.valid)
         return;
 
-    const auto status = (int) data[0];
-    const auto data1 = size > 1 ? (int) (data[1] & 0x7f) : 0;
-    const auto data2 = size > 2 ? (int) (data[2] & 0x7f) : 0;
+    const auto status = bytes.status;
+    const auto data1 = bytes.data1;
+    const auto data2 = bytes.data2;
 
     switch (status & 0xf0)
     {
