@@ -40,6 +40,9 @@ const Expected expectedImages[] = {
     {TesselImages::keyWhiteDown, "KeyWhiteDown.png", 25, 152},
     {TesselImages::keyBlackUp, "KeyBlackUp.png", 16, 100},
     {TesselImages::keyBlackDown, "KeyBlackDown.png", 16, 100},
+    {TesselImages::seqTrackBack, "SeqTrackBack.png", 458, 155},
+    {TesselImages::seqStripLeft, "SeqStripLeft.png", 33, 682},
+    {TesselImages::seqStripRight, "SeqStripRight.png", 33, 682},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */
@@ -354,4 +357,26 @@ TEST (Images, TheCacheHandsOutOneDecodedPicturePerImage)
     ASSERT_TRUE (a.isValid());
     EXPECT_EQ (a.getPixelData(), b.getPixelData());
     EXPECT_NE (a.getPixelData(), TesselImages::get (TesselImages::knobShadow).getPixelData());
+}
+
+TEST (Images, SequencerTrackPanelIsOpaqueAndTheSideCheeksFaceThePage)
+{
+    // A track is an opaque component that draws this panel over its whole area.
+    const auto panel = decode (TesselImages::seqTrackBack);
+    ASSERT_TRUE (panel.isValid());
+
+    for (int y = 0; y < panel.getHeight(); ++y)
+        for (int x = 0; x < panel.getWidth(); ++x)
+            ASSERT_EQ (panel.getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
+
+    // Dark enough for the light-blue value boxes and the grey grid lines to stand out.
+    EXPECT_LT (toneOf (panel).brightness, 50.0);
+
+    // Each cheek's bright bevel lies on the edge towards the page, its dark seam on the outer edge.
+    const auto left = decode (TesselImages::seqStripLeft);
+    const auto right = decode (TesselImages::seqStripRight);
+    ASSERT_TRUE (left.isValid() && right.isValid());
+    const int y = left.getHeight() / 2;
+    EXPECT_GT (left.getPixelAt (30, y).getBrightness(), left.getPixelAt (0, y).getBrightness() + 0.2f);
+    EXPECT_GT (right.getPixelAt (0, y).getBrightness(), right.getPixelAt (32, y).getBrightness() + 0.2f);
 }

@@ -28,6 +28,9 @@ const std::vector<ImageEntry>& allImages()
         {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
         {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
         {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+        {"SeqTrackBack.png", 458, 155, paintSeqTrackBack},
+        {"SeqStripLeft.png", 33, 682, paintSeqStripLeft},
+        {"SeqStripRight.png", 33, 682, paintSeqStripRight},
     };
 
     return entries;

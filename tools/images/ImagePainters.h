@@ -42,6 +42,10 @@
     | KeyWhiteDown.png     | 25x152   | ivory key, pressed, shaded darker (opaque)                       |
     | KeyBlackUp.png       | 16x100   | black key, released (opaque)                                     |
     | KeyBlackDown.png     | 16x100   | black key, pressed, darker still (opaque)                        |
+    | SeqTrackBack.png     | 458x155  | sequencer track well (opaque), stretched over the whole track;   |
+    |                      |          | a darker band in rows 0..15 behind the step cells                |
+    | SeqStripLeft.png     | 33x682   | the sequencer page's left end cheek, bevel on its right edge     |
+    | SeqStripRight.png    | 33x682   | the right end cheek, bevel on its left edge                      |
 */
 namespace tessel::images
 {
@@ -87,6 +91,11 @@ juce::Image paintKeyWhiteUp();
 juce::Image paintKeyWhiteDown();
 juce::Image paintKeyBlackUp();
 juce::Image paintKeyBlackDown();
+
+// Sequencer page
+juce::Image paintSeqTrackBack();
+juce::Image paintSeqStripLeft();
+juce::Image paintSeqStripRight();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

@@ -17,6 +17,9 @@ const TesselImages::Info infos[TesselImages::numImages] = {
     {"WinButtonsHover.png", 53, 17, 3, 18},  {"KeyWhiteUp.png", 25, 152, 1, 0},
     {"KeyWhiteDown.png", 25, 152, 1, 0},     {"KeyBlackUp.png", 16, 100, 1, 0},
     {"KeyBlackDown.png", 16, 100, 1, 0},
+    {"SeqTrackBack.png", 458, 155, 1, 0},
+    {"SeqStripLeft.png", 33, 682, 1, 0},
+    {"SeqStripRight.png", 33, 682, 1, 0},
 };
 } // namespace
 
@@ -99,6 +102,15 @@ const void* TesselImages::data (Id id, int& size)
         case keyBlackDown:
             size = BinaryData::KeyBlackDown_pngSize;
             return BinaryData::KeyBlackDown_png;
+        case seqTrackBack:
+            size = BinaryData::SeqTrackBack_pngSize;
+            return BinaryData::SeqTrackBack_png;
+        case seqStripLeft:
+            size = BinaryData::SeqStripLeft_pngSize;
+            return BinaryData::SeqStripLeft_png;
+        case seqStripRight:
+            size = BinaryData::SeqStripRight_pngSize;
+            return BinaryData::SeqStripRight_png;
         case numImages:
         default:
             break;

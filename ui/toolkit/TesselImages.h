@@ -40,6 +40,9 @@
     | keyWhiteDown       | KeyWhiteDown.png     | 25x152   | ivory key, pressed (shaded darker)                       |
     | keyBlackUp         | KeyBlackUp.png       | 16x100   | black key, released                                      |
     | keyBlackDown       | KeyBlackDown.png     | 16x100   | black key, pressed (darker still)                        |
+    | seqTrackBack       | SeqTrackBack.png     | 458x155  | sequencer track well, stretched over the whole track     |
+    | seqStripLeft       | SeqStripLeft.png     | 33x682   | sequencer page's left end cheek                          |
+    | seqStripRight      | SeqStripRight.png    | 33x682   | sequencer page's right end cheek                         |
 
     Threads: any thread may call get(); juce::ImageCache guards itself with a lock.
 */
@@ -72,6 +75,9 @@ public:
         keyWhiteDown,
         keyBlackUp,
         keyBlackDown,
+        seqTrackBack,
+        seqStripLeft,
+        seqStripRight,
         numImages
     };
 
