@@ -40,6 +40,11 @@
     | keyWhiteDown       | KeyWhiteDown.png     | 25x152   | ivory key, pressed (shaded darker)                       |
     | keyBlackUp         | KeyBlackUp.png       | 16x100   | black key, released                                      |
     | keyBlackDown       | KeyBlackDown.png     | 16x100   | black key, pressed (darker still)                        |
+    | editorLogo         | EditorLogo.png       | 226x31   | editor page: emblem and name lettering, transparent      |
+    | editorNameplate    | EditorNameplate.png  | 179x52   | editor page: brushed plate, engraved lettering           |
+    | editorSideLeft     | EditorSideLeft.png   | 33x682   | editor page: left wooden strip, drawn 28 x 700 scaled    |
+    | editorSideRight    | EditorSideRight.png  | 33x682   | editor page: right wooden strip, drawn 28 x 700 scaled   |
+    | editorTile         | EditorTile.png       | 200x200  | editor page background, drawn as 100x100 tiles           |
 
     Threads: any thread may call get(); juce::ImageCache guards itself with a lock.
 */
@@ -72,6 +77,11 @@ public:
         keyWhiteDown,
         keyBlackUp,
         keyBlackDown,
+        editorLogo,
+        editorNameplate,
+        editorSideLeft,
+        editorSideRight,
+        editorTile,
         numImages
     };
 
