@@ -122,6 +122,30 @@ protected:
     std::unique_ptr<ChangeCounter> counter;
 };
 
+/**
+    Counts a component's repaints without a window: a cached image that the component tells of every
+    repaint. The component owns it; while attached it also stands in for the component's drawing, which
+    these tests do not need.
+*/
+struct RepaintCounter : public juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++count > 0; }
+    void releaseResources() override {}
+
+    int count = 0;
+};
+
+/** Attaches a repaint counter to a component, counting from zero. */
+RepaintCounter& countRepaints (juce::Component& component)
+{
+    auto* counter = new RepaintCounter();
+    component.setCachedComponentImage (counter);
+    counter->count = 0;
+    return *counter;
+}
+
 /** Where a snapshot goes: build tree/snapshots (the test binary lives in build tree/tests). */
 juce::File snapshotFile (const juce::String& name)
 {
@@ -267,6 +291,23 @@ TEST_F (PageRoad, KnobDragOnThePageSendsTheNrpnAndTellsTheHost)
     EXPECT_FLOAT_EQ (host.changes[0].value, 30.0f / 127.0f);
     EXPECT_EQ (host.begins, std::vector<int>{resonance});
     EXPECT_TRUE (processor->gestureOpen[(size_t)resonance]); // ended later by the processor's timer
+}
+
+TEST_F (PageRoad, NrpnFromTheSynthesizerMovesTheControlAndItsGraphWithoutAnEcho)
+{
+    show (38, 10); // the amplifier's sustain
+    takeEvents();
+    synth.clearReceived();
+
+    const auto number = processor->midiState.parameterTables.nrpnNumber (38);
+    synth.sendNrpn (number, 90);
+    ASSERT_TRUE (tessel::test::runMessageLoopUntil (
+        [this] { return processor->midiState.workingBank->getEditBufferRecord().bytes[38] == 90; }));
+
+    EXPECT_EQ (follow(), (std::vector<std::pair<int, int>>{{38, 90}}));
+    EXPECT_EQ (control (38).value, 90);
+    EXPECT_EQ (page->getEnvelope (1)->sustain, 90.0f);
+    EXPECT_TRUE (synthReceived().empty());
 }
 
 TEST_F (PageRoad, ModelValuesShowWithTheirTextsAndSendNothing)
@@ -509,6 +550,12 @@ TEST_F (PageRoad, PopupClicksOnControlsAndGraphsOpenTheSameSection)
 
 TEST_F (PageRoad, SuspendedRepaintsAreNotedAndFlushedOnce)
 {
+    page->setVisible (true);
+    auto& knobRepaints = countRepaints (control (resonance));
+    auto& sustainRepaints = countRepaints (control (30));
+    auto& graphRepaints = countRepaints (*page->getEnvelope (0));
+    auto& otherGraphRepaints = countRepaints (*page->getEnvelope (1));
+
     page->setRepaintEnabled (false);
 
     for (int v = 0; v < 100; ++v)
@@ -516,37 +563,37 @@ TEST_F (PageRoad, SuspendedRepaintsAreNotedAndFlushedOnce)
 
     show (30, 77); // the filter's sustain and its graph
     EXPECT_EQ (control (resonance).value, 99);
-    EXPECT_TRUE (control (resonance).repaintPending);
-    EXPECT_TRUE (control (30).repaintPending);
-    EXPECT_TRUE (page->getEnvelope (0)->repaintPending);
-    EXPECT_FALSE (page->getEnvelope (1)->repaintPending);
     EXPECT_EQ (page->getEnvelope (0)->sustain, 77.0f);
+    EXPECT_EQ (knobRepaints.count, 0);
+    EXPECT_EQ (sustainRepaints.count, 0);
+    EXPECT_EQ (graphRepaints.count, 0);
 
-    // Switching off again flushes what was noted, and the switch stays off.
-    page->setRepaintEnabled (false);
-    EXPECT_FALSE (control (resonance).repaintPending);
-    EXPECT_FALSE (page->getEnvelope (0)->repaintPending);
-    EXPECT_FALSE (control (resonance).repaintEnabled);
-
-    show (resonance, 5);
-    EXPECT_TRUE (control (resonance).repaintPending);
-
+    // Switching repaints on redraws each noted widget once and nothing else.
     page->setRepaintEnabled (true);
+    EXPECT_EQ (knobRepaints.count, 1);
+    EXPECT_EQ (sustainRepaints.count, 1);
+    EXPECT_EQ (graphRepaints.count, 1);
+    EXPECT_EQ (otherGraphRepaints.count, 0);
 
     for (auto* c : page->getControls())
-    {
-        EXPECT_TRUE (c->repaintEnabled);
         EXPECT_FALSE (c->repaintPending);
-    }
 
-    for (int id = 0; id < 3; ++id)
-    {
-        EXPECT_TRUE (page->getEnvelope (id)->repaintEnabled);
-        EXPECT_FALSE (page->getEnvelope (id)->repaintPending);
-    }
+    page->setRepaintEnabled (true); // nothing noted: nothing redrawn
+    EXPECT_EQ (knobRepaints.count, 1);
 
-    show (resonance, 6); // repaints at once: nothing noted
+    show (resonance, 5); // repaints at once
+    EXPECT_EQ (knobRepaints.count, 2);
     EXPECT_FALSE (control (resonance).repaintPending);
+
+    // Switching off also flushes what was noted, and the switch stays off.
+    page->setRepaintEnabled (false);
+    show (resonance, 6);
+    page->setRepaintEnabled (false);
+    EXPECT_EQ (knobRepaints.count, 3);
+    EXPECT_FALSE (control (resonance).repaintEnabled);
+    show (resonance, 7);
+    EXPECT_EQ (knobRepaints.count, 3);
+    EXPECT_TRUE (control (resonance).repaintPending);
 }
 
 TEST_F (PageRoad, PageDrawsItsPicturesAtEveryScaleAndIsWrittenForReview)
