@@ -40,6 +40,9 @@ const Expected expectedImages[] = {
     {TesselImages::keyWhiteDown, "KeyWhiteDown.png", 25, 152},
     {TesselImages::keyBlackUp, "KeyBlackUp.png", 16, 100},
     {TesselImages::keyBlackDown, "KeyBlackDown.png", 16, 100},
+    {TesselImages::libButBody, "LibButBody.png", 200, 48},
+    {TesselImages::libButCap, "LibButCap.png", 10, 48},
+    {TesselImages::categoryButton, "CategoryButton.png", 100, 18},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */

@@ -28,6 +28,9 @@ const std::vector<ImageEntry>& allImages()
         {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
         {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
         {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+        {"LibButBody.png", 200, 48, paintLibButBody},
+        {"LibButCap.png", 10, 48, paintLibButCap},
+        {"CategoryButton.png", 100, 18, paintCategoryButton},
     };
 
     return entries;

@@ -42,6 +42,11 @@
     | KeyWhiteDown.png     | 25x152   | ivory key, pressed, shaded darker (opaque)                       |
     | KeyBlackUp.png       | 16x100   | black key, released (opaque)                                     |
     | KeyBlackDown.png     | 16x100   | black key, pressed, darker still (opaque)                        |
+    | LibButBody.png       | 200x48   | library text button's face, rounded left end, open right end;    |
+    |                      |          | drawn at half size                                               |
+    | LibButCap.png        | 10x48    | the text button's rounded right end; drawn at half size          |
+    | CategoryButton.png   | 100x18   | light category key in rows 0..8 (ends in columns 0-1 and 98-99,  |
+    |                      |          | columns 2..11 stretch); rows 9..17 a darker spare                |
 */
 namespace tessel::images
 {
@@ -87,6 +92,11 @@ juce::Image paintKeyWhiteUp();
 juce::Image paintKeyWhiteDown();
 juce::Image paintKeyBlackUp();
 juce::Image paintKeyBlackDown();
+
+// Library window
+juce::Image paintLibButBody();
+juce::Image paintLibButCap();
+juce::Image paintCategoryButton();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

@@ -17,6 +17,8 @@ const TesselImages::Info infos[TesselImages::numImages] = {
     {"WinButtonsHover.png", 53, 17, 3, 18},  {"KeyWhiteUp.png", 25, 152, 1, 0},
     {"KeyWhiteDown.png", 25, 152, 1, 0},     {"KeyBlackUp.png", 16, 100, 1, 0},
     {"KeyBlackDown.png", 16, 100, 1, 0},
+    {"LibButBody.png", 200, 48, 1, 0},       {"LibButCap.png", 10, 48, 1, 0},
+    {"CategoryButton.png", 100, 18, 1, 0},
 };
 } // namespace
 
@@ -99,6 +101,15 @@ const void* TesselImages::data (Id id, int& size)
         case keyBlackDown:
             size = BinaryData::KeyBlackDown_pngSize;
             return BinaryData::KeyBlackDown_png;
+        case libButBody:
+            size = BinaryData::LibButBody_pngSize;
+            return BinaryData::LibButBody_png;
+        case libButCap:
+            size = BinaryData::LibButCap_pngSize;
+            return BinaryData::LibButCap_png;
+        case categoryButton:
+            size = BinaryData::CategoryButton_pngSize;
+            return BinaryData::CategoryButton_png;
         case numImages:
         default:
             break;

@@ -40,6 +40,10 @@
     | keyWhiteDown       | KeyWhiteDown.png     | 25x152   | ivory key, pressed (shaded darker)                       |
     | keyBlackUp         | KeyBlackUp.png       | 16x100   | black key, released                                      |
     | keyBlackDown       | KeyBlackDown.png     | 16x100   | black key, pressed (darker still)                        |
+    | libButBody         | LibButBody.png       | 200x48   | library text button's face, drawn at half size           |
+    | libButCap          | LibButCap.png        | 10x48    | the text button's right end, drawn at half size          |
+    | categoryButton     | CategoryButton.png   | 100x18   | category key in rows 0..8: ends in columns 0-1, 98-99,   |
+    |                    |                      |          | columns 2..11 stretch; rows 9..17 a darker spare         |
 
     Threads: any thread may call get(); juce::ImageCache guards itself with a lock.
 */
@@ -72,6 +76,9 @@ public:
         keyWhiteDown,
         keyBlackUp,
         keyBlackDown,
+        libButBody,
+        libButCap,
+        categoryButton,
         numImages
     };
 
