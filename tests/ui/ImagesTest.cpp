@@ -45,6 +45,9 @@ const Expected expectedImages[] = {
     {TesselImages::editorSideLeft, "EditorSideLeft.png", 33, 682},
     {TesselImages::editorSideRight, "EditorSideRight.png", 33, 682},
     {TesselImages::editorTile, "EditorTile.png", 200, 200},
+    {TesselImages::libButBody, "LibButBody.png", 200, 48},
+    {TesselImages::libButCap, "LibButCap.png", 10, 48},
+    {TesselImages::categoryButton, "CategoryButton.png", 100, 18},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */

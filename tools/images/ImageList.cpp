@@ -33,6 +33,9 @@ const std::vector<ImageEntry>& allImages()
         {"EditorSideLeft.png", 33, 682, paintEditorSideLeft},
         {"EditorSideRight.png", 33, 682, paintEditorSideRight},
         {"EditorTile.png", 200, 200, paintEditorTile},
+        {"LibButBody.png", 200, 48, paintLibButBody},
+        {"LibButCap.png", 10, 48, paintLibButCap},
+        {"CategoryButton.png", 100, 18, paintCategoryButton},
     };
 
     return entries;

@@ -48,6 +48,11 @@
     | EditorSideRight.png  | 33x682   | editor page: the same, outer edge on the right (opaque)          |
     | EditorTile.png       | 200x200  | editor page background: brushed metal, diamond lattice; tiles    |
     |                      |          | seamlessly (opaque)                                              |
+    | LibButBody.png       | 200x48   | library text button's face, rounded left end, open right end;    |
+    |                      |          | drawn at half size                                               |
+    | LibButCap.png        | 10x48    | the text button's rounded right end; drawn at half size          |
+    | CategoryButton.png   | 100x18   | light category key in rows 0..8 (ends in columns 0-1 and 98-99,  |
+    |                      |          | columns 2..11 stretch); rows 9..17 a darker spare                |
 */
 namespace tessel::images
 {
@@ -100,6 +105,10 @@ juce::Image paintEditorNameplate();
 juce::Image paintEditorSideLeft();
 juce::Image paintEditorSideRight();
 juce::Image paintEditorTile();
+// Library window
+juce::Image paintLibButBody();
+juce::Image paintLibButCap();
+juce::Image paintCategoryButton();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

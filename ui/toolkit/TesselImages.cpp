@@ -22,6 +22,8 @@ const TesselImages::Info infos[TesselImages::numImages] = {
     {"EditorSideLeft.png", 33, 682, 1, 0},
     {"EditorSideRight.png", 33, 682, 1, 0},
     {"EditorTile.png", 200, 200, 1, 0},
+    {"LibButBody.png", 200, 48, 1, 0},       {"LibButCap.png", 10, 48, 1, 0},
+    {"CategoryButton.png", 100, 18, 1, 0},
 };
 } // namespace
 
@@ -119,6 +121,15 @@ const void* TesselImages::data (Id id, int& size)
         case editorTile:
             size = BinaryData::EditorTile_pngSize;
             return BinaryData::EditorTile_png;
+        case libButBody:
+            size = BinaryData::LibButBody_pngSize;
+            return BinaryData::LibButBody_png;
+        case libButCap:
+            size = BinaryData::LibButCap_pngSize;
+            return BinaryData::LibButCap_png;
+        case categoryButton:
+            size = BinaryData::CategoryButton_pngSize;
+            return BinaryData::CategoryButton_png;
         case numImages:
         default:
             break;
