@@ -40,9 +40,15 @@ const Expected expectedImages[] = {
     {TesselImages::keyWhiteDown, "KeyWhiteDown.png", 25, 152},
     {TesselImages::keyBlackUp, "KeyBlackUp.png", 16, 100},
     {TesselImages::keyBlackDown, "KeyBlackDown.png", 16, 100},
+    {TesselImages::editorLogo, "EditorLogo.png", 226, 31},
+    {TesselImages::editorNameplate, "EditorNameplate.png", 179, 52},
+    {TesselImages::editorSideLeft, "EditorSideLeft.png", 33, 682},
+    {TesselImages::editorSideRight, "EditorSideRight.png", 33, 682},
+    {TesselImages::editorTile, "EditorTile.png", 200, 200},
+    {TesselImages::libButBody, "LibButBody.png", 200, 48},
+    {TesselImages::libButCap, "LibButCap.png", 10, 48},
+    {TesselImages::categoryButton, "CategoryButton.png", 100, 18},
     {TesselImages::seqTrackBack, "SeqTrackBack.png", 458, 155},
-    {TesselImages::seqStripLeft, "SeqStripLeft.png", 33, 682},
-    {TesselImages::seqStripRight, "SeqStripRight.png", 33, 682},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */
@@ -359,7 +365,7 @@ TEST (Images, TheCacheHandsOutOneDecodedPicturePerImage)
     EXPECT_NE (a.getPixelData(), TesselImages::get (TesselImages::knobShadow).getPixelData());
 }
 
-TEST (Images, SequencerTrackPanelIsOpaqueAndTheSideCheeksFaceThePage)
+TEST (Images, SequencerTrackPanelIsOpaqueAndDark)
 {
     // A track is an opaque component that draws this panel over its whole area.
     const auto panel = decode (TesselImages::seqTrackBack);
@@ -371,12 +377,4 @@ TEST (Images, SequencerTrackPanelIsOpaqueAndTheSideCheeksFaceThePage)
 
     // Dark enough for the light-blue value boxes and the grey grid lines to stand out.
     EXPECT_LT (toneOf (panel).brightness, 50.0);
-
-    // Each cheek's bright bevel lies on the edge towards the page, its dark seam on the outer edge.
-    const auto left = decode (TesselImages::seqStripLeft);
-    const auto right = decode (TesselImages::seqStripRight);
-    ASSERT_TRUE (left.isValid() && right.isValid());
-    const int y = left.getHeight() / 2;
-    EXPECT_GT (left.getPixelAt (30, y).getBrightness(), left.getPixelAt (0, y).getBrightness() + 0.2f);
-    EXPECT_GT (right.getPixelAt (0, y).getBrightness(), right.getPixelAt (32, y).getBrightness() + 0.2f);
 }

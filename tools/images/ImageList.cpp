@@ -28,9 +28,15 @@ const std::vector<ImageEntry>& allImages()
         {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
         {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
         {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+        {"EditorLogo.png", 226, 31, paintEditorLogo},
+        {"EditorNameplate.png", 179, 52, paintEditorNameplate},
+        {"EditorSideLeft.png", 33, 682, paintEditorSideLeft},
+        {"EditorSideRight.png", 33, 682, paintEditorSideRight},
+        {"EditorTile.png", 200, 200, paintEditorTile},
+        {"LibButBody.png", 200, 48, paintLibButBody},
+        {"LibButCap.png", 10, 48, paintLibButCap},
+        {"CategoryButton.png", 100, 18, paintCategoryButton},
         {"SeqTrackBack.png", 458, 155, paintSeqTrackBack},
-        {"SeqStripLeft.png", 33, 682, paintSeqStripLeft},
-        {"SeqStripRight.png", 33, 682, paintSeqStripRight},
     };
 
     return entries;

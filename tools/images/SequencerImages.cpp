@@ -1,4 +1,4 @@
-// The sequencer page: the panel behind each track and the two end cheeks down the page's sides.
+// The sequencer page: the panel behind each track. (Its side strips are the program editor page's.)
 
 #include "ImagePainters.h"
 #include "PaintHelpers.h"
@@ -12,77 +12,6 @@ namespace
 constexpr int trackWidth = 458;
 constexpr int trackHeight = 155;
 constexpr int cellBandHeight = 16;
-
-constexpr int stripWidth = 33;
-constexpr int stripHeight = 682;
-
-/** One screw head centred at (cx, cy): a dark recess, a domed head and a slot. */
-void screw (juce::Graphics& g, float cx, float cy)
-{
-    g.setColour (shade (-0.6f));
-    g.fillEllipse (cx - 6.0f, cy - 6.0f, 12.0f, 12.0f);
-
-    juce::Path head;
-    head.addEllipse (cx - 5.0f, cy - 5.0f, 10.0f, 10.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffa7adb1), cx - 3.0f, cy - 4.0f, juce::Colour (0xff3e4347),
-                                             cx + 4.0f, cy + 5.0f, false));
-    g.fillPath (head);
-
-    g.setColour (juce::Colour (0xff202426));
-    g.fillRect (cx - 4.0f, cy - 0.75f, 8.0f, 1.5f);
-}
-
-/** An end cheek: brushed dark metal, its bevelled edge towards the page. */
-juce::Image paintStrip (bool bevelOnRight)
-{
-    auto image = blankImage (stripWidth, stripHeight);
-    juce::Graphics g (image);
-
-    const auto w = (float)stripWidth;
-    const auto h = (float)stripHeight;
-
-    // Rounded across its width, lit from the upper left.
-    juce::ColourGradient body (juce::Colour (0xff2a2e31), 0.0f, 0.0f, juce::Colour (0xff15181a), w, 0.0f, false);
-    body.addColour (0.35, juce::Colour (0xff4a5055));
-    body.addColour (0.6, juce::Colour (0xff33383b));
-    g.setGradientFill (body);
-    g.fillRect (0.0f, 0.0f, w, h);
-
-    // Brushing: faint lengthwise streaks, a fixed pattern.
-    for (int x = 1; x < stripWidth - 1; ++x)
-    {
-        const float amount = ((x * 7) % 5 == 0) ? 0.05f : (((x * 3) % 4 == 0) ? -0.06f : 0.0f);
-
-        if (amount != 0.0f)
-        {
-            g.setColour (shade (amount));
-            g.fillRect ((float)x, 0.0f, 1.0f, h);
-        }
-    }
-
-    // Top and bottom ends catch and lose the light.
-    g.setGradientFill (
-        juce::ColourGradient (shade (0.18f), 0.0f, 0.0f, shade (0.0f).withAlpha (0.0f), 0.0f, 24.0f, false));
-    g.fillRect (0.0f, 0.0f, w, 24.0f);
-    g.setGradientFill (
-        juce::ColourGradient (shade (0.0f).withAlpha (0.0f), 0.0f, h - 30.0f, shade (-0.45f), 0.0f, h, false));
-    g.fillRect (0.0f, h - 30.0f, w, 30.0f);
-
-    // The bevel towards the page, and a dark seam on the outer edge.
-    const float bevelX = bevelOnRight ? w - 3.0f : 0.0f;
-    const float seamX = bevelOnRight ? 0.0f : w - 1.0f;
-    g.setColour (shade (0.22f));
-    g.fillRect (bevelX, 0.0f, 1.0f, h);
-    g.setColour (shade (-0.5f));
-    g.fillRect (bevelOnRight ? w - 2.0f : 1.0f, 0.0f, 2.0f, h);
-    g.setColour (juce::Colour (0xff08090a));
-    g.fillRect (seamX, 0.0f, 1.0f, h);
-
-    const float cx = bevelOnRight ? w * 0.5f - 1.0f : w * 0.5f + 1.0f;
-    screw (g, cx, 26.0f);
-    screw (g, cx, h - 26.0f);
-    return image;
-}
 } // namespace
 
 juce::Image paintSeqTrackBack()
@@ -124,13 +53,4 @@ juce::Image paintSeqTrackBack()
     return image;
 }
 
-juce::Image paintSeqStripLeft()
-{
-    return paintStrip (true);
-}
-
-juce::Image paintSeqStripRight()
-{
-    return paintStrip (false);
-}
 } // namespace tessel::images

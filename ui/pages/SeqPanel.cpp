@@ -67,8 +67,8 @@ SeqPanel::SeqPanel (TesselAudioProcessor* processorToUse)
     : processor (processorToUse)
 {
     setOpaque (true);
-    leftStrip = TesselImages::get (TesselImages::seqStripLeft);
-    rightStrip = TesselImages::get (TesselImages::seqStripRight);
+    leftStrip = TesselImages::get (TesselImages::editorSideLeft);
+    rightStrip = TesselImages::get (TesselImages::editorSideRight);
     scale = 1.0f;
 
     programButton = std::make_unique<QhsBut> ("PROGRAM", 97, 5);
