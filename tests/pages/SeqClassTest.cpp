@@ -1,7 +1,7 @@
 // The sequencer track: its step arithmetic, and every edit it makes, taken through a real processor to the
 // simulated synthesizer and back.
 
-#include "pages/SequencerRoad.h"
+#include "pages/EditingRoad.h"
 
 #include <limits>
 
@@ -41,12 +41,12 @@ struct ActionLog : public SeqClassListener
 };
 
 /** Four Normal tracks at scale 1 on the processor, fed by the model as the editor window feeds them. */
-class SeqTrackRoad : public tessel::test::SequencerRoad
+class SeqTrackRoad : public tessel::test::EditingRoad
 {
 protected:
     void SetUp() override
     {
-        SequencerRoad::SetUp();
+        EditingRoad::SetUp();
 
         for (int t = 0; t < 4; ++t)
         {
@@ -63,7 +63,7 @@ protected:
         for (auto& t : tracks)
             t.reset();
 
-        SequencerRoad::TearDown();
+        EditingRoad::TearDown();
     }
 
     /** Loads a track's sixteen steps as a reload from the edit buffer does. */

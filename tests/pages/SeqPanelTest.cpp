@@ -1,7 +1,7 @@
 // The sequencer page: its controls and layouts, the codes it leaves for the editor window, the Draw Mode
 // menu, the values it shows, and pictures of both layouts.
 
-#include "pages/SequencerRoad.h"
+#include "pages/EditingRoad.h"
 #include "support/ScriptedChooser.h"
 
 using tessel::test::ChangeCounter;
@@ -24,12 +24,12 @@ enum Control
 };
 
 /** The page on the processor, fed by the model as the editor window feeds it. */
-class SeqPageRoad : public tessel::test::SequencerRoad
+class SeqPageRoad : public tessel::test::EditingRoad
 {
 protected:
     void SetUp() override
     {
-        SequencerRoad::SetUp();
+        EditingRoad::SetUp();
         page = std::make_unique<SeqPanel> (processor.get());
         fedPage = page.get();
 
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         closePage();
-        SequencerRoad::TearDown();
+        EditingRoad::TearDown();
     }
 
     /** Deletes the page, as closing the editor does. */

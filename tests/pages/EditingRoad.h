@@ -2,8 +2,11 @@
 
 #include "processor/ProcessorFixture.h"
 #include "ui/MouseDriver.h"
+#include "ui/pages/EditorPanel.h"
+#include "ui/pages/FlashPanel.h"
 #include "ui/pages/SeqClass.h"
 #include "ui/pages/SeqPanel.h"
+#include "ui/toolkit/QhsCont.h"
 
 #include <array>
 #include <utility>
@@ -26,16 +29,19 @@ inline std::ostream& operator<< (std::ostream& os, const NrpnWrite& w)
 }
 
 /**
-    The road every sequencer edit takes: a real processor with the simulated synthesizer behind its ports.
-    followModel plays the main component's part: it hands each program-parameter event back to the tracks
-    and the page, as the editor window does.
+    The road every edit on the pages takes: a real processor with the simulated synthesizer behind its
+    ports. followModel plays the main component's part: it hands each program-parameter event back to the
+    pages that show the parameter (the editor page, the enlarged view's shown controls, the sequencer page
+    and its tracks), as the editor window does.
 */
-class SequencerRoad : public ProcessorWithSynth
+class EditingRoad : public ProcessorWithSynth
 {
 protected:
     /** The tracks and page that followModel feeds (not owned). */
     std::array<SeqClass*, 4> fedTracks{};
     SeqPanel* fedPage = nullptr;
+    EditorPanel* fedEditor = nullptr;
+    FlashPanel* fedFlash = nullptr;
 
     /** Every program-parameter event since the last call, as (parameter, value), handed back to the
         tracks and the page. */
@@ -56,8 +62,17 @@ protected:
             {
                 if (auto* track = fedTracks[(size_t)((index - 120) / 16)])
                     track->showStepValue ((index - 120) % 16, value);
+
+                continue;
             }
-            else if (fedPage != nullptr && index >= 95 && index <= 114)
+
+            if (fedEditor != nullptr)
+                fedEditor->setControlValue (fedEditor->getControl (index), value);
+
+            if (fedFlash != nullptr && fedFlash->isShown (index))
+                fedFlash->setControlValue (fedFlash->getControl (index), value);
+
+            if (fedPage != nullptr && index >= 95 && index <= 114)
             {
                 if (auto* control = fedPage->controlForParameter (index))
                     fedPage->setControlValue (control, value);
