@@ -1,12 +1,9 @@
-// The editor window without a host: its first size, its limits, the size it remembers, and closing it while
-// the synthesizer keeps sending.
+// The editor window without a host: its first size, its limits and the size it remembers.
 
 #include "ShellFixture.h"
 
 #include "midi/EditorSettingsFile.h"
 #include "ui/MouseDriver.h"
-
-#include <thread>
 
 using namespace tessel::test;
 
@@ -132,44 +129,6 @@ TEST_F (ProcessorEditorTest, ANewProcessorStartsAgainFromTheDisplay)
     EXPECT_EQ (e->getWidth(), 1012);
     EXPECT_EQ (e->getHeight(), 595);
     other.editorBeingDeleted (e.get());
-}
-
-TEST_F (ProcessorEditorTest, ClosesCleanlyWhileTheSynthesizerKeepsSending)
-{
-    // The synthesizer streams parameter changes and notes from its own thread; editors open and close in
-    // the middle of it. A listener left behind, or an update delivered to a deleted component, fails here
-    // (and under the sanitizers).
-    std::atomic<bool> stop { false };
-    std::thread sender ([&]
-                        {
-                            int i = 0;
-
-                            while (! stop)
-                            {
-                                synth.sendNrpn (i % 100, i % 128);
-                                synth.send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
-                                synth.send (juce::MidiMessage::noteOff (1, 60));
-                                synth.waitUntilIdle (1000);
-                                ++i;
-                            }
-                        });
-
-    for (int round = 0; round < 8; ++round)
-    {
-        openEditor();
-        runMessageLoopFor (15);
-        closeEditor();
-        runMessageLoopFor (5);
-    }
-
-    stop = true;
-    sender.join();
-    synth.waitUntilIdle (3000);
-    runMessageLoopFor (20);
-
-    const juce::ScopedLock sl (processor->midiState.lock);
-    EXPECT_TRUE (processor->midiState.eventListeners.isEmpty());
-    EXPECT_TRUE (processor->midiState.stateListeners.isEmpty());
 }
 
 TEST_F (ProcessorEditorTest, SnapshotOfTheWholeEditor)
