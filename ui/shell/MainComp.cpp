@@ -50,6 +50,7 @@ MainComp::~MainComp()
     cancelPendingUpdate();
     stopTimer();
 
+    // The children go in a fixed order: the title bar (with what it holds) first.
     menuButton.reset();
     toolbarButtons.clear();
     chanLabel.reset();
@@ -57,7 +58,9 @@ MainComp::~MainComp()
     appBar.reset();
     progressOverlay.reset();
 
-    deleteAllChildren();
+    // Every child is owned by a member; none may be left attached to a half-destroyed parent.
+    jassert (getNumChildComponents() == 0);
+    removeAllChildren();
 }
 
 MidiCntrState& MainComp::getMidiState() const noexcept

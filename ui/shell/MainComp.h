@@ -109,6 +109,8 @@ public:
     void showConnectionCheck (bool open);
 
     //==============================================================================
+    // Every child is held by one of these members and deleted by the destructor in a fixed order.
+
     /** The processor this editor serves; not owned. */
     TesselAudioProcessor* processor = nullptr;
 
