@@ -5,8 +5,10 @@
 #include "processor/TesselAudioProcessor.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
+#include "ui/pages/EditorPanel.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
+#include "ui/toolkit/LCD_Comp.h"
 #include "ui/toolkit/ProgBar.h"
 #include "ui/toolkit/QhsBut.h"
 #include "ui/toolkit/QhsLabel.h"
@@ -56,6 +58,7 @@ MainComp::~MainComp()
     chanLabel.reset();
     statusLabel.reset();
     appBar.reset();
+    editorPanel.reset();
     progressOverlay.reset();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
@@ -83,6 +86,15 @@ void MainComp::createChildren()
     state.transferActive = false;
     state.bulkReceive = false;
 
+    // 4. The program editor page, hidden for now.
+    editorPanel = std::make_unique<EditorPanel> (processor);
+    addChildComponent (*editorPanel);
+
+    // 6.
+    editorPanel->addChangeListener (this);
+    editorPanel->setVisible (true);
+    flashPanelFollows = true;
+
     // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();
     addAndMakeVisible (*appBar);
@@ -104,6 +116,10 @@ void MainComp::createChildren()
 
     // 11.
     viewMode = MainCompLayout::editorView;
+
+    // 12. The display's clicks and the page button that switches to the sequencer view.
+    editorPanel->getDisplay()->addChangeListener (this);
+    editorPanel->getSequencerButton()->addListener (this);
 
     // 13. Every page shows the edit buffer as it is now; what was posted while no editor was open is
     // already part of it.
@@ -214,7 +230,18 @@ void MainComp::layoutChildren()
 
     const auto keyboardTop = getKeyboardTop();
     const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, false);
-    juce::ignoreUnused (height, pages);
+    juce::ignoreUnused (height);
+
+    editorPanel->setBounds (pages.editorPage);
+
+    if (pages.editorPageRescaled)
+        editorPanel->setUiScale (pages.editorPageScale);
+
+    if (pages.editorPageThumbnail)
+        editorPanel->setAlwaysOnTop (true);
+
+    if (pages.editorPageShown)
+        editorPanel->setVisible (true);
 }
 
 void MainComp::resized()
