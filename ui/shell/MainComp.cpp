@@ -76,26 +76,25 @@ void MainComp::createChildren()
 {
     auto& state = getMidiState();
 
-    // 1. Key commands.
+    // Key commands of the computer-keyboard player.
     {
         const juce::ScopedLock sl (state.lock);
         state.addStateListener (this);
     }
 
-    // 2. No transfer survives the closing of an earlier editor.
+    // No transfer survives the closing of an earlier editor.
     state.transferActive = false;
     state.bulkReceive = false;
 
-    // 4. The program editor page, hidden for now.
+    // The program editor page, hidden until its owner is ready for it.
     editorPanel = std::make_unique<EditorPanel> (processor);
     addChildComponent (*editorPanel);
 
-    // 6.
     editorPanel->addChangeListener (this);
     editorPanel->setVisible (true);
     flashPanelFollows = true;
 
-    // 9. The title bar with the toolbar and the two labels.
+    // The title bar with the toolbar and the two labels.
     buildTitleBar();
     addAndMakeVisible (*appBar);
     appBar->setBounds (0, 0, MainCompLayout::designWidth, MainCompLayout::titleBarHeight);
@@ -107,35 +106,33 @@ void MainComp::createChildren()
 
     showChannel();
 
-    // 10. Data-entry controllers that arrive before the next NRPN number are ignored.
+    // Data-entry controllers that arrive before the next NRPN number are ignored.
     {
         const juce::ScopedLock sl (state.lock);
         state.incomingNrpnNumberLsb = 0xff;
         state.incomingNrpnNumberMsb = 0xff;
     }
 
-    // 11.
     viewMode = MainCompLayout::editorView;
 
-    // 12. The display's clicks and the page button that switches to the sequencer view.
+    // The display's clicks and the page button that switches to the sequencer view.
     editorPanel->getDisplay()->addChangeListener (this);
     editorPanel->getSequencerButton()->addListener (this);
 
-    // 13. Every page shows the edit buffer as it is now; what was posted while no editor was open is
+    // Every page shows the edit buffer as it is now; what was posted while no editor was open is
     // already part of it.
     discardStaleEvents();
     refreshFromEditBuffer();
 
-    // 14.
     setSize (MainCompLayout::designWidth, MainCompLayout::designHeight);
 
-    // 15. The first editor of a processor greets with the about box, which closes by itself.
+    // The first editor of a processor greets with the about box, which closes by itself.
     if (! state.editorOpened)
         showPopup (102, ! aboutShown, 2000);
 
     state.editorOpened = true;
 
-    // 16. The synthesizer shows as off-line until its global dump answers.
+    // The synthesizer shows as off-line until its global dump answers.
     state.requestGlobalDump();
 }
 

@@ -178,11 +178,11 @@ void MainComp::refreshFromEditBuffer()
     auto& state = getMidiState();
     const auto category = (int) record.bytes[(size_t) ProgramRecord::categoryByte];
 
-    // 1. The display: bank, program, name and category.
+    // The display: bank, program, name and category.
     editorPanel->getDisplay()->setProgramDisplay (state.currentBank.load(), state.currentProgram.load(), category,
                                                   name, ProgramCategoryNames::nameFor (category));
 
-    // 2. Every control of the editor page, each forced to redraw.
+    // Every control of the editor page, each forced to redraw.
     for (int i = 0; i < numPageControls; ++i)
     {
         if (auto* control = editorPanel->getControl (i))
