@@ -28,6 +28,11 @@ const std::vector<ImageEntry>& allImages()
         {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
         {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
         {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+        {"WheelFilmstrip.png", 1888, 200, paintWheelFilmstrip},
+        {"WheelWell.png", 81, 206, paintWheelWell},
+        {"StripTitleBar.png", 100, 20, paintStripTitleBar},
+        {"OctaveKeys.png", 269, 18, paintOctaveKeys},
+        {"VelocityBox.png", 27, 13, paintVelocityBox},
     };
 
     return entries;

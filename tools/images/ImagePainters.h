@@ -42,6 +42,11 @@
     | KeyWhiteDown.png     | 25x152   | ivory key, pressed, shaded darker (opaque)                       |
     | KeyBlackUp.png       | 16x100   | black key, released (opaque)                                     |
     | KeyBlackDown.png     | 16x100   | black key, pressed, darker still (opaque)                        |
+    | WheelFilmstrip.png   | 1888x200 | 35 wheel frames read 55x200 at x = 54 n; 0 fully down, 34 up      |
+    | WheelWell.png        | 81x206   | recess behind a wheel: slot on the left, marks on the right      |
+    | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
+    | OctaveKeys.png       | 269x18   | miniature keyboard of the 128 notes, 25 px an octave (opaque)    |
+    | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
 */
 namespace tessel::images
 {
@@ -87,6 +92,13 @@ juce::Image paintKeyWhiteUp();
 juce::Image paintKeyWhiteDown();
 juce::Image paintKeyBlackUp();
 juce::Image paintKeyBlackDown();
+
+// The keyboard strip's own parts (read through ui/pages/KeyStripImages.h)
+juce::Image paintWheelFilmstrip();
+juce::Image paintWheelWell();
+juce::Image paintStripTitleBar();
+juce::Image paintOctaveKeys();
+juce::Image paintVelocityBox();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);
