@@ -60,17 +60,17 @@ inline std::set<std::pair<int, int>> notesLeftSounding (const std::vector<Bytes>
 }
 
 /**
-    The processor with the simulated synthesizer behind its MIDI ports, a millisecond counter the test
-    moves by hand, and a journal of everything the synthesizer received. The test's own clean-up first
-    destroys what it built (deriving fixtures do that in tearDownParts), then checks that the synthesizer
-    heard a note off for every note on.
+    Adds to a fixture that holds the processor and the simulated synthesizer (ProcessorWithSynth or one
+    derived from it) a millisecond counter the test moves by hand and a journal of everything the
+    synthesizer received. The clean-up first destroys what the test built (tearDownParts), then checks
+    that the synthesizer heard a note off for every note on.
 */
-class KeyStripRoad : public ProcessorWithSynth
+template <typename Base> class NoteJournal : public Base
 {
 protected:
     void SetUp() override
     {
-        ProcessorWithSynth::SetUp();
+        Base::SetUp();
         state().millisecondCounter = [this] { return clock.load(); };
     }
 
@@ -82,23 +82,23 @@ protected:
         EXPECT_TRUE (left.empty()) << "notes left sounding: " << left.size() << " (first: channel bits "
                                    << (left.empty() ? 0 : left.begin()->first) << ", note "
                                    << (left.empty() ? 0 : left.begin()->second) << ")";
-        ProcessorWithSynth::TearDown();
+        Base::TearDown();
     }
 
     /** Destroys the components under test (they end the notes they still hold). */
     virtual void tearDownParts() {}
 
-    MidiCntrState& state() { return processor->midiState; }
+    MidiCntrState& state() { return this->processor->midiState; }
 
     /** Everything the synthesizer received since the last call, in order; also kept in the journal. */
     std::vector<Bytes> takeSent()
     {
-        auto sent = synth.receivedBeforeMarker ([this] { state().sendNoteOn (1, 127, 1); });
+        auto sent = this->synth.receivedBeforeMarker ([this] { state().sendNoteOn (1, 127, 1); });
 
         // The marker note is the test's own and stays out of the journal; end it all the same.
         state().sendNoteOff (1, 127);
-        EXPECT_TRUE (synth.waitForReceived (1, 3000));
-        synth.clearReceived();
+        EXPECT_TRUE (this->synth.waitForReceived (1, 3000));
+        this->synth.clearReceived();
 
         journal.insert (journal.end(), sent.begin(), sent.end());
         return sent;
@@ -117,4 +117,7 @@ protected:
     std::atomic<juce::uint32> clock{100000};
     std::vector<Bytes> journal;
 };
+
+/** The processor and the simulated synthesizer, with the note journal. */
+using KeyStripRoad = NoteJournal<ProcessorWithSynth>;
 } // namespace tessel::test
