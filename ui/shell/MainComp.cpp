@@ -3,6 +3,7 @@
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/KeyBrd.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/pages/EditorPanel.h"
@@ -59,6 +60,7 @@ MainComp::~MainComp()
     statusLabel.reset();
     appBar.reset();
     editorPanel.reset();
+    keyboardStrip.reset();
     progressOverlay.reset();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
@@ -94,7 +96,13 @@ void MainComp::createChildren()
     editorPanel->setVisible (true);
     flashPanelFollows = true;
 
-    // The title bar with the toolbar and the two labels.
+    // 8. The keyboard strip, in front of the pages; its moves end with a change message.
+    keyboardStrip = std::make_unique<KeyBrd> (&state);
+    addAndMakeVisible (*keyboardStrip);
+    keyboardStrip->addChangeListener (this);
+    keyboardStrip->setAlwaysOnTop (true);
+
+    // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();
     addAndMakeVisible (*appBar);
     appBar->setBounds (0, 0, MainCompLayout::designWidth, MainCompLayout::titleBarHeight);
@@ -225,7 +233,11 @@ void MainComp::layoutChildren()
 
     appBar->setBounds (0, 0, width, MainCompLayout::titleBarHeight);
 
-    const auto keyboardTop = getKeyboardTop();
+    // The strip goes home at the new scale; its top edge is the pages' bottom edge.
+    if (keyboardStrip != nullptr)
+        keyboardStrip->setUiScale (s);
+
+    const auto keyboardTop = keyboardStrip != nullptr ? keyboardStrip->getY() : getKeyboardTop();
     const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, false);
     juce::ignoreUnused (height);
 

@@ -12,6 +12,7 @@
 class AppBar;
 class AppSetBarBut;
 class EditorPanel;
+class KeyBrd;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
@@ -143,6 +144,10 @@ public:
 
     /** The transfer progress overlay; null while no transfer runs. */
     std::unique_ptr<ProgBar> progressOverlay;
+
+    /** The keyboard strip with its wheels, octave and velocity controls and the computer-keyboard player;
+        always in front of the pages. */
+    std::unique_ptr<KeyBrd> keyboardStrip;
 
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;

@@ -8,6 +8,8 @@
 #include "model/ProgramCategoryNames.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/EditorPanel.h"
+#include "ui/pages/KeyBrd.h"
+#include "ui/pages/WheelCnt.h"
 #include "ui/shell/StateEventRules.h"
 #include "ui/toolkit/LCD_Comp.h"
 #include "ui/toolkit/ProgBar.h"
@@ -86,14 +88,16 @@ void MainComp::handleStateEvent (juce::uint64 word)
 //==============================================================================
 void MainComp::controllerReceived (int controller, int value)
 {
-    // Only the modulation wheel (controller 1) follows; it belongs to the keyboard strip.
-    juce::ignoreUnused (controller, value);
+    // Only the modulation wheel (controller 1) follows; nothing goes back to the synthesizer.
+    if (controller == 1 && keyboardStrip != nullptr)
+        keyboardStrip->getModulationWheel().setWheelValue (StateEventRules::wheelValueFor (value, 0.0f, 127.0f), false);
 }
 
 void MainComp::pitchBendReceived (int value)
 {
-    // The pitch wheel belongs to the keyboard strip.
-    juce::ignoreUnused (value);
+    // The upper seven bits of the synthesizer's bend move the wheel; nothing goes back to the synthesizer.
+    if (keyboardStrip != nullptr)
+        keyboardStrip->getPitchBendWheel().setWheelValue (StateEventRules::wheelValueFor (value, 0.0f, 127.0f), false);
 }
 
 void MainComp::programParameterChanged (int parameter, int value)
