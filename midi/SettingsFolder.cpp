@@ -212,14 +212,15 @@ bool SettingsFolder::isTemporaryCopyName (const juce::String& name, const juce::
     return isHexDigits (name.substring (stem.length(), name.length() - extension.length()));
 }
 
-void SettingsFolder::removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames)
+void SettingsFolder::removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
+                                             int lockTimeoutMs)
 {
     if (! folder.isDirectory())
         return;
 
     // Every writer that replaces these files holds the lock from its copy's creation to its move, so what
     // is found while holding it was left by a write that never finished.
-    const SettingsFolderLock lock (folder);
+    const SettingsFolderLock lock (folder, lockTimeoutMs);
 
     if (! lock.isLocked())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/SettingsFolderLock.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -61,8 +63,9 @@ public:
 
     /** Removes the hidden temporary copies that a write interrupted by a crash left beside the named files
         of the folder. Done only while holding the folder's lock, so no write in progress loses its copy;
-        when the lock cannot be had nothing is removed. */
-    static void removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames);
+        when the lock cannot be had within lockTimeoutMs nothing is removed. */
+    static void removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
+                                        int lockTimeoutMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** True when the name is that of a hidden temporary copy made while replacing the named file. */
     static bool isTemporaryCopyName (const juce::String& name, const juce::String& fileName);
