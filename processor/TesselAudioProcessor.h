@@ -76,11 +76,11 @@ public:
     bool isMidiEffect() const override { return false; }
 
     //==============================================================================
-    /** False until the editor window exists. */
-    bool hasEditor() const override { return false; }
+    /** True: the plug-in has its own editor window. */
+    bool hasEditor() const override { return true; }
 
-    /** No editor yet. */
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    /** A new TesselAudioProcessorEditor; the framework owns and deletes it (TesselAudioProcessorEditor.cpp). */
+    juce::AudioProcessorEditor* createEditor() override;
 
     //==============================================================================
     /** 128: the programs of the working bank. */

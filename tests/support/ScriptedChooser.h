@@ -29,11 +29,17 @@ public:
     /** Answers the next file dialog with this file (a default File cancels it). */
     void answerFile (const juce::File& file) { fileAnswers.push_back (file); }
 
+    /** Answers the next replace question (none scripted: the user agrees). */
+    void answerReplace (bool replace) { replaceAnswers.push_back (replace); }
+
     /** Called while a menu is "open", before it returns; lets a test close the editor meanwhile. */
     std::function<void()> whileOpen;
 
     std::vector<ShownMenu> menus;
     juce::StringArray dialogTitles;
+    juce::Array<juce::File> dialogStarts;   ///< the file or folder each dialog started at
+    juce::StringArray dialogPatterns;       ///< each dialog's patterns as given
+    juce::Array<juce::File> replaceQuestions;
 
     int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options&) override
     {
@@ -63,9 +69,12 @@ public:
         return answer;
     }
 
-    juce::File browseForFile (const juce::String& title, const juce::File&, const juce::String&, bool, bool) override
+    juce::File browseForFile (const juce::String& title, const juce::File& start, const juce::String& patterns, bool,
+                              bool) override
     {
         dialogTitles.add (title);
+        dialogStarts.add (start);
+        dialogPatterns.add (patterns);
 
         if (whileOpen)
             whileOpen();
@@ -78,7 +87,23 @@ public:
         return answer;
     }
 
+    bool confirmReplace (const juce::File& file) override
+    {
+        replaceQuestions.add (file);
+
+        if (whileOpen)
+            whileOpen();
+
+        if (replaceAnswers.empty())
+            return true;
+
+        const auto answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
+
 private:
+    std::deque<bool> replaceAnswers;
     std::deque<int> menuAnswers;
     std::deque<juce::File> fileAnswers;
 };

@@ -40,6 +40,14 @@ const Expected expectedImages[] = {
     {TesselImages::keyWhiteDown, "KeyWhiteDown.png", 25, 152},
     {TesselImages::keyBlackUp, "KeyBlackUp.png", 16, 100},
     {TesselImages::keyBlackDown, "KeyBlackDown.png", 16, 100},
+    {TesselImages::editorLogo, "EditorLogo.png", 226, 31},
+    {TesselImages::editorNameplate, "EditorNameplate.png", 179, 52},
+    {TesselImages::editorSideLeft, "EditorSideLeft.png", 33, 682},
+    {TesselImages::editorSideRight, "EditorSideRight.png", 33, 682},
+    {TesselImages::editorTile, "EditorTile.png", 200, 200},
+    {TesselImages::libButBody, "LibButBody.png", 200, 48},
+    {TesselImages::libButCap, "LibButCap.png", 10, 48},
+    {TesselImages::categoryButton, "CategoryButton.png", 100, 18},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */

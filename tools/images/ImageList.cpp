@@ -28,6 +28,14 @@ const std::vector<ImageEntry>& allImages()
         {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
         {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
         {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+        {"EditorLogo.png", 226, 31, paintEditorLogo},
+        {"EditorNameplate.png", 179, 52, paintEditorNameplate},
+        {"EditorSideLeft.png", 33, 682, paintEditorSideLeft},
+        {"EditorSideRight.png", 33, 682, paintEditorSideRight},
+        {"EditorTile.png", 200, 200, paintEditorTile},
+        {"LibButBody.png", 200, 48, paintLibButBody},
+        {"LibButCap.png", 10, 48, paintLibButCap},
+        {"CategoryButton.png", 100, 18, paintCategoryButton},
     };
 
     return entries;

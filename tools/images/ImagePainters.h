@@ -42,6 +42,17 @@
     | KeyWhiteDown.png     | 25x152   | ivory key, pressed, shaded darker (opaque)                       |
     | KeyBlackUp.png       | 16x100   | black key, released (opaque)                                     |
     | KeyBlackDown.png     | 16x100   | black key, pressed, darker still (opaque)                        |
+    | EditorLogo.png       | 226x31   | editor page: emblem, "DIRAD" and "X4" lettering (transparent)    |
+    | EditorNameplate.png  | 179x52   | editor page: brushed plate with screws, engraved "TESSEL"        |
+    | EditorSideLeft.png   | 33x682   | editor page: walnut strip, outer edge on the left (opaque)       |
+    | EditorSideRight.png  | 33x682   | editor page: the same, outer edge on the right (opaque)          |
+    | EditorTile.png       | 200x200  | editor page background: brushed metal, diamond lattice; tiles    |
+    |                      |          | seamlessly (opaque)                                              |
+    | LibButBody.png       | 200x48   | library text button's face, rounded left end, open right end;    |
+    |                      |          | drawn at half size                                               |
+    | LibButCap.png        | 10x48    | the text button's rounded right end; drawn at half size          |
+    | CategoryButton.png   | 100x18   | light category key in rows 0..8 (ends in columns 0-1 and 98-99,  |
+    |                      |          | columns 2..11 stretch); rows 9..17 a darker spare                |
 */
 namespace tessel::images
 {
@@ -87,6 +98,17 @@ juce::Image paintKeyWhiteUp();
 juce::Image paintKeyWhiteDown();
 juce::Image paintKeyBlackUp();
 juce::Image paintKeyBlackDown();
+
+// Program editor page
+juce::Image paintEditorLogo();
+juce::Image paintEditorNameplate();
+juce::Image paintEditorSideLeft();
+juce::Image paintEditorSideRight();
+juce::Image paintEditorTile();
+// Library window
+juce::Image paintLibButBody();
+juce::Image paintLibButCap();
+juce::Image paintCategoryButton();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);
