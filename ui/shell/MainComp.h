@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FileMan.h"
 #include "midi/MidiCntrStateListener.h"
 #include "midi/stateListener.h"
 #include "ui/toolkit/WinMovCan.h"
@@ -10,6 +11,8 @@
 
 class AppBar;
 class AppSetBarBut;
+class EditorPanel;
+class KeyBrd;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
@@ -109,11 +112,16 @@ public:
     void showConnectionCheck (bool open);
 
     //==============================================================================
+    // Every child is held by one of these members and deleted by the destructor in a fixed order.
+
     /** The processor this editor serves; not owned. */
     TesselAudioProcessor* processor = nullptr;
 
     /** The program-list page is shown. */
     bool bankPageShown = false;
+
+    /** The program editor page. */
+    std::unique_ptr<EditorPanel> editorPanel;
 
     /** Set once the pages exist: every refresh also updates the enlarged view. */
     bool flashPanelFollows = false;
@@ -128,11 +136,18 @@ public:
     std::unique_ptr<QhsLabel> chanLabel;
     std::unique_ptr<QhsLabel> statusLabel;
 
+    /** File dialogs and file loading for the toolbar and the program menu. */
+    FileMan fileMan;
+
     /** The write dialog is open. */
     bool writeDialogOpen = false;
 
     /** The transfer progress overlay; null while no transfer runs. */
     std::unique_ptr<ProgBar> progressOverlay;
+
+    /** The keyboard strip with its wheels, octave and velocity controls and the computer-keyboard player;
+        always in front of the pages. */
+    std::unique_ptr<KeyBrd> keyboardStrip;
 
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
@@ -152,6 +167,9 @@ public:
 
     /** The toolbar button with the given identifier, or nullptr. */
     QhsBut* findToolbarButton (int buttonId) const noexcept;
+
+    /** The editor page's controls: slot p shows program parameter p. */
+    static constexpr int numPageControls = 115;
 
     /** The text the title bar's status label shows for the synthesizer on-line. */
     static constexpr const char* onlineText = "DRD:  DIRAD X4 ON-LINE";
