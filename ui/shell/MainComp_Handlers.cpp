@@ -8,6 +8,7 @@
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/QhsBut.h"
 
 void MainComp::handleButtonCommand (int buttonId)
@@ -26,6 +27,12 @@ void MainComp::handleButtonChange (QhsBut* button)
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (menuButton != nullptr && source == menuButton.get())
+    {
+        openLibraryWindow();
+        return;
+    }
+
     // The keyboard strip ended a move: in front of every other always-on-top child again.
     if (keyboardStrip != nullptr && source == keyboardStrip.get())
     {
@@ -39,7 +46,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void MainComp::windowToolClicked (WinMovCan* source, int command)
 {
-    juce::ignoreUnused (source, command);
+    libraryWindowToolClicked (source, command);
 }
 
 void MainComp::timerCallback()
