@@ -638,6 +638,14 @@ TEST_F (PresetBankPage, SetCurrentStoresTheSoundBeingEditedIntoTheChosenSlot)
     MouseDriver (box.cancelButton).press (5, 5);
     EXPECT_FALSE (box.isVisible());
     EXPECT_TRUE (BankPicture (*processor) == before);
+
+    // An answer for a position outside the bank stores nothing.
+    for (int index : {-1, 128, 5000})
+    {
+        page->programChosen (index);
+        EXPECT_TRUE (BankPicture (*processor) == before) << index;
+    }
+
     EXPECT_TRUE (receivesNothingWithin (50));
 }
 
