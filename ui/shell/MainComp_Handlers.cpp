@@ -33,6 +33,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (handleSectionViewChange (source))
+        return;
+
     // The keyboard strip ended a move: in front of every other always-on-top child again.
     if (keyboardStrip != nullptr && source == keyboardStrip.get())
     {
