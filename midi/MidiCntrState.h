@@ -69,6 +69,11 @@ public:
     /** The same set-up with the host's type given (true when the host is Logic). */
     void initialiseState (bool hostIsLogicHost);
 
+    /** The set-up step that belongs to the edition: the instrument takes up its clock and forwarding switches
+        from the editor settings (midi/MidiCntrState_Instrument.cpp); the control edition has none to take up.
+        Called by initialiseState under editorSettingsLock. */
+    void takeUpEditionSwitches();
+
     //==============================================================================
     // Event channels
 
