@@ -40,6 +40,7 @@ public:
     juce::Array<juce::File> dialogStarts;   ///< the file or folder each dialog started at
     juce::StringArray dialogPatterns;       ///< each dialog's patterns as given
     juce::Array<juce::File> replaceQuestions;
+    juce::StringArray messages;   ///< each message shown, as "title: text"
 
     int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options&) override
     {
@@ -100,6 +101,14 @@ public:
         const auto answer = replaceAnswers.front();
         replaceAnswers.pop_front();
         return answer;
+    }
+
+    void showMessage (const juce::String& title, const juce::String& message) override
+    {
+        messages.add (title + ": " + message);
+
+        if (whileOpen)
+            whileOpen();
     }
 
 private:

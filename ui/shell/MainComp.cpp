@@ -1,6 +1,8 @@
 #include "ui/shell/MainComp.h"
 
 #include "midi/EditorSettingsFile.h"
+#include "model/DRD_Program.h"
+#include "ui/shell/AboutPanel.h"
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/shell/MainCompLayout.h"
@@ -56,6 +58,7 @@ MainComp::~MainComp()
     statusLabel.reset();
     appBar.reset();
     progressOverlay.reset();
+    aboutPanel.reset();
 
     deleteAllChildren();
 }
