@@ -21,6 +21,8 @@ public:
     {
         std::vector<int> ids;
         juce::StringArray texts;
+        std::vector<bool> ticked;              ///< per item, in the order of ids
+        juce::Component* target = nullptr;     ///< what the menu was attached to; nullptr: at the mouse
     };
 
     /** Answers the next menu with this item id (0 dismisses it). */
@@ -42,9 +44,10 @@ public:
     juce::Array<juce::File> replaceQuestions;
     juce::StringArray messages;   ///< each message shown, as "title: text"
 
-    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options&) override
+    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
     {
         ShownMenu shown;
+        shown.target = options.getTargetComponent();
 
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         {
@@ -54,6 +57,7 @@ public:
             {
                 shown.ids.push_back (item.itemID);
                 shown.texts.add (item.text);
+                shown.ticked.push_back (item.isTicked);
             }
         }
 
