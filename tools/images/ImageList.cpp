@@ -38,6 +38,11 @@ const std::vector<ImageEntry>& allImages()
         {"CategoryButton.png", 100, 18, paintCategoryButton},
         {"AboutMain.png", 460, 260, paintAboutMain},
         {"AboutKeys.png", 389, 162, paintAboutKeys},
+        {"WheelFilmstrip.png", 1888, 200, paintWheelFilmstrip},
+        {"WheelWell.png", 81, 206, paintWheelWell},
+        {"StripTitleBar.png", 100, 20, paintStripTitleBar},
+        {"OctaveKeys.png", 269, 18, paintOctaveKeys},
+        {"VelocityBox.png", 27, 13, paintVelocityBox},
     };
 
     return entries;

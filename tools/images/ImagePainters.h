@@ -57,6 +57,11 @@
     |                      |          | maker's mark; a dark band at (28, 108, 216, 34) under the         |
     |                      |          | version line (opaque)                                            |
     | AboutKeys.png        | 389x162  | about box: the plug-in maker's logo over a keyboard motif        |
+    | WheelFilmstrip.png   | 1888x200 | 35 wheel frames read 55x200 at x = 54 n; 0 fully down, 34 up      |
+    | WheelWell.png        | 81x206   | recess behind a wheel: slot on the left, marks on the right      |
+    | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
+    | OctaveKeys.png       | 269x18   | miniature keyboard of the 128 notes, 25 px an octave (opaque)    |
+    | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
 */
 namespace tessel::images
 {
@@ -116,6 +121,12 @@ juce::Image paintCategoryButton();
 // About box (read by ui/shell/AboutPanel)
 juce::Image paintAboutMain();
 juce::Image paintAboutKeys();
+// The keyboard strip's own parts (read through ui/pages/KeyStripImages.h)
+juce::Image paintWheelFilmstrip();
+juce::Image paintWheelWell();
+juce::Image paintStripTitleBar();
+juce::Image paintOctaveKeys();
+juce::Image paintVelocityBox();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

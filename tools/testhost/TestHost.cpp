@@ -63,6 +63,16 @@ juce::Component* TestHost::openEditorWindow()
 
 void TestHost::closeEditorWindow()
 {
+    if (editorWindow == nullptr)
+        return;
+
+    // The framework's X11 embedding posts resize callbacks that point at the embedding component without a
+    // guard: let those that are queued run before the window and the editor go, as a host's event loop would.
+    editorWindow->setVisible (false);
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating())
+        if (messages->isThisTheMessageThread())
+            messages->runDispatchLoopUntil (100);
+
     editorWindow.reset();
 }
 

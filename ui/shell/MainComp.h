@@ -13,6 +13,8 @@ class AboutPanel;
 class DRD_Program;
 class AppBar;
 class AppSetBarBut;
+class EditorPanel;
+class KeyBrd;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
@@ -204,11 +206,16 @@ public:
     void showConnectionCheck (bool open);
 
     //==============================================================================
+    // Every child is held by one of these members and deleted by the destructor in a fixed order.
+
     /** The processor this editor serves; not owned. */
     TesselAudioProcessor* processor = nullptr;
 
     /** The program-list page is shown. */
     bool bankPageShown = false;
+
+    /** The program editor page. */
+    std::unique_ptr<EditorPanel> editorPanel;
 
     /** Set once the pages exist: every refresh also updates the enlarged view. */
     bool flashPanelFollows = false;
@@ -231,6 +238,10 @@ public:
 
     /** The transfer progress overlay; null while no transfer runs. */
     std::unique_ptr<ProgBar> progressOverlay;
+
+    /** The keyboard strip with its wheels, octave and velocity controls and the computer-keyboard player;
+        always in front of the pages. */
+    std::unique_ptr<KeyBrd> keyboardStrip;
 
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
@@ -256,6 +267,9 @@ public:
 
     /** The toolbar button with the given identifier, or nullptr. */
     QhsBut* findToolbarButton (int buttonId) const noexcept;
+
+    /** The editor page's controls: slot p shows program parameter p. */
+    static constexpr int numPageControls = 115;
 
     /** The text the title bar's status label shows for the synthesizer on-line. */
     static constexpr const char* onlineText = "DRD:  DIRAD X4 ON-LINE";

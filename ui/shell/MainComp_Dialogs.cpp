@@ -5,6 +5,7 @@
 
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/KeyBrd.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/MainCompLayout.h"
 
@@ -96,6 +97,12 @@ void MainComp::closeAboutBox()
 }
 
 //==============================================================================
+void MainComp::resetKeyboardStrip()
+{
+    if (keyboardStrip != nullptr)
+        keyboardStrip->setUiScale (getMidiState().uiScale.load());
+}
+
 void MainComp::showProgramList (bool open)
 {
     resetKeyboardStrip();

@@ -15,6 +15,7 @@
 #include "model/ProgramCategoryNames.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/EditorPanel.h"
+#include "ui/pages/KeyBrd.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/LCD_Comp.h"
@@ -52,17 +53,10 @@ int showMenu (juce::PopupMenu& menu, juce::Component* attachedTo)
     return result;
 }
 
-/** The editor page, once the main component holds one. */
-EditorPanel* editorPageOf (const MainComp&)
-{
-    return nullptr;
-}
-
-/** The editor page's display, once the main component holds the page. */
+/** The editor page's display. */
 LCD_Comp* displayOf (const MainComp& comp)
 {
-    auto* page = editorPageOf (comp);
-    return page != nullptr ? page->getDisplay() : nullptr;
+    return comp.editorPanel != nullptr ? comp.editorPanel->getDisplay() : nullptr;
 }
 } // namespace
 
@@ -98,10 +92,10 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (handleSequencerPageMessage (source))
         return;
 
-    if (auto* page = editorPageOf (*this); page != nullptr && source == page)
+    if (editorPanel != nullptr && source == editorPanel.get())
     {
-        if (page->actionCode >= 100)
-            openSectionView (page->actionCode - 100);
+        if (editorPanel->actionCode >= 100)
+            openSectionView (editorPanel->actionCode - 100);
 
         return;
     }
@@ -126,6 +120,17 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     handleSectionViewMessage (source);
+}
+
+bool MainComp::handleKeyboardStripMessage (juce::ChangeBroadcaster* source)
+{
+    if (keyboardStrip == nullptr || source != keyboardStrip.get())
+        return false;
+
+    // The strip ended a move: in front of every other always-on-top child again.
+    keyboardStrip->setAlwaysOnTop (false);
+    keyboardStrip->setAlwaysOnTop (true);
+    return true;
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 // Stand-ins for what the main component asks of overlays and pages that are built elsewhere: the write
 // dialog, the transfer overlay's cancel, the GLOBALS window, the program-list page, the sequencer page's
-// expanded track, the keyboard strip, the enlarged section view and the library manager window.
+// expanded track, the enlarged section view and the library manager window.
 //
 // Each stand-in does nothing (or answers "not mine"). The file that builds the overlay or page defines the
 // function itself and removes its stand-in from here.
@@ -41,10 +41,6 @@ void MainComp::leaveExpandedTrack()
 {
 }
 
-void MainComp::resetKeyboardStrip()
-{
-}
-
 void MainComp::openSectionView (int section)
 {
     juce::ignoreUnused (section);
@@ -79,12 +75,6 @@ bool MainComp::handleProgramListMessage (juce::ChangeBroadcaster* source)
 }
 
 bool MainComp::handleConnectionCheckMessage (juce::ChangeBroadcaster* source)
-{
-    juce::ignoreUnused (source);
-    return false;
-}
-
-bool MainComp::handleKeyboardStripMessage (juce::ChangeBroadcaster* source)
 {
     juce::ignoreUnused (source);
     return false;
