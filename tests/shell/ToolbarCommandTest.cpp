@@ -7,7 +7,9 @@
 #include "library/FileMan.h"
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/SettingsFolder.h"
+#include "ui/pages/EditorPanel.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/toolkit/LCD_Comp.h"
 
 using namespace tessel::test;
 
@@ -44,9 +46,9 @@ TEST_F (ToolbarCommandTest, RecvAsksForTheEditBufferAndItsAnswerReachesThePages)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return editBuffer() == answer; }, 3000));
     EXPECT_EQ (sent(), std::vector<Bytes> { editBufferRequest });
 
-    // The answer was announced: the update that follows leaves nothing waiting.
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return processor->midiState.eventList.isEmpty(); }, 3000));
-    juce::ignoreUnused (comp);
+    // The pages follow: the display shows the answer's name.
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&] { return comp.editorPanel->getDisplay()->nameText.trimEnd() == "FROM THE SYNTH"; }, 3000));
 }
 
 TEST_F (ToolbarCommandTest, RecvWithoutAnOutputSendsNothingAndChangesNothing)
