@@ -319,6 +319,25 @@ TEST_F (ToolbarCommandTest, PageButtonsSwitchTheViewAndOtherIdsAreIgnored)
     EXPECT_TRUE (sent().empty());
 }
 
+TEST_F (ToolbarCommandTest, TheEditorPagesSequencerButtonSwitchesTheView)
+{
+    auto& comp = openWithChooser();
+    auto* sequencer = comp.editorPanel->getSequencerButton();
+    ASSERT_NE (sequencer, nullptr);
+    EXPECT_EQ (sequencer->buttonId, 98);
+
+    // The button reports to the main component by button; the main component passes its id on.
+    MouseDriver (*sequencer).press (5, 5);
+    EXPECT_EQ (comp.viewMode, MainCompLayout::sequencerView);
+
+    // Buttons of other identifiers that report by button change nothing.
+    QhsBut other ("OK", 0, 130);
+    comp.handleButtonChange (&other);
+    comp.handleButtonChange (nullptr);
+    EXPECT_EQ (comp.viewMode, MainCompLayout::sequencerView);
+    EXPECT_FALSE (comp.bankPageShown);
+}
+
 TEST_F (ToolbarCommandTest, HandlersResumingInAClosedEditorTouchNothing)
 {
     // The host closes the editor while a menu or dialog is open; each handler must find that out before it

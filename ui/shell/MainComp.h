@@ -136,6 +136,11 @@ public:
     //==============================================================================
     // Change-message reactions of this component's own (MainComp_Dispatch.cpp)
 
+    /** Shows a menu modally in the menus' own look, attached to the component when one is given, else at the
+        mouse; returns the chosen item's id, 0 when the menu was dismissed. The caller checks afterwards that
+        it still exists. */
+    static int showMenuAttachedTo (juce::PopupMenu& menu, juce::Component* target);
+
     /** The MIDI channel menu at the channel label. */
     void showChannelMenu();
 

@@ -44,23 +44,6 @@ enum PopupCode
     globalsWindowPopup = 104
 };
 
-/** Shows a toolbar menu attached to its button, in the menus' own look; the chosen item id, 0 when the
-    menu was dismissed. */
-int showToolbarMenu (juce::PopupMenu& menu, juce::Component* button)
-{
-    // Declared before the menu's options so that it outlives the menu.
-    const auto lookAndFeel = ParDes::createMenuLookAndFeel();
-    menu.setLookAndFeel (lookAndFeel.get());
-
-    auto options = juce::PopupMenu::Options();
-
-    if (button != nullptr)
-        options = options.withTargetComponent (button);
-
-    const auto result = ChooserSeam::get().showMenu (menu, options);
-    menu.setLookAndFeel (nullptr);
-    return result;
-}
 } // namespace
 
 //==============================================================================
@@ -159,7 +142,7 @@ void MainComp::showFileMenu()
     menu.addItem (3, "About", true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showToolbarMenu (menu, findToolbarButton (fileButton));
+    const auto choice = showMenuAttachedTo (menu, findToolbarButton (fileButton));
 
     if (alive == nullptr)
         return;
@@ -241,7 +224,7 @@ void MainComp::showEditMenu()
                   true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showToolbarMenu (menu, findToolbarButton (editButton));
+    const auto choice = showMenuAttachedTo (menu, findToolbarButton (editButton));
 
     if (alive == nullptr)
         return;
@@ -275,7 +258,7 @@ void MainComp::showSendMenu()
     menu.addItem (2, "FX Bank Preset: " + bankProgramName, true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showToolbarMenu (menu, findToolbarButton (sendButton));
+    const auto choice = showMenuAttachedTo (menu, findToolbarButton (sendButton));
 
     if (alive == nullptr)
         return;

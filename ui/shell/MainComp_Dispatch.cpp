@@ -35,24 +35,6 @@ enum DisplayZone
 constexpr int bankItemBase = 100000;
 constexpr int programItemBase = 1000;
 
-/** Shows a menu in the menus' own look, attached to the component when one is given, else at the mouse;
-    the chosen item id, 0 when the menu was dismissed. */
-int showMenu (juce::PopupMenu& menu, juce::Component* attachedTo)
-{
-    // Declared before the menu's options so that it outlives the menu.
-    const auto lookAndFeel = ParDes::createMenuLookAndFeel();
-    menu.setLookAndFeel (lookAndFeel.get());
-
-    auto options = juce::PopupMenu::Options();
-
-    if (attachedTo != nullptr)
-        options = options.withTargetComponent (attachedTo);
-
-    const auto result = ChooserSeam::get().showMenu (menu, options);
-    menu.setLookAndFeel (nullptr);
-    return result;
-}
-
 /** The editor page's display. */
 LCD_Comp* displayOf (const MainComp& comp)
 {
@@ -61,6 +43,22 @@ LCD_Comp* displayOf (const MainComp& comp)
 } // namespace
 
 //==============================================================================
+int MainComp::showMenuAttachedTo (juce::PopupMenu& menu, juce::Component* target)
+{
+    // Declared before the menu is shown so that it outlives the menu.
+    const auto lookAndFeel = ParDes::createMenuLookAndFeel();
+    menu.setLookAndFeel (lookAndFeel.get());
+
+    auto options = juce::PopupMenu::Options();
+
+    if (target != nullptr)
+        options = options.withTargetComponent (target);
+
+    const auto result = ChooserSeam::get().showMenu (menu, options);
+    menu.setLookAndFeel (nullptr);
+    return result;
+}
+
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == nullptr)
@@ -142,7 +140,7 @@ void MainComp::showChannelMenu()
         menu.addItem (channel, "Channel " + juce::String (channel), true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showMenu (menu, chanLabel.get());
+    const auto choice = showMenuAttachedTo (menu, chanLabel.get());
 
     if (alive == nullptr || choice < 1 || choice > 16)
         return;
@@ -212,7 +210,7 @@ void MainComp::showBankProgramMenu()
     }
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showMenu (menu, nullptr);
+    const auto choice = showMenuAttachedTo (menu, nullptr);
 
     if (alive == nullptr)
         return;
