@@ -4,6 +4,8 @@
 
 #include "CommandFixture.h"
 
+#include "ui/pages/EditorPanel.h"
+#include "ui/pages/SeqPanel.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/MainCompLayout.h"
 
@@ -198,6 +200,20 @@ TEST_F (DialogOpenerTest, TheProgramListTakesTheViewBackToTheEditorPage)
     comp.showPopup (103, false, 0);
     EXPECT_FALSE (comp.bankPageShown);
     EXPECT_EQ (comp.viewMode, MainCompLayout::editorView);
+
+    // A track shown large goes back to the normal layout first, and the editor page comes back.
+    comp.handleButtonCommand (98);
+    comp.expandSequencerTrack (2);
+    ASSERT_TRUE (comp.seqPanel->expanded);
+    ASSERT_FALSE (comp.editorPanel->isVisible());
+
+    press (99);
+    EXPECT_TRUE (comp.bankPageShown);
+    EXPECT_FALSE (comp.seqPanel->expanded);
+    EXPECT_FALSE (comp.seqPanel->isVisible());
+    EXPECT_EQ (comp.viewMode, MainCompLayout::editorView);
+    EXPECT_TRUE (comp.editorPanel->isVisible());
+    EXPECT_EQ (comp.editorPanel->getY(), MainCompLayout::titleBarHeight);
 }
 
 TEST_F (DialogOpenerTest, SnapshotOfTheAboutBoxOverTheEditor)

@@ -14,7 +14,10 @@ class DRD_Program;
 class AppBar;
 class AppSetBarBut;
 class EditorPanel;
+class FlashPanel;
 class KeyBrd;
+class SeqPanel;
+struct ProgramRecord;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
@@ -162,6 +165,9 @@ public:
     /** Shows or hides the program-list page (code 103). */
     void showProgramList (bool open);
 
+    /** Brings the sequencer page back from its expanded one-track mode, when it is in it. */
+    void leaveExpandedTrack();
+
     //==============================================================================
     // What this component asks of overlays and pages built elsewhere (MainComp_Hooks.cpp holds stand-ins
     // that do nothing until their owners define them)
@@ -185,27 +191,21 @@ public:
     /** The program-list page's "OK" button, or nullptr while the page does not exist. */
     QhsBut* getProgramListOkButton() const;
 
-    /** Brings the sequencer page back from its expanded one-track mode, when it is in it. */
-    void leaveExpandedTrack();
-
     /** Puts the keyboard strip back at its home place for the current UI scale. */
     void resetKeyboardStrip();
-
-    /** Opens the enlarged view of one section of the editor page. */
-    void openSectionView (int section);
 
     /** Builds the library manager window the first time, then brings it to the front. */
     void openLibraryWindow();
 
-    /** A change message from the sequencer page, the GLOBALS window or its latency panel, the program-list
-        page, the connection check, the keyboard strip or the enlarged view: each returns true when the
-        sender is its page (and the page's condition holds) after acting, false otherwise. */
-    bool handleSequencerPageMessage (juce::ChangeBroadcaster* source);
+    /** A change message from the GLOBALS window or its latency panel, the program-list page or the
+        connection check: each returns true when the sender is its own (and its condition holds) after
+        acting, false otherwise. */
     bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);
     bool handleProgramListMessage (juce::ChangeBroadcaster* source);
     bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
+
+    /** The keyboard strip's change message: it comes to the front. False for any other sender. */
     bool handleKeyboardStripMessage (juce::ChangeBroadcaster* source);
-    bool handleSectionViewMessage (juce::ChangeBroadcaster* source);
 
     /** Opens the connection check, or with open false only forgets that one was running. */
     void showConnectionCheck (bool open);
@@ -221,6 +221,10 @@ public:
 
     /** The program editor page. */
     std::unique_ptr<EditorPanel> editorPanel;
+
+    /** The sequencer page and the enlarged section view (MainComp_SectionView.cpp). */
+    std::unique_ptr<SeqPanel> seqPanel;
+    std::unique_ptr<FlashPanel> flashPanel;
 
     /** Set once the pages exist: every refresh also updates the enlarged view. */
     bool flashPanelFollows = false;
@@ -282,7 +286,34 @@ public:
     /** The text the title bar's status label shows while a global dump is awaited. */
     static constexpr const char* offlineText = "OFF-LINE";
 
+    //==============================================================================
+    // The enlarged section view and the sequencer page (MainComp_SectionView.cpp)
+
+    /** True while the sequencer page shows one track large. */
+    bool isSequencerExpanded() const noexcept;
+
+    /** Carries out a change message of the sequencer page (500, 501), the editor page (100 + section: the
+        enlarged view opens) or the enlarged view (it closes); false for any other sender. */
+    bool handleSectionViewChange (juce::ChangeBroadcaster* source);
+
+    /** Moves the editor page out of the way and shows track 0-3 of the sequencer page large. */
+    void expandSequencerTrack (int track);
+
 private:
+    /** Builds the sequencer page and the enlarged view, both hidden. */
+    void buildSectionViews();
+
+    /** Places the sequencer page for the view: hidden in the editor view, over the pages in the sequencer
+        view, at the scale of its layout. */
+    void layoutSequencerPage (juce::Rectangle<int> bounds, bool show, bool hide, float scale);
+
+    /** A program parameter's new value on the enlarged view (its shown controls), the sequencer page's
+        controls (95-114) and its tracks (120-183). */
+    void showParameterOnSectionViews (int parameter, int value);
+
+    /** The enlarged view's shown controls, the sequencer page's controls and its tracks from a record. */
+    void refreshSectionViews (const ProgramRecord& record);
+
     void buildTitleBar();
     void showChannel();
     void showStatus (const juce::String& text);

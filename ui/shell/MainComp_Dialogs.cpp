@@ -5,7 +5,9 @@
 
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/EditorPanel.h"
 #include "ui/pages/KeyBrd.h"
+#include "ui/pages/SeqPanel.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/MainCompLayout.h"
 
@@ -101,6 +103,18 @@ void MainComp::resetKeyboardStrip()
 {
     if (keyboardStrip != nullptr)
         keyboardStrip->setUiScale (getMidiState().uiScale.load());
+}
+
+void MainComp::leaveExpandedTrack()
+{
+    if (seqPanel == nullptr || ! seqPanel->expanded)
+        return;
+
+    seqPanel->layoutSequencer();
+    layoutChildren();
+
+    if (editorPanel != nullptr)
+        editorPanel->setVisible (true);
 }
 
 void MainComp::showProgramList (bool open)

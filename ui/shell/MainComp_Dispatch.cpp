@@ -87,16 +87,10 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (handleSequencerPageMessage (source))
+    // The sequencer page, the editor page and the enlarged view (the view's closing comes last in the order,
+    // but no other sender is the view, so it is asked here with the other two).
+    if (handleSectionViewChange (source))
         return;
-
-    if (editorPanel != nullptr && source == editorPanel.get())
-    {
-        if (editorPanel->actionCode >= 100)
-            openSectionView (editorPanel->actionCode - 100);
-
-        return;
-    }
 
     // A message from a box that is not open any more (its flag clear) is ignored, even while it exists.
     if (aboutShown && aboutPanel != nullptr && source == aboutPanel.get())
@@ -114,10 +108,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (handleConnectionCheckMessage (source))
         return;
 
-    if (handleKeyboardStripMessage (source))
-        return;
-
-    handleSectionViewMessage (source);
+    handleKeyboardStripMessage (source);
 }
 
 bool MainComp::handleKeyboardStripMessage (juce::ChangeBroadcaster* source)

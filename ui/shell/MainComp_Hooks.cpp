@@ -1,6 +1,6 @@
 // Stand-ins for what the main component asks of overlays and pages that are built elsewhere: the write
-// dialog, the transfer overlay's cancel, the GLOBALS window, the program-list page, the sequencer page's
-// expanded track, the enlarged section view and the library manager window.
+// dialog, the transfer overlay's cancel, the GLOBALS window, the program-list page, the connection check
+// and the library manager window.
 //
 // Each stand-in does nothing (or answers "not mine"). The file that builds the overlay or page defines the
 // function itself and removes its stand-in from here.
@@ -37,15 +37,6 @@ QhsBut* MainComp::getProgramListOkButton() const
     return nullptr;
 }
 
-void MainComp::leaveExpandedTrack()
-{
-}
-
-void MainComp::openSectionView (int section)
-{
-    juce::ignoreUnused (section);
-}
-
 void MainComp::openLibraryWindow()
 {
 }
@@ -54,12 +45,6 @@ void MainComp::windowToolClicked (WinMovCan* source, int command)
 {
     // Only the library manager window's buttons send window-tool commands.
     juce::ignoreUnused (source, command);
-}
-
-bool MainComp::handleSequencerPageMessage (juce::ChangeBroadcaster* source)
-{
-    juce::ignoreUnused (source);
-    return false;
 }
 
 bool MainComp::handleGlobalsWindowMessage (juce::ChangeBroadcaster* source)
@@ -75,12 +60,6 @@ bool MainComp::handleProgramListMessage (juce::ChangeBroadcaster* source)
 }
 
 bool MainComp::handleConnectionCheckMessage (juce::ChangeBroadcaster* source)
-{
-    juce::ignoreUnused (source);
-    return false;
-}
-
-bool MainComp::handleSectionViewMessage (juce::ChangeBroadcaster* source)
 {
     juce::ignoreUnused (source);
     return false;
