@@ -36,6 +36,8 @@ const std::vector<ImageEntry>& allImages()
         {"LibButBody.png", 200, 48, paintLibButBody},
         {"LibButCap.png", 10, 48, paintLibButCap},
         {"CategoryButton.png", 100, 18, paintCategoryButton},
+        {"AboutMain.png", 460, 260, paintAboutMain},
+        {"AboutKeys.png", 389, 162, paintAboutKeys},
         {"WheelFilmstrip.png", 1888, 200, paintWheelFilmstrip},
         {"WheelWell.png", 81, 206, paintWheelWell},
         {"StripTitleBar.png", 100, 20, paintStripTitleBar},

@@ -3,8 +3,10 @@
 #include "library/Lib_Manager_Win.h"
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
+#include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
+#include "ui/shell/AboutPanel.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/pages/EditorPanel.h"
@@ -67,6 +69,7 @@ MainComp::~MainComp()
     seqPanel.reset();
     keyboardStrip.reset();
     progressOverlay.reset();
+    aboutPanel.reset();
 
     // The library manager window is a desktop window of its own; its library page writes the library file
     // as it goes.

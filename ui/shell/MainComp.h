@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class AboutPanel;
+class DRD_Program;
 class AppBar;
 class AppSetBarBut;
 class EditorPanel;
@@ -112,6 +114,100 @@ public:
         104 GLOBALS window. */
     void showPopup (int code, bool open, int autoCloseMs);
 
+    //==============================================================================
+    // Toolbar menus and the program clipboard (MainComp_Commands.cpp, MainComp_Clipboard.cpp)
+
+    /** The FILE menu: load a single-program file into the edit buffer, save the edit buffer, the about box. */
+    void showFileMenu();
+
+    /** The EDIT menu: copy the edit buffer to the clipboard, paste the clipboard into the edit buffer. */
+    void showEditMenu();
+
+    /** The Send menu: refresh every page from the edit buffer, or from the working bank's current program,
+        then send the edit buffer to the synthesizer. */
+    void showSendMenu();
+
+    /** Sends the edit buffer to the synthesizer as a 298-byte edit-buffer dump, when an output is open. */
+    void sendEditBufferDump();
+
+    /** Makes a copy of the edit buffer the clipboard program and refreshes every display. */
+    void copyProgram();
+
+    /** Stores the clipboard program into a bank slot (toBank) or the edit buffer; nothing while the
+        clipboard is empty. */
+    void pasteProgram (bool toBank, int bank, int program);
+
+    //==============================================================================
+    // Change-message reactions of this component's own (MainComp_Dispatch.cpp)
+
+    /** Shows a menu modally in the menus' own look, attached to the component when one is given, else at the
+        mouse; returns the chosen item's id, 0 when the menu was dismissed. The caller checks afterwards that
+        it still exists. */
+    static int showMenuAttachedTo (juce::PopupMenu& menu, juce::Component* target);
+
+    /** The MIDI channel menu at the channel label. */
+    void showChannelMenu();
+
+    /** The display's category menu: the chosen category becomes parameter 117. */
+    void showCategoryMenu();
+
+    /** The display's bank and program menu: the chosen bank or program is selected and sent. */
+    void showBankProgramMenu();
+
+    //==============================================================================
+    // The about box and the program-list page (MainComp_Dialogs.cpp)
+
+    /** Opens the about box, closing by itself after autoCloseMs when that is above 0. */
+    void openAboutBox (int autoCloseMs);
+
+    /** Closes the about box; a connection check ends with it unless the box closed by its own timer. */
+    void closeAboutBox();
+
+    /** Shows or hides the program-list page (code 103). */
+    void showProgramList (bool open);
+
+    /** Brings the sequencer page back from its expanded one-track mode, when it is in it. */
+    void leaveExpandedTrack();
+
+    //==============================================================================
+    // What this component asks of overlays and pages built elsewhere (MainComp_Hooks.cpp holds stand-ins
+    // that do nothing until their owners define them)
+
+    /** Opens or closes the write dialog, with its flag. */
+    void showWriteDialog (bool open);
+
+    /** The write dialog's "WRITE" or "CANCEL" while the dialog is open: acts and returns true; false for any
+        other button. */
+    bool handleWriteDialogButton (QhsBut* button);
+
+    /** Cancels the bank transfer that runs. */
+    void cancelTransfer();
+
+    /** Opens or closes the GLOBALS window, with its flag. */
+    void showGlobalsWindow (bool open);
+
+    /** The program-list page's own part of showing (its switch, list and rows, visible) or hiding it. */
+    void showProgramListPage (bool open);
+
+    /** The program-list page's "OK" button, or nullptr while the page does not exist. */
+    QhsBut* getProgramListOkButton() const;
+
+    /** Puts the keyboard strip back at its home place for the current UI scale. */
+    void resetKeyboardStrip();
+
+    /** Builds the library manager window the first time, then brings it to the front. */
+    void openLibraryWindow();
+
+    /** A change message from the GLOBALS window or its latency panel, the program-list page or the
+        connection check: each returns true when the sender is its own (and its condition holds) after
+        acting, false otherwise. */
+    bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);
+    bool handleProgramListMessage (juce::ChangeBroadcaster* source);
+    bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
+
+    /** The keyboard strip's change message: it comes to the front. False for any other sender. */
+    bool handleKeyboardStripMessage (juce::ChangeBroadcaster* source);
+
     /** Opens the connection check, or with open false only forgets that one was running. */
     void showConnectionCheck (bool open);
 
@@ -183,6 +279,12 @@ public:
 
     /** The about box is shown. */
     bool aboutShown = false;
+
+    /** The about box; null while closed. */
+    std::unique_ptr<AboutPanel> aboutPanel;
+
+    /** The program clipboard; null until the first copy. */
+    std::unique_ptr<DRD_Program> clipboard;
 
     //==============================================================================
     /** The controller state of the processor. */
