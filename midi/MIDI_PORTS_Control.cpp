@@ -114,6 +114,13 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     }
     else
     {
+        {
+            // What the audio thread queued so far was sent to the output open until now: it goes there
+            // before that output is given up.
+            const juce::ScopedLock sl (outputLock);
+            handOverQueuedLocked();
+        }
+
         openOutputIndex = -1;
         outputOpen = false;
         outputNames = getAvailableNames (false);
@@ -151,7 +158,6 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     std::unique_ptr<MidiOutputDevice> previous;
     {
         const juce::ScopedLock sl (outputLock);
-        handOverQueuedLocked();
         previous = std::move (entry->outDevice);
     }
     previous.reset();

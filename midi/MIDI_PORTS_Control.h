@@ -26,7 +26,7 @@ class MidiSenderThread;
 
     The audio thread never reaches the output itself: the framework's output allocates for every message
     and locks a list that its own thread walks. Sends made on the thread that runs the audio callback (see
-    markAudioThread) go into a pre-allocated queue instead, stamped as they would have been, and a sender
+    beginAudioBlock) go into a pre-allocated queue instead, stamped as they would have been, and a sender
     thread of the handler's own hands them to the open output under the lock, in the order they were made.
     When the queue is full the send is dropped and counted; the audio thread never waits. Sends on every
     other thread go to the output directly, as before.

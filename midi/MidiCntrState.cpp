@@ -32,6 +32,7 @@ MidiCntrState::MidiCntrState (MidiDeviceLayer& layer)
     sysExAccumulator.ensureStorageAllocated (sysExAccumulatorLimit);
     heldNoteFlags.ensureStorageAllocated (128);
     hostNoteBuffer.ensureSize (4096);
+    nrpnBlock.ensureSize (256);
 }
 
 MidiCntrState::~MidiCntrState()
