@@ -29,11 +29,16 @@ function(tessel_add_juce_library name)
     target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
     target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE TRUE VISIBILITY_INLINES_HIDDEN TRUE)
+    # GCC makes function-local statics of inline functions process-wide "unique" symbols, so a plug-in's
+    # JUCE and a JUCE-based host's would share (and both destroy) objects such as the cursor cache.
+    target_compile_options(${name} PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
-# JUCE for the shipped code, the tests and the benchmarks.
+# JUCE for the shipped code, the tests and the benchmarks. It leaves JUCE_STANDALONE_APPLICATION alone: the
+# plug-in targets that link it define that macro themselves, and a second definition would be one warning
+# for every plug-in source.
 tessel_add_juce_library(tessel_juce
     MODULES juce::juce_audio_utils juce::juce_audio_processors juce::juce_audio_devices
             juce::juce_gui_extra juce::juce_gui_basics juce::juce_graphics juce::juce_data_structures
             juce::juce_events juce::juce_core juce::juce_audio_basics
-    DEFINITIONS JUCE_PLUGINHOST_VST3=0 JUCE_STANDALONE_APPLICATION=0)
+    DEFINITIONS JUCE_PLUGINHOST_VST3=0)

@@ -36,6 +36,20 @@ public:
 ChooserSeam* installed = nullptr;
 } // namespace
 
+bool ChooserSeam::confirmReplace (const juce::File& file)
+{
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
+                                               "File already exists",
+                                               "\"" + file.getFileName() + "\" already exists. Do you want to replace it?",
+                                               "Replace",
+                                               "Cancel");
+   #else
+    juce::ignoreUnused (file);
+    return false;
+   #endif
+}
+
 ChooserSeam& ChooserSeam::get()
 {
     static NativeChooser native;

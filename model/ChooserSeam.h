@@ -27,6 +27,10 @@ public:
                                       bool save,
                                       bool warnAboutOverwriting) = 0;
 
+    /** Asks, modally, whether an existing file may be replaced; true when the user agrees. A save asks
+        this itself when the name it will really write differs from the one the dialog checked. */
+    virtual bool confirmReplace (const juce::File& file);
+
     /** The chooser in use: the installed one, or the real one when none is installed. */
     static ChooserSeam& get();
 

@@ -21,6 +21,7 @@ public:
     {
         std::vector<int> ids;
         juce::StringArray texts;
+        std::vector<bool> ticked;
     };
 
     /** Answers the next menu with this item id (0 dismisses it). */
@@ -29,11 +30,17 @@ public:
     /** Answers the next file dialog with this file (a default File cancels it). */
     void answerFile (const juce::File& file) { fileAnswers.push_back (file); }
 
+    /** Answers the next replace question (none scripted: the user agrees). */
+    void answerReplace (bool replace) { replaceAnswers.push_back (replace); }
+
     /** Called while a menu is "open", before it returns; lets a test close the editor meanwhile. */
     std::function<void()> whileOpen;
 
     std::vector<ShownMenu> menus;
     juce::StringArray dialogTitles;
+    juce::Array<juce::File> dialogStarts;   ///< the file or folder each dialog started at
+    juce::StringArray dialogPatterns;       ///< each dialog's patterns as given
+    juce::Array<juce::File> replaceQuestions;
 
     int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options&) override
     {
@@ -47,6 +54,7 @@ public:
             {
                 shown.ids.push_back (item.itemID);
                 shown.texts.add (item.text);
+                shown.ticked.push_back (item.isTicked);
             }
         }
 
@@ -63,9 +71,12 @@ public:
         return answer;
     }
 
-    juce::File browseForFile (const juce::String& title, const juce::File&, const juce::String&, bool, bool) override
+    juce::File browseForFile (const juce::String& title, const juce::File& start, const juce::String& patterns, bool,
+                              bool) override
     {
         dialogTitles.add (title);
+        dialogStarts.add (start);
+        dialogPatterns.add (patterns);
 
         if (whileOpen)
             whileOpen();
@@ -78,7 +89,23 @@ public:
         return answer;
     }
 
+    bool confirmReplace (const juce::File& file) override
+    {
+        replaceQuestions.add (file);
+
+        if (whileOpen)
+            whileOpen();
+
+        if (replaceAnswers.empty())
+            return true;
+
+        const auto answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
+
 private:
+    std::deque<bool> replaceAnswers;
     std::deque<int> menuAnswers;
     std::deque<juce::File> fileAnswers;
 };

@@ -2,14 +2,25 @@
 
 #include <juce_events/juce_events.h>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessel::test
 {
 TempHome::TempHome()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("tessel-home-", "", false);
-    folder.createDirectory();
+    // Test processes run side by side: a name checked and then created could be taken by another process
+    // in between, so the name carries this process's id and a random part, and mkdir itself decides.
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Random random;
+
+    for (;;)
+    {
+        folder = temp.getChildFile ("tessel-home-" + juce::String ((int) getpid()) + "-"
+                                    + juce::String::toHexString (random.nextInt64()));
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0)
+            break;
+    }
 
     if (const char* old = std::getenv ("HOME"))
     {

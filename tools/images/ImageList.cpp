@@ -28,6 +28,20 @@ const std::vector<ImageEntry>& allImages()
         {"KeyWhiteDown.png", 25, 152, paintKeyWhiteDown},
         {"KeyBlackUp.png", 16, 100, paintKeyBlackUp},
         {"KeyBlackDown.png", 16, 100, paintKeyBlackDown},
+        {"EditorLogo.png", 226, 31, paintEditorLogo},
+        {"EditorNameplate.png", 179, 52, paintEditorNameplate},
+        {"EditorSideLeft.png", 33, 682, paintEditorSideLeft},
+        {"EditorSideRight.png", 33, 682, paintEditorSideRight},
+        {"EditorTile.png", 200, 200, paintEditorTile},
+        {"LibButBody.png", 200, 48, paintLibButBody},
+        {"LibButCap.png", 10, 48, paintLibButCap},
+        {"CategoryButton.png", 100, 18, paintCategoryButton},
+        {"WheelFilmstrip.png", 1888, 200, paintWheelFilmstrip},
+        {"WheelWell.png", 81, 206, paintWheelWell},
+        {"StripTitleBar.png", 100, 20, paintStripTitleBar},
+        {"OctaveKeys.png", 269, 18, paintOctaveKeys},
+        {"VelocityBox.png", 27, 13, paintVelocityBox},
+        {"SeqTrackBack.png", 458, 155, paintSeqTrackBack},
     };
 
     return entries;

@@ -42,6 +42,24 @@
     | KeyWhiteDown.png     | 25x152   | ivory key, pressed, shaded darker (opaque)                       |
     | KeyBlackUp.png       | 16x100   | black key, released (opaque)                                     |
     | KeyBlackDown.png     | 16x100   | black key, pressed, darker still (opaque)                        |
+    | EditorLogo.png       | 226x31   | editor page: emblem, "DIRAD" and "X4" lettering (transparent)    |
+    | EditorNameplate.png  | 179x52   | editor page: brushed plate with screws, engraved "TESSEL"        |
+    | EditorSideLeft.png   | 33x682   | editor page: walnut strip, outer edge on the left (opaque)       |
+    | EditorSideRight.png  | 33x682   | editor page: the same, outer edge on the right (opaque)          |
+    | EditorTile.png       | 200x200  | editor page background: brushed metal, diamond lattice; tiles    |
+    |                      |          | seamlessly (opaque)                                              |
+    | LibButBody.png       | 200x48   | library text button's face, rounded left end, open right end;    |
+    |                      |          | drawn at half size                                               |
+    | LibButCap.png        | 10x48    | the text button's rounded right end; drawn at half size          |
+    | CategoryButton.png   | 100x18   | light category key in rows 0..8 (ends in columns 0-1 and 98-99,  |
+    |                      |          | columns 2..11 stretch); rows 9..17 a darker spare                |
+    | WheelFilmstrip.png   | 1888x200 | 35 wheel frames read 55x200 at x = 54 n; 0 fully down, 34 up      |
+    | WheelWell.png        | 81x206   | recess behind a wheel: slot on the left, marks on the right      |
+    | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
+    | OctaveKeys.png       | 269x18   | miniature keyboard of the 128 notes, 25 px an octave (opaque)    |
+    | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
+    | SeqTrackBack.png     | 458x155  | sequencer track well (opaque), stretched over the whole track;   |
+    |                      |          | a darker band in rows 0..15 behind the step cells                |
 */
 namespace tessel::images
 {
@@ -87,6 +105,26 @@ juce::Image paintKeyWhiteUp();
 juce::Image paintKeyWhiteDown();
 juce::Image paintKeyBlackUp();
 juce::Image paintKeyBlackDown();
+
+// Program editor page
+juce::Image paintEditorLogo();
+juce::Image paintEditorNameplate();
+juce::Image paintEditorSideLeft();
+juce::Image paintEditorSideRight();
+juce::Image paintEditorTile();
+// Library window
+juce::Image paintLibButBody();
+juce::Image paintLibButCap();
+juce::Image paintCategoryButton();
+// The keyboard strip's own parts (read through ui/pages/KeyStripImages.h)
+juce::Image paintWheelFilmstrip();
+juce::Image paintWheelWell();
+juce::Image paintStripTitleBar();
+juce::Image paintOctaveKeys();
+juce::Image paintVelocityBox();
+
+// Sequencer page
+juce::Image paintSeqTrackBack();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

@@ -17,6 +17,14 @@ const TesselImages::Info infos[TesselImages::numImages] = {
     {"WinButtonsHover.png", 53, 17, 3, 18},  {"KeyWhiteUp.png", 25, 152, 1, 0},
     {"KeyWhiteDown.png", 25, 152, 1, 0},     {"KeyBlackUp.png", 16, 100, 1, 0},
     {"KeyBlackDown.png", 16, 100, 1, 0},
+    {"EditorLogo.png", 226, 31, 1, 0},
+    {"EditorNameplate.png", 179, 52, 1, 0},
+    {"EditorSideLeft.png", 33, 682, 1, 0},
+    {"EditorSideRight.png", 33, 682, 1, 0},
+    {"EditorTile.png", 200, 200, 1, 0},
+    {"LibButBody.png", 200, 48, 1, 0},       {"LibButCap.png", 10, 48, 1, 0},
+    {"CategoryButton.png", 100, 18, 1, 0},
+    {"SeqTrackBack.png", 458, 155, 1, 0},
 };
 } // namespace
 
@@ -99,6 +107,33 @@ const void* TesselImages::data (Id id, int& size)
         case keyBlackDown:
             size = BinaryData::KeyBlackDown_pngSize;
             return BinaryData::KeyBlackDown_png;
+        case editorLogo:
+            size = BinaryData::EditorLogo_pngSize;
+            return BinaryData::EditorLogo_png;
+        case editorNameplate:
+            size = BinaryData::EditorNameplate_pngSize;
+            return BinaryData::EditorNameplate_png;
+        case editorSideLeft:
+            size = BinaryData::EditorSideLeft_pngSize;
+            return BinaryData::EditorSideLeft_png;
+        case editorSideRight:
+            size = BinaryData::EditorSideRight_pngSize;
+            return BinaryData::EditorSideRight_png;
+        case editorTile:
+            size = BinaryData::EditorTile_pngSize;
+            return BinaryData::EditorTile_png;
+        case libButBody:
+            size = BinaryData::LibButBody_pngSize;
+            return BinaryData::LibButBody_png;
+        case libButCap:
+            size = BinaryData::LibButCap_pngSize;
+            return BinaryData::LibButCap_png;
+        case categoryButton:
+            size = BinaryData::CategoryButton_pngSize;
+            return BinaryData::CategoryButton_png;
+        case seqTrackBack:
+            size = BinaryData::SeqTrackBack_pngSize;
+            return BinaryData::SeqTrackBack_png;
         case numImages:
         default:
             break;

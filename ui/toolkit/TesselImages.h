@@ -40,6 +40,16 @@
     | keyWhiteDown       | KeyWhiteDown.png     | 25x152   | ivory key, pressed (shaded darker)                       |
     | keyBlackUp         | KeyBlackUp.png       | 16x100   | black key, released                                      |
     | keyBlackDown       | KeyBlackDown.png     | 16x100   | black key, pressed (darker still)                        |
+    | editorLogo         | EditorLogo.png       | 226x31   | editor page: emblem and name lettering, transparent      |
+    | editorNameplate    | EditorNameplate.png  | 179x52   | editor page: brushed plate, engraved lettering           |
+    | editorSideLeft     | EditorSideLeft.png   | 33x682   | editor page: left wooden strip, drawn 28 x 700 scaled    |
+    | editorSideRight    | EditorSideRight.png  | 33x682   | editor page: right wooden strip, drawn 28 x 700 scaled   |
+    | editorTile         | EditorTile.png       | 200x200  | editor page background, drawn as 100x100 tiles           |
+    | libButBody         | LibButBody.png       | 200x48   | library text button's face, drawn at half size           |
+    | libButCap          | LibButCap.png        | 10x48    | the text button's right end, drawn at half size          |
+    | categoryButton     | CategoryButton.png   | 100x18   | category key in rows 0..8: ends in columns 0-1, 98-99,   |
+    |                    |                      |          | columns 2..11 stretch; rows 9..17 a darker spare         |
+    | seqTrackBack       | SeqTrackBack.png     | 458x155  | sequencer track well, stretched over the whole track     |
 
     Threads: any thread may call get(); juce::ImageCache guards itself with a lock.
 */
@@ -72,6 +82,15 @@ public:
         keyWhiteDown,
         keyBlackUp,
         keyBlackDown,
+        editorLogo,
+        editorNameplate,
+        editorSideLeft,
+        editorSideRight,
+        editorTile,
+        libButBody,
+        libButCap,
+        categoryButton,
+        seqTrackBack,
         numImages
     };
 

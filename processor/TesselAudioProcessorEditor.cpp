@@ -1,0 +1,60 @@
+#include "processor/TesselAudioProcessorEditor.h"
+
+#include "processor/TesselAudioProcessor.h"
+#include "ui/shell/MainComp.h"
+
+juce::AudioProcessorEditor* TesselAudioProcessor::createEditor()
+{
+    return new TesselAudioProcessorEditor (*this);
+}
+
+TesselAudioProcessorEditor::TesselAudioProcessorEditor (TesselAudioProcessor& processorToUse)
+    : juce::AudioProcessorEditor (&processorToUse)
+    , owner (processorToUse)
+{
+    mainComp = new MainComp (&owner);
+    addAndMakeVisible (mainComp);
+    mainComp->setBounds (0, 0, 10, 10);
+
+    resizeCorner = new juce::ResizableCornerComponent (this, &constrainer);
+    addAndMakeVisible (resizeCorner);
+
+    constrainer.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    // The host is told that the window can be resized, and within which limits, so a host that resizes it
+    // itself keeps to the same limits as the corner.
+    setResizable (true, false);
+    setConstrainer (&constrainer);
+
+    setSize (owner.editorWidth, owner.editorHeight);
+}
+
+TesselAudioProcessorEditor::~TesselAudioProcessorEditor()
+{
+    setConstrainer (nullptr);
+    resizeCorner = nullptr;
+    mainComp = nullptr;
+    deleteAllChildren();
+}
+
+void TesselAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void TesselAudioProcessorEditor::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    if (mainComp != nullptr)
+        mainComp->setBounds (0, 0, width, height);
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (width - cornerSize, height - cornerSize, cornerSize, cornerSize);
+
+    owner.editorWidth = width;
+    owner.editorHeight = height;
+}
+
+void TesselAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}

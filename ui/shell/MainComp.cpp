@@ -1,0 +1,280 @@
+#include "ui/shell/MainComp.h"
+
+#include "library/Lib_Manager_Win.h"
+#include "midi/EditorSettingsFile.h"
+#include "midi/MidiCntrState.h"
+#include "processor/TesselAudioProcessor.h"
+#include "ui/pages/KeyBrd.h"
+#include "ui/shell/MainCompLayout.h"
+#include "ui/shell/ToolbarButtonTable.h"
+#include "ui/pages/EditorPanel.h"
+#include "ui/pages/FlashPanel.h"
+#include "ui/pages/SeqPanel.h"
+#include "ui/toolkit/AppBar.h"
+#include "ui/toolkit/AppSetBarBut.h"
+#include "ui/toolkit/LCD_Comp.h"
+#include "ui/toolkit/ProgBar.h"
+#include "ui/toolkit/QhsBut.h"
+#include "ui/toolkit/QhsLabel.h"
+
+MainComp::MainComp (TesselAudioProcessor* processorToUse)
+    : processor (processorToUse)
+{
+    jassert (processor != nullptr);
+
+    createChildren();
+
+    {
+        const juce::ScopedLock sl (getMidiState().lock);
+        getMidiState().addMidiCntrStateListener (this);
+    }
+
+    layoutChildren();
+
+    auto& state = getMidiState();
+
+    if (state.firstRun && ! state.globalsReceived)
+        showConnectionCheck (! state.connectionCheckActive);
+
+    state.editorReady = true;
+
+    // Whatever was posted while this component was being built (the off-line state of the global request
+    // among it) reached no listener yet.
+    triggerAsyncUpdate();
+}
+
+MainComp::~MainComp()
+{
+    {
+        auto& state = getMidiState();
+        const juce::ScopedLock sl (state.lock);
+        state.removeMidiCntrStateListener (this);
+        state.removeStateListener (this);
+    }
+
+    // No listener call can come any more; an update already on its way is dropped.
+    cancelPendingUpdate();
+    stopTimer();
+
+    // The children go in a fixed order: the title bar (with what it holds) first.
+    menuButton.reset();
+    toolbarButtons.clear();
+    chanLabel.reset();
+    statusLabel.reset();
+    appBar.reset();
+    editorPanel.reset();
+    flashPanel.reset();
+    seqPanel.reset();
+    keyboardStrip.reset();
+    progressOverlay.reset();
+
+    // The library manager window is a desktop window of its own; its library page writes the library file
+    // as it goes.
+    libraryWindow.reset();
+
+    // Every child is owned by a member; none may be left attached to a half-destroyed parent.
+    jassert (getNumChildComponents() == 0);
+    removeAllChildren();
+}
+
+MidiCntrState& MainComp::getMidiState() const noexcept
+{
+    return processor->midiState;
+}
+
+//==============================================================================
+void MainComp::createChildren()
+{
+    auto& state = getMidiState();
+
+    // Key commands of the computer-keyboard player.
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.addStateListener (this);
+    }
+
+    // No transfer survives the closing of an earlier editor.
+    state.transferActive = false;
+    state.bulkReceive = false;
+
+    // The program editor page, hidden until its owner is ready for it.
+    editorPanel = std::make_unique<EditorPanel> (processor);
+    addChildComponent (*editorPanel);
+
+    editorPanel->addChangeListener (this);
+    editorPanel->setVisible (true);
+
+    // The sequencer page and the enlarged view, both hidden.
+    buildSectionViews();
+    flashPanelFollows = true;
+
+    // 8. The keyboard strip, in front of the pages; its moves end with a change message.
+    keyboardStrip = std::make_unique<KeyBrd> (&state);
+    addAndMakeVisible (*keyboardStrip);
+    keyboardStrip->addChangeListener (this);
+    keyboardStrip->setAlwaysOnTop (true);
+
+    // 9. The title bar with the toolbar and the two labels.
+    buildTitleBar();
+    addAndMakeVisible (*appBar);
+    appBar->setBounds (0, 0, MainCompLayout::designWidth, MainCompLayout::titleBarHeight);
+    menuButton->addChangeListener (this);
+    chanLabel->addChangeListener (this);
+
+    for (auto* button : toolbarButtons)
+        button->addCommandListener (this);
+
+    showChannel();
+
+    // Data-entry controllers that arrive before the next NRPN number are ignored.
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.incomingNrpnNumberLsb = 0xff;
+        state.incomingNrpnNumberMsb = 0xff;
+    }
+
+    viewMode = MainCompLayout::editorView;
+
+    // The display's clicks and the page button that switches to the sequencer view.
+    editorPanel->getDisplay()->addChangeListener (this);
+    editorPanel->getSequencerButton()->addListener (this);
+
+    // Every page shows the edit buffer as it is now; what was posted while no editor was open is
+    // already part of it.
+    discardStaleEvents();
+    refreshFromEditBuffer();
+
+    setSize (MainCompLayout::designWidth, MainCompLayout::designHeight);
+
+    // The first editor of a processor greets with the about box, which closes by itself.
+    if (! state.editorOpened)
+        showPopup (102, ! aboutShown, 2000);
+
+    state.editorOpened = true;
+
+    // The synthesizer shows as off-line until its global dump answers.
+    state.requestGlobalDump();
+}
+
+void MainComp::buildTitleBar()
+{
+    auto* state = &getMidiState();
+    appBar = std::make_unique<AppBar> (state);
+    appBar->setSize (1024, MainCompLayout::titleBarHeight);
+
+    menuButton = std::make_unique<AppSetBarBut> (state);
+    menuButton->setBounds (-4, -4, 36, 36);
+    appBar->addAndMakeVisible (*menuButton);
+
+    for (const auto& entry : ToolbarButtonTable::entries)
+    {
+        auto* button = toolbarButtons.add (new QhsBut (entry.caption, entry.id, ToolbarButtonTable::style));
+        button->setVisible (true);
+        appBar->addAndMakeVisible (*button);
+        button->setupButton (entry.x, ToolbarButtonTable::y, ToolbarButtonTable::width, ToolbarButtonTable::height,
+                             true);
+    }
+
+    chanLabel = std::make_unique<QhsLabel>();
+    chanLabel->setBounds (511, 3, 62, 15);
+    chanLabel->text = {};
+    chanLabel->fontName = "Arial";
+    chanLabel->fontHeight = 12.0f;
+    chanLabel->fontStyle = juce::Font::plain;
+    chanLabel->textColour = juce::Colour (0xffffffff);
+    chanLabel->justification = juce::Justification::centred;
+    chanLabel->frameMode = 2;
+    chanLabel->fillColour = juce::Colour (0xff000000);
+    chanLabel->frameColour = juce::Colour (0xff9f9f9f);
+    chanLabel->setOpaque (true);
+    appBar->addAndMakeVisible (*chanLabel);
+
+    statusLabel = std::make_unique<QhsLabel>();
+    statusLabel->setBounds (582, 2, 300, 15);
+    statusLabel->text = {};
+    statusLabel->fontName = "Arial";
+    statusLabel->fontHeight = 13.0f;
+    statusLabel->fontStyle = juce::Font::plain;
+    statusLabel->textColour = juce::Colour (0xffffffff);
+    statusLabel->justification = juce::Justification::left;
+    statusLabel->frameMode = 1;
+    statusLabel->fillColour = juce::Colour (0xff404040);
+    statusLabel->setOpaque (true);
+    appBar->addAndMakeVisible (*statusLabel);
+}
+
+void MainComp::showChannel()
+{
+    chanLabel->text = "Chan: " + juce::String (getMidiState().midiChannel.load());
+    chanLabel->repaint();
+}
+
+void MainComp::showStatus (const juce::String& text)
+{
+    statusLabel->text = text;
+    statusLabel->repaint();
+}
+
+void MainComp::discardStaleEvents()
+{
+    juce::Array<juce::uint64> stale;
+    getMidiState().takeStateEvents (stale);
+}
+
+QhsBut* MainComp::findToolbarButton (int buttonId) const noexcept
+{
+    for (auto* button : toolbarButtons)
+        if (button->buttonId == buttonId)
+            return button;
+
+    return nullptr;
+}
+
+//==============================================================================
+int MainComp::getKeyboardTop() const noexcept
+{
+    return MainCompLayout::keyboardTopFor (getMidiState().uiScale.load());
+}
+
+void MainComp::layoutChildren()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto s = MainCompLayout::scaleForWidth (width);
+    getMidiState().uiScale = s;
+
+    appBar->setBounds (0, 0, width, MainCompLayout::titleBarHeight);
+
+    // The strip goes home at the new scale; its top edge is the pages' bottom edge.
+    if (keyboardStrip != nullptr)
+        keyboardStrip->setUiScale (s);
+
+    const auto keyboardTop = keyboardStrip != nullptr ? keyboardStrip->getY() : getKeyboardTop();
+    const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, isSequencerExpanded());
+    juce::ignoreUnused (height);
+
+    editorPanel->setBounds (pages.editorPage);
+
+    if (pages.editorPageRescaled)
+        editorPanel->setUiScale (pages.editorPageScale);
+
+    if (pages.editorPageThumbnail)
+        editorPanel->setAlwaysOnTop (true);
+
+    if (pages.editorPageShown)
+        editorPanel->setVisible (true);
+
+    layoutSequencerPage (pages.sequencerPage, pages.sequencerPageShown, pages.sequencerPageHidden, s);
+}
+
+void MainComp::resized()
+{
+    auto& state = getMidiState();
+
+    if (! state.editorReady)
+        return;
+
+    layoutChildren();
+    state.setEditorSetting (EditorSettingsFile::editorWidth, juce::String (getWidth()));
+    state.setEditorSetting (EditorSettingsFile::editorHeight, juce::String (getHeight()));
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "library/FileMan.h"
+#include "midi/MidiCntrStateListener.h"
+#include "midi/stateListener.h"
+#include "ui/toolkit/WinMovCan.h"
+#include "ui/toolkit/qhsbutChangeListener.h"
+#include "ui/toolkit/qhsbutListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class AppBar;
+class AppSetBarBut;
+class EditorPanel;
+class FlashPanel;
+class KeyBrd;
+class Lib_Manager_Win;
+class SeqPanel;
+struct ProgramRecord;
+class MidiCntrState;
+class ProgBar;
+class QhsBut;
+class QhsLabel;
+class TesselAudioProcessor;
+
+/**
+    The one component that fills the editor window. It owns every page and dialog of the editor and the
+    title bar with its toolbar, scales the whole user interface by one factor derived from its width
+    (stored in the controller state for every page and widget to read), and follows the synthesizer model
+    through the StateEvent words the controller state posts.
+
+    It is registered with the controller state twice, under that object's lock: as an event listener and
+    as a key-command listener. Both callbacks only trigger the asynchronous update; the update drains the
+    event list on the message thread and hands each word to handleStateEvent.
+
+    The button commands, the change-message dispatch, the transfers and the dialogs are in the
+    MainComp_*.cpp files beside this one.
+
+    Threads: everything runs on the message thread, except midiCntrStateChanged and stateChanged, which run
+    on whatever thread posted the event (MIDI input, audio, host or message thread) while the controller
+    state's lock is held.
+*/
+class MainComp : public juce::Component,
+                 public qhsbutListener,
+                 public qhsbutChangeListener,
+                 public stateListener,
+                 public juce::ChangeListener,
+                 public juce::ChangeBroadcaster,
+                 public MidiCntrStateListener,
+                 public winToolListener,
+                 public juce::Timer,
+                 public juce::AsyncUpdater
+{
+public:
+    /** Builds every child, registers with the controller state, lays out, opens the connection check when
+        a first start found no usable settings and no global dump has come, and marks the editor ready.
+        Called only by the editor window's construction. */
+    explicit MainComp (TesselAudioProcessor* processorToUse);
+
+    /** Leaves both of the controller state's listener lists, then deletes every child. */
+    ~MainComp() override;
+
+    /** Lays the children out and remembers the size in editor-settings elements 6 and 7, once the editor
+        is ready; does nothing before. */
+    void resized() override;
+
+    //==============================================================================
+    /** Builds the children in their fixed order; called once, from construction. */
+    void createChildren();
+
+    /** Places every child for the current size and stores the UI scale in the controller state. */
+    void layoutChildren();
+
+    //==============================================================================
+    // State events and refresh (MainComp_StateEvents.cpp)
+
+    /** An event was appended: triggers the asynchronous update, nothing else. Any thread. */
+    void midiCntrStateChanged (MidiCntrState* source) override;
+
+    /** A key command was appended: triggers the asynchronous update, nothing else. Any thread. */
+    void stateChanged() override;
+
+    /** Takes every waiting StateEvent word out of the controller state's list in one step and handles
+        them oldest first, outside the lock. */
+    void handleAsyncUpdate() override;
+
+    /** Acts on one StateEvent word; types it does not know are ignored. */
+    void handleStateEvent (juce::uint64 word);
+
+    /** Shows the working bank's edit buffer on every page and display. */
+    void refreshFromEditBuffer();
+
+    //==============================================================================
+    // Buttons, change messages, window tools and the transfer timer (MainComp_Handlers.cpp)
+
+    /** A toolbar or page button's identifier. */
+    void handleButtonCommand (int buttonId) override;
+
+    /** A button this component listens to by button. */
+    void handleButtonChange (QhsBut* button) override;
+
+    /** A change message from a child. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** A window button of the library manager window. */
+    void windowToolClicked (WinMovCan* source, int command) override;
+
+    /** The transfer's periodic tick. */
+    void timerCallback() override;
+
+    /** Opens or closes an overlay by its code: 100 write dialog, 102 about box, 103 program-list page,
+        104 GLOBALS window. */
+    void showPopup (int code, bool open, int autoCloseMs);
+
+    /** Opens the connection check, or with open false only forgets that one was running. */
+    void showConnectionCheck (bool open);
+
+    //==============================================================================
+    // The library manager window (MainComp_Library.cpp)
+
+    /** Builds the library manager window the first time; afterwards brings it to the front and shows it
+        as it was. */
+    void openLibraryWindow();
+
+    /** A command of the library manager window's close button (or of a page's DONE): 122 hides the
+        window, 120 minimises it, 121 switches its full-screen state. Commands from any other button, or
+        while the window does not exist, are ignored. */
+    void libraryWindowToolClicked (WinMovCan* source, int command);
+
+    /** The host selected a program: the preset list, once its page exists, selects the current program. */
+    void presetListFollowsCurrentProgram();
+
+    /** The library manager window; null until the title bar's menu button first opens it. */
+    std::unique_ptr<Lib_Manager_Win> libraryWindow;
+
+    //==============================================================================
+    // Every child is held by one of these members and deleted by the destructor in a fixed order.
+
+    /** The processor this editor serves; not owned. */
+    TesselAudioProcessor* processor = nullptr;
+
+    /** The program-list page is shown. */
+    bool bankPageShown = false;
+
+    /** The program editor page. */
+    std::unique_ptr<EditorPanel> editorPanel;
+
+    /** The sequencer page and the enlarged section view (MainComp_SectionView.cpp). */
+    std::unique_ptr<SeqPanel> seqPanel;
+    std::unique_ptr<FlashPanel> flashPanel;
+
+    /** Set once the pages exist: every refresh also updates the enlarged view. */
+    bool flashPanelFollows = false;
+
+    /** The GLOBALS window is open. */
+    bool globalsWindowOpen = false;
+
+    /** The title bar across the top, with the children this component puts into it. */
+    std::unique_ptr<AppBar> appBar;
+    std::unique_ptr<AppSetBarBut> menuButton;
+    juce::OwnedArray<QhsBut> toolbarButtons;
+    std::unique_ptr<QhsLabel> chanLabel;
+    std::unique_ptr<QhsLabel> statusLabel;
+
+    /** File dialogs and file loading for the toolbar and the program menu. */
+    FileMan fileMan;
+
+    /** The write dialog is open. */
+    bool writeDialogOpen = false;
+
+    /** The transfer progress overlay; null while no transfer runs. */
+    std::unique_ptr<ProgBar> progressOverlay;
+
+    /** The keyboard strip with its wheels, octave and velocity controls and the computer-keyboard player;
+        always in front of the pages. */
+    std::unique_ptr<KeyBrd> keyboardStrip;
+
+    /** The program clipboard holds a program. */
+    bool clipboardFilled = false;
+
+    /** 97 editor view, 98 sequencer view. */
+    int viewMode = 97;
+
+    /** The about box is shown. */
+    bool aboutShown = false;
+
+    //==============================================================================
+    /** The controller state of the processor. */
+    MidiCntrState& getMidiState() const noexcept;
+
+    /** The keyboard strip's top edge, the bottom edge of the pages. */
+    int getKeyboardTop() const noexcept;
+
+    /** The toolbar button with the given identifier, or nullptr. */
+    QhsBut* findToolbarButton (int buttonId) const noexcept;
+
+    /** The editor page's controls: slot p shows program parameter p. */
+    static constexpr int numPageControls = 115;
+
+    /** The text the title bar's status label shows for the synthesizer on-line. */
+    static constexpr const char* onlineText = "DRD:  DIRAD X4 ON-LINE";
+
+    /** The text the title bar's status label shows while a global dump is awaited. */
+    static constexpr const char* offlineText = "OFF-LINE";
+
+    //==============================================================================
+    // The enlarged section view and the sequencer page (MainComp_SectionView.cpp)
+
+    /** True while the sequencer page shows one track large. */
+    bool isSequencerExpanded() const noexcept;
+
+    /** Carries out a change message of the sequencer page (500, 501), the editor page (100 + section: the
+        enlarged view opens) or the enlarged view (it closes); false for any other sender. */
+    bool handleSectionViewChange (juce::ChangeBroadcaster* source);
+
+    /** Moves the editor page out of the way and shows track 0-3 of the sequencer page large. */
+    void expandSequencerTrack (int track);
+
+private:
+    /** Builds the sequencer page and the enlarged view, both hidden. */
+    void buildSectionViews();
+
+    /** Places the sequencer page for the view: hidden in the editor view, over the pages in the sequencer
+        view, at the scale of its layout. */
+    void layoutSequencerPage (juce::Rectangle<int> bounds, bool show, bool hide, float scale);
+
+    /** A program parameter's new value on the enlarged view (its shown controls), the sequencer page's
+        controls (95-114) and its tracks (120-183). */
+    void showParameterOnSectionViews (int parameter, int value);
+
+    /** The enlarged view's shown controls, the sequencer page's controls and its tracks from a record. */
+    void refreshSectionViews (const ProgramRecord& record);
+
+    void buildTitleBar();
+    void showChannel();
+    void showStatus (const juce::String& text);
+    void discardStaleEvents();
+
+    // One handler per event type (MainComp_StateEvents.cpp).
+    void controllerReceived (int controller, int value);
+    void pitchBendReceived (int value);
+    void programParameterChanged (int parameter, int value);
+    void globalParameterChanged (int row);
+    void bulkTransferFinished();
+    void hostSelectedProgram();
+    void globalDumpReceived();
+    void globalDumpRequested();
+    void bulkReceiveProgress (int bank, int program);
+    void programStored();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
+};
