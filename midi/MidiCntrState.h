@@ -402,6 +402,12 @@ public:
 private:
     bool initialised = false;
 
+    /** Storage the event list's newer half moves into when the list reaches its limit; guarded by lock. */
+    juce::Array<juce::uint64> eventListSpare;
+
+    /** Drops the oldest half of the event list without giving up or growing its storage; under lock. */
+    void dropOldestEvents();
+
     void reopenSavedPort (bool isInput);
     void loadBanks();
     juce::MemoryBlock userBankBlock() const;

@@ -385,12 +385,10 @@ void TesselAudioProcessor::sendChannelMessage (int statusHighNibble, int data1, 
     if (channel < 0 || channel > 16 || midiState.portHandler == nullptr)
         return;
 
-    const auto status = statusHighNibble | MIDI_PORTS_Control::channelBits (channel);
-    const auto message = data2 < 0 ? juce::MidiMessage (status, data1 & 127)
-                                   : juce::MidiMessage (status, data1 & 127, data2 & 127);
-    juce::MidiBuffer block;
-    block.addEvent (message, 0);
-    midiState.portHandler->sendBlockNow (block);
+    // Raw bytes, no buffer of its own: on the audio thread this send must not allocate.
+    const juce::uint8 message[] = { (juce::uint8) (statusHighNibble | MIDI_PORTS_Control::channelBits (channel)),
+                                    (juce::uint8) (data1 & 127), (juce::uint8) (data2 & 127) };
+    midiState.portHandler->sendMessageNow (message, data2 < 0 ? 2 : 3);
 }
 
 int TesselAudioProcessor::hostScaleOf (int index) const

@@ -262,10 +262,6 @@ public:
     /** Guards the clock generation; never held together with midiState's lock. */
     juce::CriticalSection clockLock;
 
-    /** Holds one forwarded host event at a time; reused, its storage reserved at construction. Audio thread,
-        under midiState's lock. */
-    juce::MidiBuffer forwardBuffer { reservedMidiBuffer (512) };
-
     /** Refreshes the clock's copy of the clock setting from midiState; prepareToPlay and releaseResources
         call it, outside audio blocks. */
     void refreshClockSetting();
