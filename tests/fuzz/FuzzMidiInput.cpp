@@ -2,7 +2,7 @@
 //
 // Input layout: the first byte sets the transfer state the stream meets (bit 0 bulk receive, bit 1 transfer
 // active, bit 2 all four banks instead of one, bit 3 the connection check, bit 4 how the rest is cut into
-// messages); the rest is the stream.
+// messages, bits 5 and 6 the user bank whose program 0 the receive waits for); the rest is the stream.
 // - Stream cutting (bit 4 clear): as a wire carries it: channel messages by their status byte with running
 //   status, real-time bytes on their own, SysEx up to its F7 or the next status byte, and data bytes without
 //   a status as a message of their own (the continuation of a SysEx a service split); the last message may
@@ -222,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         state.bulkReceive = (flags & 1) != 0;
         state.transferActive = (flags & 2) != 0;
         state.transferKind = (flags & 4) != 0 ? 7 : 0;
+        state.awaitedReceiveSlot = MidiCntrState::receiveSlotOf ((flags >> 5) & 3, 0);
         state.connectionCheckActive = (flags & 8) != 0;
     }
 

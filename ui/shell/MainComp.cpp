@@ -2,9 +2,13 @@
 
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
+#include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/shell/BankComp.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
+#include "ui/shell/TransferTick.h"
+#include "ui/shell/WriteSnd.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/ProgBar.h"
@@ -49,13 +53,17 @@ MainComp::~MainComp()
     // No listener call can come any more; an update already on its way is dropped.
     cancelPendingUpdate();
     stopTimer();
+    transferTick.reset();
 
     menuButton.reset();
     toolbarButtons.clear();
     chanLabel.reset();
     statusLabel.reset();
     appBar.reset();
+    bankPage.reset();
+    writeDialog.reset();
     progressOverlay.reset();
+    clipboard.reset();
 
     deleteAllChildren();
 }
@@ -79,6 +87,13 @@ void MainComp::createChildren()
     // 2. No transfer survives the closing of an earlier editor.
     state.transferActive = false;
     state.bulkReceive = false;
+    state.awaitedReceiveSlot = -1;
+
+    // 3. The program-list page, hidden until it is shown.
+    bankPage = std::make_unique<BankComp> (processor);
+    addChildComponent (*bankPage);
+    bankPage->okButton->addListener (this);
+    bankPage->addChangeListener (this);
 
     // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();
@@ -212,6 +227,12 @@ void MainComp::layoutChildren()
     const auto keyboardTop = getKeyboardTop();
     const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, false);
     juce::ignoreUnused (height, pages);
+
+    if (writeDialogOpen && writeDialog != nullptr)
+        writeDialog->layoutControls (width, keyboardTop - MainCompLayout::titleBarHeight);
+
+    if (bankPageShown)
+        layoutProgramList (width, s, keyboardTop);
 }
 
 void MainComp::resized()

@@ -2,6 +2,7 @@
 
 #include "midi/MidiCntrStateListener.h"
 #include "midi/stateListener.h"
+#include "ui/shell/BankTransmitPacer.h"
 #include "ui/toolkit/WinMovCan.h"
 #include "ui/toolkit/qhsbutChangeListener.h"
 #include "ui/toolkit/qhsbutListener.h"
@@ -10,6 +11,10 @@
 
 class AppBar;
 class AppSetBarBut;
+class BankComp;
+class DRD_Program;
+class TransferTick;
+class WriteSnd;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
@@ -109,6 +114,55 @@ public:
     void showConnectionCheck (bool open);
 
     //==============================================================================
+    // The program-list page and the write dialog (MainComp_ProgramPages.cpp)
+
+    /** Shows the program-list page on the current bank and program, or hides it; lays the editor out. The
+        opener of code 103 calls it (after its own checks). */
+    void showProgramList (bool open);
+
+    /** Opens the write dialog on the current bank and program with the edit buffer's name and category, or
+        closes and deletes it. The opener of code 100 and the dialog's "CANCEL" call it. */
+    void showWriteDialog (bool open);
+
+    /** The write dialog's "WRITE": stores the edit buffer under the dialog's name and category into the
+        destination slot, sends it to the synthesizer as a program dump when an output is open, and closes
+        the dialog. A factory destination is refused: nothing is stored or sent and the dialog stays open. */
+    void writeProgram();
+
+    /** A change message from the program-list page while it is shown goes to handleProgramMenu; returns
+        true when the source was the page. */
+    bool handleProgramListChange (juce::ChangeBroadcaster* source);
+
+    //==============================================================================
+    // The program menus and the clipboard (MainComp_ProgramMenu.cpp)
+
+    /** Acts on a MenuCode of the program-list page: 90 the program menu of the right-clicked row, 201 the
+        presets menu, 206 the "Use Loaded Data" switch, 890 the bank file menu, 891 the bank transfer menu.
+        Any other code does nothing. */
+    void handleProgramMenu (int menuCode);
+
+    /** Puts the edit buffer into the clipboard (and refreshes every display from it). */
+    void copyProgram();
+
+    /** With a filled clipboard: stores its program into a bank slot (toBank) or the edit buffer. */
+    void pasteProgram (bool toBank, int bank, int program);
+
+    //==============================================================================
+    // Bank transfers (MainComp_Transfers.cpp)
+
+    /** Starts a transfer of a TransferKind: 0 receive user bank 0-3, 7 receive all four, 100 transmit user
+        bank 0-3, 107 transmit all four. Shows the modal progress overlay. Nothing starts while a transfer
+        runs. A transmit without an open output sends nothing and ends at once. */
+    void startTransfer (int kind, int bank);
+
+    /** The overlay's "CANCEL": ends the running transfer at once; nothing is sent. */
+    void cancelTransfer();
+
+    /** One tick of a running transmit: sends the next program dump when it is due by the controller state's
+        millisecond counter, and ends the transmit after its last one. */
+    void advanceTransmit();
+
+    //==============================================================================
     /** The processor this editor serves; not owned. */
     TesselAudioProcessor* processor = nullptr;
 
@@ -137,6 +191,24 @@ public:
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
 
+    /** The program clipboard: null until the first copy. */
+    std::unique_ptr<DRD_Program> clipboard;
+
+    /** The program-list page, built with this component and only shown and hidden. */
+    std::unique_ptr<BankComp> bankPage;
+
+    /** The write dialog; null while closed. */
+    std::unique_ptr<WriteSnd> writeDialog;
+
+    /** What a running transmit sends next, and when. */
+    BankTransmitPacer transmitPacer;
+
+    /** Drives a running transmit; ticks only while one runs. */
+    std::unique_ptr<TransferTick> transferTick;
+
+    /** How often a running transmit looks at the clock. */
+    static constexpr int transferTickMs = 20;
+
     /** 97 editor view, 98 sequencer view. */
     int viewMode = 97;
 
@@ -164,6 +236,20 @@ private:
     void showChannel();
     void showStatus (const juce::String& text);
     void discardStaleEvents();
+
+    // Program-list page, write dialog, menus and transfers.
+    void layoutProgramList (int width, float scale, int keyboardTop);
+    void fillClipboard (const juce::uint8* bytes, int numBytes);
+    void refillProgramList();
+    void showSlotMenu();
+    void showPresetsMenu();
+    void toggleUseLoadedData();
+    void showBankFileMenu();
+    void showTransferMenu();
+    void loadBankFile (int userBank);
+    void saveBankFile (int userBank);
+    void sendProgramDump (int bank, int program);
+    void endTransfer();
 
     // One handler per event type (MainComp_StateEvents.cpp).
     void controllerReceived (int controller, int value);
