@@ -29,6 +29,9 @@ function(tessel_add_juce_library name)
     target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
     target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE TRUE VISIBILITY_INLINES_HIDDEN TRUE)
+    # GCC makes function-local statics of inline functions process-wide "unique" symbols, so a plug-in's
+    # JUCE and a JUCE-based host's would share (and both destroy) objects such as the cursor cache.
+    target_compile_options(${name} PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 # JUCE for the shipped code, the tests and the benchmarks.

@@ -161,7 +161,8 @@ void QhsFile::readDefaultLibrary (const juce::File& file)
     if (! fromFile.isEmpty())
         records = fromFile;
 
-    savedRecords = records;
+    // Copied with replaceAll: the framework's copy of an empty block hands memcpy a null pointer.
+    savedRecords.replaceAll (records.getData(), records.getSize());
     rebuildView (0);
 }
 
@@ -199,6 +200,6 @@ bool QhsFile::writeDefaultLibrary (const juce::File& file)
     if (! writeLibraryFile (file.getFullPathName()))
         return false;
 
-    savedRecords = records;
+    savedRecords.replaceAll (records.getData(), records.getSize());
     return true;
 }

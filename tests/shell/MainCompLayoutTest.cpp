@@ -164,6 +164,13 @@ TEST (MainCompLayout, ProgramListIsCutToWholeRowsAndNeverNegative)
         { 100, 0 },
     };
 
+    // A window far smaller than the editor allows: nothing gets a negative size.
+    const auto tiny = MainCompLayout::programListFor (10, 10.0f / 1191.0f, 5);
+    EXPECT_GE (tiny.frame.getHeight(), 0);
+    EXPECT_GE (tiny.page.getHeight(), 0);
+    EXPECT_EQ (tiny.listHeight, 0);
+    EXPECT_EQ (MainCompLayout::pagesFor (10, 5, 97, false, false).editorPage.getHeight(), 0);
+
     for (const auto& [keyboardTop, listHeight] : cases)
     {
         SCOPED_TRACE (keyboardTop);

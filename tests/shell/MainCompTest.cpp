@@ -5,6 +5,7 @@
 
 #include "midi/EditorSettingsFile.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/pages/EditorPanel.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
@@ -261,9 +262,14 @@ TEST_F (MainCompTest, LaysOutAtAnyWidthAndStoresTheScale)
         EXPECT_EQ (comp.getBounds(), juce::Rectangle<int> (0, 0, w, h));
         EXPECT_FLOAT_EQ (processor->midiState.uiScale.load(), (float) (w / 1191.0));
 
-        // The title bar keeps its height at every scale.
+        // The title bar keeps its height at every scale; the page fills the room down to the keyboard.
+        const auto s = (float) (w / 1191.0);
+        const auto keyboardTop = (int) (680.0f * s);
         EXPECT_EQ (comp.appBar->getBounds(), juce::Rectangle<int> (0, 0, w, 23));
-        EXPECT_EQ (comp.getKeyboardTop(), (int) (680.0f * (float) (w / 1191.0)));
+        EXPECT_EQ (comp.getKeyboardTop(), keyboardTop);
+        EXPECT_EQ (comp.editorPanel->getBounds(), juce::Rectangle<int> (0, 23, w, juce::jmax (0, keyboardTop - 23)));
+        EXPECT_FLOAT_EQ (comp.editorPanel->getUiScale(), s);
+        EXPECT_TRUE (comp.editorPanel->isVisible());
     }
 
     editor->setSize (1012, 595);
@@ -310,4 +316,36 @@ TEST_F (MainCompTest, ConnectionCheckLeftRunningByAnEarlierEditorIsOnlyForgotten
 
     openEditor();
     EXPECT_FALSE (state.connectionCheckActive.load());
+}
+
+TEST_F (MainCompTest, ViewsAndTheProgramListPlaceTheEditorPage)
+{
+    openEditor();
+    editor->setSize (1012, 595);
+    auto& comp = mainComp();
+    auto& page = *comp.editorPanel;
+    const auto s = (float) (1012 / 1191.0);
+
+    // The sequencer view: the page as its thumbnail, in front.
+    comp.handleButtonCommand (98);
+    EXPECT_EQ (comp.viewMode, 98);
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (594, 192, 387, 224));
+    EXPECT_FLOAT_EQ (page.getUiScale(), s * 0.38287154f);
+    EXPECT_TRUE (page.isAlwaysOnTop());
+    EXPECT_TRUE (page.isVisible());
+
+    // The program list over the sequencer view keeps the thumbnail, not the strip.
+    comp.bankPageShown = true;
+    comp.layoutChildren();
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (594, 192, 387, 224));
+
+    // Back in the editor view with the program list shown: a strip of the page, its scale kept.
+    comp.handleButtonCommand (97);
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 139));
+    EXPECT_FLOAT_EQ (page.getUiScale(), s * 0.38287154f);
+
+    comp.bankPageShown = false;
+    comp.layoutChildren();
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 577 - 23));
+    EXPECT_FLOAT_EQ (page.getUiScale(), s);
 }

@@ -36,6 +36,11 @@ const std::vector<ImageEntry>& allImages()
         {"LibButBody.png", 200, 48, paintLibButBody},
         {"LibButCap.png", 10, 48, paintLibButCap},
         {"CategoryButton.png", 100, 18, paintCategoryButton},
+        {"WheelFilmstrip.png", 1888, 200, paintWheelFilmstrip},
+        {"WheelWell.png", 81, 206, paintWheelWell},
+        {"StripTitleBar.png", 100, 20, paintStripTitleBar},
+        {"OctaveKeys.png", 269, 18, paintOctaveKeys},
+        {"VelocityBox.png", 27, 13, paintVelocityBox},
     };
 
     return entries;

@@ -53,6 +53,11 @@
     | LibButCap.png        | 10x48    | the text button's rounded right end; drawn at half size          |
     | CategoryButton.png   | 100x18   | light category key in rows 0..8 (ends in columns 0-1 and 98-99,  |
     |                      |          | columns 2..11 stretch); rows 9..17 a darker spare                |
+    | WheelFilmstrip.png   | 1888x200 | 35 wheel frames read 55x200 at x = 54 n; 0 fully down, 34 up      |
+    | WheelWell.png        | 81x206   | recess behind a wheel: slot on the left, marks on the right      |
+    | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
+    | OctaveKeys.png       | 269x18   | miniature keyboard of the 128 notes, 25 px an octave (opaque)    |
+    | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
 */
 namespace tessel::images
 {
@@ -109,6 +114,12 @@ juce::Image paintEditorTile();
 juce::Image paintLibButBody();
 juce::Image paintLibButCap();
 juce::Image paintCategoryButton();
+// The keyboard strip's own parts (read through ui/pages/KeyStripImages.h)
+juce::Image paintWheelFilmstrip();
+juce::Image paintWheelWell();
+juce::Image paintStripTitleBar();
+juce::Image paintOctaveKeys();
+juce::Image paintVelocityBox();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

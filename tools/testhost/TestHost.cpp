@@ -63,7 +63,31 @@ juce::Component* TestHost::openEditorWindow()
 
 void TestHost::closeEditorWindow()
 {
-    editorWindow.reset();
+    if (editorWindow == nullptr)
+        return;
+
+    // The framework's X11 embedding posts resize callbacks that point at the embedding component without a
+    // guard. Messages run in the order they were posted, so a window deleted from a message of our own has
+    // seen every callback posted before it, and none can be posted after it (events are read only between
+    // messages, and the deleted embedding no longer listens).
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+    {
+        editorWindow.reset();
+        return;
+    }
+
+    editorWindow->setVisible (false);
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([window = editorWindow.release(), done]
+                                     {
+                                         delete window;
+                                         *done = true;
+                                     });
+
+    while (! *done)
+        messages->runDispatchLoopUntil (5);
 }
 
 void TestHost::unload()

@@ -312,16 +312,17 @@ void EditorPanel::paint (juce::Graphics& g)
                 WidgetImages::drawWhole (g, tileImage, x, y, 100, 100, pageColour);
 
     const auto& sections = EditorSection::all();
+    const auto count = juce::jlimit (0, EditorSection::count, sectionCount);
 
     g.setColour (sectionColour);
-    for (int i = 0; i < sectionCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const auto& r = sections[(size_t)i];
         g.fillRoundedRectangle ((float)r.x * s, (float)r.y * s, (float)r.width * s, (float)r.height * s, 2.0f * s);
     }
 
     g.setColour (sectionFrameColour);
-    for (int i = 0; i < sectionCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const auto& r = sections[(size_t)i];
         g.drawRoundedRectangle ((float)r.x * s, (float)r.y * s, (float)r.width * s, (float)r.height * s, 2.0f * s, s);
@@ -334,7 +335,7 @@ void EditorPanel::paint (juce::Graphics& g)
 
     g.setFont (TesselFonts::arial (14.0f * s, juce::Font::bold));
     g.setColour (juce::Colours::white);
-    for (int i = 0; i < sectionCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const auto& r = sections[(size_t)i];
 

@@ -4,13 +4,16 @@
 #include "midi/MidiCntrState.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/KeyBrd.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/shell/TransferTick.h"
 #include "ui/shell/WriteSnd.h"
+#include "ui/pages/EditorPanel.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
+#include "ui/toolkit/LCD_Comp.h"
 #include "ui/toolkit/ProgBar.h"
 #include "ui/toolkit/QhsBut.h"
 #include "ui/toolkit/QhsLabel.h"
@@ -55,17 +58,22 @@ MainComp::~MainComp()
     stopTimer();
     transferTick.reset();
 
+    // The children go in a fixed order: the title bar (with what it holds) first.
     menuButton.reset();
     toolbarButtons.clear();
     chanLabel.reset();
     statusLabel.reset();
     appBar.reset();
+    editorPanel.reset();
     bankPage.reset();
+    keyboardStrip.reset();
     writeDialog.reset();
     progressOverlay.reset();
     clipboard.reset();
 
-    deleteAllChildren();
+    // Every child is owned by a member; none may be left attached to a half-destroyed parent.
+    jassert (getNumChildComponents() == 0);
+    removeAllChildren();
 }
 
 MidiCntrState& MainComp::getMidiState() const noexcept
@@ -78,22 +86,36 @@ void MainComp::createChildren()
 {
     auto& state = getMidiState();
 
-    // 1. Key commands.
+    // Key commands of the computer-keyboard player.
     {
         const juce::ScopedLock sl (state.lock);
         state.addStateListener (this);
     }
 
-    // 2. No transfer survives the closing of an earlier editor.
+    // No transfer survives the closing of an earlier editor.
     state.transferActive = false;
     state.bulkReceive = false;
     state.awaitedReceiveSlot = -1;
 
-    // 3. The program-list page, hidden until it is shown.
+    // The program-list page, hidden until it is shown.
     bankPage = std::make_unique<BankComp> (processor);
     addChildComponent (*bankPage);
     bankPage->okButton->addListener (this);
     bankPage->addChangeListener (this);
+
+    // The program editor page, hidden until its owner is ready for it.
+    editorPanel = std::make_unique<EditorPanel> (processor);
+    addChildComponent (*editorPanel);
+
+    editorPanel->addChangeListener (this);
+    editorPanel->setVisible (true);
+    flashPanelFollows = true;
+
+    // 8. The keyboard strip, in front of the pages; its moves end with a change message.
+    keyboardStrip = std::make_unique<KeyBrd> (&state);
+    addAndMakeVisible (*keyboardStrip);
+    keyboardStrip->addChangeListener (this);
+    keyboardStrip->setAlwaysOnTop (true);
 
     // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();
@@ -107,31 +129,33 @@ void MainComp::createChildren()
 
     showChannel();
 
-    // 10. Data-entry controllers that arrive before the next NRPN number are ignored.
+    // Data-entry controllers that arrive before the next NRPN number are ignored.
     {
         const juce::ScopedLock sl (state.lock);
         state.incomingNrpnNumberLsb = 0xff;
         state.incomingNrpnNumberMsb = 0xff;
     }
 
-    // 11.
     viewMode = MainCompLayout::editorView;
 
-    // 13. Every page shows the edit buffer as it is now; what was posted while no editor was open is
+    // The display's clicks and the page button that switches to the sequencer view.
+    editorPanel->getDisplay()->addChangeListener (this);
+    editorPanel->getSequencerButton()->addListener (this);
+
+    // Every page shows the edit buffer as it is now; what was posted while no editor was open is
     // already part of it.
     discardStaleEvents();
     refreshFromEditBuffer();
 
-    // 14.
     setSize (MainCompLayout::designWidth, MainCompLayout::designHeight);
 
-    // 15. The first editor of a processor greets with the about box, which closes by itself.
+    // The first editor of a processor greets with the about box, which closes by itself.
     if (! state.editorOpened)
         showPopup (102, ! aboutShown, 2000);
 
     state.editorOpened = true;
 
-    // 16. The synthesizer shows as off-line until its global dump answers.
+    // The synthesizer shows as off-line until its global dump answers.
     state.requestGlobalDump();
 }
 
@@ -224,12 +248,27 @@ void MainComp::layoutChildren()
 
     appBar->setBounds (0, 0, width, MainCompLayout::titleBarHeight);
 
-    const auto keyboardTop = getKeyboardTop();
+    // The strip goes home at the new scale; its top edge is the pages' bottom edge.
+    if (keyboardStrip != nullptr)
+        keyboardStrip->setUiScale (s);
+
+    const auto keyboardTop = keyboardStrip != nullptr ? keyboardStrip->getY() : getKeyboardTop();
     const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, false);
-    juce::ignoreUnused (height, pages);
+    juce::ignoreUnused (height);
 
     if (writeDialogOpen && writeDialog != nullptr)
         writeDialog->layoutControls (width, keyboardTop - MainCompLayout::titleBarHeight);
+
+    editorPanel->setBounds (pages.editorPage);
+
+    if (pages.editorPageRescaled)
+        editorPanel->setUiScale (pages.editorPageScale);
+
+    if (pages.editorPageThumbnail)
+        editorPanel->setAlwaysOnTop (true);
+
+    if (pages.editorPageShown)
+        editorPanel->setVisible (true);
 
     if (bankPageShown)
         layoutProgramList (width, s, keyboardTop);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FileMan.h"
 #include "midi/MidiCntrStateListener.h"
 #include "midi/stateListener.h"
 #include "ui/shell/BankTransmitPacer.h"
@@ -13,13 +14,15 @@ class AppBar;
 class AppSetBarBut;
 class BankComp;
 class DRD_Program;
-class TransferTick;
-class WriteSnd;
+class EditorPanel;
+class KeyBrd;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
 class QhsLabel;
 class TesselAudioProcessor;
+class TransferTick;
+class WriteSnd;
 
 /**
     The one component that fills the editor window. It owns every page and dialog of the editor and the
@@ -116,22 +119,30 @@ public:
     //==============================================================================
     // The program-list page and the write dialog (MainComp_ProgramPages.cpp)
 
-    /** Shows the program-list page on the current bank and program, or hides it; lays the editor out. The
-        opener of code 103 calls it (after its own checks). */
-    void showProgramList (bool open);
+    /** The program-list page's own part of showing (its switch, its list on the current bank, the current
+        program's row selected and brought to the top as far as the list allows, visible) or hiding it. The
+        opener of code 103 sets the flag, the view and the layout around it. */
+    void showProgramListPage (bool open);
+
+    /** The program-list page's "OK" button, or nullptr while the page does not exist. */
+    QhsBut* getProgramListOkButton() const;
+
+    /** A change message from the program-list page: while the page is shown, handleProgramMenu with its
+        code. Returns true when the sender was the page. */
+    bool handleProgramListMessage (juce::ChangeBroadcaster* source);
 
     /** Opens the write dialog on the current bank and program with the edit buffer's name and category, or
-        closes and deletes it. The opener of code 100 and the dialog's "CANCEL" call it. */
+        closes and deletes it; sets its flag. */
     void showWriteDialog (bool open);
+
+    /** The write dialog's "WRITE" or "CANCEL" while the dialog is open: acts and returns true; false for any
+        other button. */
+    bool handleWriteDialogButton (QhsBut* button);
 
     /** The write dialog's "WRITE": stores the edit buffer under the dialog's name and category into the
         destination slot, sends it to the synthesizer as a program dump when an output is open, and closes
         the dialog. A factory destination is refused: nothing is stored or sent and the dialog stays open. */
     void writeProgram();
-
-    /** A change message from the program-list page while it is shown goes to handleProgramMenu; returns
-        true when the source was the page. */
-    bool handleProgramListChange (juce::ChangeBroadcaster* source);
 
     //==============================================================================
     // The program menus and the clipboard (MainComp_ProgramMenu.cpp)
@@ -141,10 +152,12 @@ public:
         Any other code does nothing. */
     void handleProgramMenu (int menuCode);
 
-    /** Puts the edit buffer into the clipboard (and refreshes every display from it). */
+    /** Makes a copy of the edit buffer the clipboard program and refreshes every display
+        (MainComp_Clipboard.cpp). */
     void copyProgram();
 
-    /** With a filled clipboard: stores its program into a bank slot (toBank) or the edit buffer. */
+    /** Stores the clipboard program into a bank slot (toBank) or the edit buffer; nothing while the
+        clipboard is empty (MainComp_Clipboard.cpp). */
     void pasteProgram (bool toBank, int bank, int program);
 
     //==============================================================================
@@ -163,11 +176,16 @@ public:
     void advanceTransmit();
 
     //==============================================================================
+    // Every child is held by one of these members and deleted by the destructor in a fixed order.
+
     /** The processor this editor serves; not owned. */
     TesselAudioProcessor* processor = nullptr;
 
     /** The program-list page is shown. */
     bool bankPageShown = false;
+
+    /** The program editor page. */
+    std::unique_ptr<EditorPanel> editorPanel;
 
     /** Set once the pages exist: every refresh also updates the enlarged view. */
     bool flashPanelFollows = false;
@@ -182,11 +200,18 @@ public:
     std::unique_ptr<QhsLabel> chanLabel;
     std::unique_ptr<QhsLabel> statusLabel;
 
+    /** File dialogs and file loading for the toolbar and the program menu. */
+    FileMan fileMan;
+
     /** The write dialog is open. */
     bool writeDialogOpen = false;
 
     /** The transfer progress overlay; null while no transfer runs. */
     std::unique_ptr<ProgBar> progressOverlay;
+
+    /** The keyboard strip with its wheels, octave and velocity controls and the computer-keyboard player;
+        always in front of the pages. */
+    std::unique_ptr<KeyBrd> keyboardStrip;
 
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
@@ -225,6 +250,9 @@ public:
     /** The toolbar button with the given identifier, or nullptr. */
     QhsBut* findToolbarButton (int buttonId) const noexcept;
 
+    /** The editor page's controls: slot p shows program parameter p. */
+    static constexpr int numPageControls = 115;
+
     /** The text the title bar's status label shows for the synthesizer on-line. */
     static constexpr const char* onlineText = "DRD:  DIRAD X4 ON-LINE";
 
@@ -238,6 +266,7 @@ private:
     void discardStaleEvents();
 
     // Program-list page, write dialog, menus and transfers.
+    int pagesBottom() const noexcept;
     void layoutProgramList (int width, float scale, int keyboardTop);
     void fillClipboard (const juce::uint8* bytes, int numBytes);
     void refillProgramList();

@@ -19,7 +19,8 @@ MainCompLayout::Pages MainCompLayout::pagesFor (int width, int keyboardTop, int 
                                                 bool sequencerExpanded)
 {
     const auto s = scaleForWidth (width);
-    const auto pageHeight = keyboardTop - titleBarHeight;
+    // A window far smaller than the editor allows leaves the pages no height rather than a negative one.
+    const auto pageHeight = juce::jmax (0, keyboardTop - titleBarHeight);
     Pages pages;
 
     if (programListShown)
@@ -59,7 +60,7 @@ MainCompLayout::ProgramList MainCompLayout::programListFor (int width, float sca
     ProgramList p;
     const auto e = scaled (33.0f, scale);
     const auto f = scaled (165.0f, scale);
-    p.frame = { e, f, width - 2 * e, keyboardTop - f - 30 };
+    p.frame = { e, f, juce::jmax (0, width - 2 * e), juce::jmax (0, keyboardTop - f - 30) };
 
     const auto g = (width - 550) / 2;
     const auto h = g - 100;
@@ -76,12 +77,11 @@ MainCompLayout::ProgramList MainCompLayout::programListFor (int width, float sca
         for (int i = 0; i < 4; ++i)
             p.categoryButtons[(size_t) (i + 4 * j)] = { g + 380 + 78 * i, f + 40 + 36 * j };
 
-    // Whole rows only. A window far below the smallest the editor allows would give a negative height;
-    // the list then simply has no room.
+    // Whole rows only.
     p.listHeight = juce::jmax (0, ((keyboardTop - f - 84) / programListRowHeight) * programListRowHeight);
 
     p.okButton = { p.categoryButtons[3].x, f + p.listHeight + 22 };
     p.list = { g, f + 40, programListWidth, p.listHeight };
-    p.page = { 0, titleBarHeight, width, keyboardTop - 24 };
+    p.page = { 0, titleBarHeight, width, juce::jmax (0, keyboardTop - 24) };
     return p;
 }

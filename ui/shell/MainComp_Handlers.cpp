@@ -6,6 +6,7 @@
 
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/KeyBrd.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/toolkit/QhsBut.h"
 
@@ -25,6 +26,14 @@ void MainComp::handleButtonChange (QhsBut* button)
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // The keyboard strip ended a move: in front of every other always-on-top child again.
+    if (keyboardStrip != nullptr && source == keyboardStrip.get())
+    {
+        keyboardStrip->setAlwaysOnTop (false);
+        keyboardStrip->setAlwaysOnTop (true);
+        return;
+    }
+
     juce::ignoreUnused (source);
 }
 

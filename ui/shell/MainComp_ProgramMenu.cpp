@@ -73,39 +73,6 @@ void MainComp::fillClipboard (const juce::uint8* bytes, int numBytes)
     clipboardFilled = true;
 }
 
-void MainComp::copyProgram()
-{
-    auto& state = getMidiState();
-    ProgramRecord record;
-
-    {
-        const juce::ScopedLock sl (state.lock);
-
-        if (state.workingBank == nullptr)
-            return;
-
-        record = state.workingBank->getEditBufferRecord();
-    }
-
-    fillClipboard (record.bytes.data(), ProgramRecord::size);
-
-    // The edit buffer is set again to the very bytes copied, and every display follows.
-    {
-        const juce::ScopedLock sl (state.lock);
-        state.workingBank->setEditBuffer (record.bytes.data(), ProgramRecord::size);
-        state.postStateEvent (editBufferReplacedEvent, 0, 0, 0);
-    }
-}
-
-void MainComp::pasteProgram (bool toBank, int bank, int program)
-{
-    if (! clipboardFilled || clipboard == nullptr)
-        return;
-
-    const auto record = clipboard->getRecord();
-    getMidiState().storeProgram (toBank, bank, program, record.bytes.data(), ProgramRecord::size);
-}
-
 //==============================================================================
 void MainComp::showSlotMenu()
 {
@@ -171,19 +138,16 @@ void MainComp::showSlotMenu()
             }
 
             const auto dump = DiradSysex::buildEditBufferDump (record.bytes.data(), ProgramRecord::size);
-            FileMan files;
-            files.saveSingleProgram (juce::MemoryBlock (dump.data(), dump.size()), name);
+            fileMan.saveSingleProgram (juce::MemoryBlock (dump.data(), dump.size()), name);
             break;
         }
 
         case 4:
         {
-            FileMan files;
-
-            if (! files.loadSingleProgram() || alive == nullptr || files.resultProgram == nullptr)
+            if (! fileMan.loadSingleProgram() || alive == nullptr || fileMan.resultProgram == nullptr)
                 break;
 
-            const auto record = files.resultProgram->getRecord();
+            const auto record = fileMan.resultProgram->getRecord();
 
             {
                 const juce::ScopedLock sl (state.lock);
@@ -285,11 +249,10 @@ void MainComp::showBankFileMenu()
 
 void MainComp::loadBankFile (int userBank)
 {
-    FileMan files;
     juce::Component::SafePointer<MainComp> alive (this);
 
-    if (! files.loadProgramBank() || alive == nullptr || files.resultProgram == nullptr
-        || files.resultProgram->dumpCount <= 0)
+    if (! fileMan.loadProgramBank() || alive == nullptr || fileMan.resultProgram == nullptr
+        || fileMan.resultProgram->dumpCount <= 0)
         return;
 
     // The loader keeps at most one bank's dumps; the bank never grows past its 128 programs either way.
@@ -297,7 +260,7 @@ void MainComp::loadBankFile (int userBank)
 
     {
         const juce::ScopedLock sl (state.lock);
-        const auto& dumps = files.resultProgram->data;
+        const auto& dumps = fileMan.resultProgram->data;
         state.banks[userBank]->loadSysexBank (dumps.begin(), (size_t) dumps.size());
     }
 
@@ -324,8 +287,7 @@ void MainComp::saveBankFile (int userBank)
         }
     }
 
-    FileMan files;
-    files.saveProgramBank (bytes, bankName);
+    fileMan.saveProgramBank (bytes, bankName);
 }
 
 //==============================================================================

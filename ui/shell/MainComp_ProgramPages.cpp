@@ -8,6 +8,7 @@
 #include "model/Bank_Program.h"
 #include "model/DiradSysex.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/KeyBrd.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ProgramListStyle.h"
@@ -15,34 +16,34 @@
 #include "ui/toolkit/QhsBut.h"
 #include "ui/toolkit/QhsGrid.h"
 
-void MainComp::showProgramList (bool open)
+void MainComp::showProgramListPage (bool open)
 {
     if (bankPage == nullptr)
         return;
 
-    if (viewMode != MainCompLayout::editorView)
-    {
-        viewMode = MainCompLayout::editorView;
-        layoutChildren();
-    }
-
-    bankPageShown = open;
-
-    if (open)
-    {
-        // Laid out first, so that the current program's row is brought to the top as far as the list's
-        // real height allows.
-        layoutChildren();
-        bankPage->showCurrentBank();
-        bankPage->setVisible (true);
-    }
-    else
+    if (! open)
     {
         bankPage->setBounds (0, MainCompLayout::titleBarHeight, 10, 10);
         bankPage->setVisible (false);
+        return;
     }
 
-    layoutChildren();
+    // Placed first, so that the current program's row is brought to the top as far as the list's real
+    // height allows.
+    const auto scale = MainCompLayout::scaleForWidth (getWidth());
+    layoutProgramList (getWidth(), scale, pagesBottom());
+    bankPage->showCurrentBank();
+    bankPage->setVisible (true);
+}
+
+int MainComp::pagesBottom() const noexcept
+{
+    return keyboardStrip != nullptr ? keyboardStrip->getY() : getKeyboardTop();
+}
+
+QhsBut* MainComp::getProgramListOkButton() const
+{
+    return bankPage != nullptr ? bankPage->okButton.get() : nullptr;
 }
 
 void MainComp::layoutProgramList (int width, float scale, int keyboardTop)
@@ -54,7 +55,7 @@ void MainComp::layoutProgramList (int width, float scale, int keyboardTop)
     bankPage->setAlwaysOnTop (true);
 }
 
-bool MainComp::handleProgramListChange (juce::ChangeBroadcaster* source)
+bool MainComp::handleProgramListMessage (juce::ChangeBroadcaster* source)
 {
     if (bankPage == nullptr || source != bankPage.get())
         return false;
@@ -111,6 +112,7 @@ void MainComp::showWriteDialog (bool open)
 
     if (writeDialog != nullptr)
         return;
+
     writeDialogOpen = true;
 
     int category = 0;
@@ -136,13 +138,33 @@ void MainComp::showWriteDialog (bool open)
     writeDialog->writeButton->addListener (this);
     writeDialog->cancelButton->addListener (this);
 
-    writeDialog->layoutControls (getWidth(), getKeyboardTop() - MainCompLayout::titleBarHeight);
+    writeDialog->layoutControls (getWidth(), pagesBottom() - MainCompLayout::titleBarHeight);
 
     // The list is placed before its top row is chosen, so that a program near the end keeps the list full.
     ProgramListStyle::showProgram (*writeDialog->programList, program);
 
     layoutChildren();
     writeDialog->setVisible (true);
+}
+
+bool MainComp::handleWriteDialogButton (QhsBut* button)
+{
+    if (! writeDialogOpen || writeDialog == nullptr || button == nullptr)
+        return false;
+
+    if (button == writeDialog->writeButton.get())
+    {
+        writeProgram();
+        return true;
+    }
+
+    if (button == writeDialog->cancelButton.get())
+    {
+        showWriteDialog (false);
+        return true;
+    }
+
+    return false;
 }
 
 void MainComp::writeProgram()

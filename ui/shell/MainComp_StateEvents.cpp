@@ -7,8 +7,13 @@
 #include "model/Bank_Program.h"
 #include "model/ProgramCategoryNames.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/EditorPanel.h"
+#include "ui/pages/KeyBrd.h"
+#include "ui/pages/WheelCnt.h"
 #include "ui/shell/StateEventRules.h"
+#include "ui/toolkit/LCD_Comp.h"
 #include "ui/toolkit/ProgBar.h"
+#include "ui/toolkit/QhsCont.h"
 
 void MainComp::midiCntrStateChanged (MidiCntrState*)
 {
@@ -83,19 +88,28 @@ void MainComp::handleStateEvent (juce::uint64 word)
 //==============================================================================
 void MainComp::controllerReceived (int controller, int value)
 {
-    // Only the modulation wheel (controller 1) follows; it belongs to the keyboard strip.
-    juce::ignoreUnused (controller, value);
+    // Only the modulation wheel (controller 1) follows; nothing goes back to the synthesizer.
+    if (controller == 1 && keyboardStrip != nullptr)
+        keyboardStrip->getModulationWheel().setWheelValue (StateEventRules::wheelValueFor (value, 0.0f, 127.0f), false);
 }
 
 void MainComp::pitchBendReceived (int value)
 {
-    // The pitch wheel belongs to the keyboard strip.
-    juce::ignoreUnused (value);
+    // The upper seven bits of the synthesizer's bend move the wheel; nothing goes back to the synthesizer.
+    if (keyboardStrip != nullptr)
+        keyboardStrip->getPitchBendWheel().setWheelValue (StateEventRules::wheelValueFor (value, 0.0f, 127.0f), false);
 }
 
 void MainComp::programParameterChanged (int parameter, int value)
 {
-    juce::ignoreUnused (parameter, value);
+    if (parameter >= 0 && parameter < numPageControls)
+    {
+        // The page shows the model's value; nothing is sent back.
+        editorPanel->setControlValue (editorPanel->getControl (parameter), value);
+        return;
+    }
+
+    // Sequencer steps (120-183) show on the sequencer page only; the category (117) and the rest on no page.
 }
 
 void MainComp::globalParameterChanged (int row)
@@ -154,5 +168,22 @@ void MainComp::refreshFromEditBuffer()
         name = state.workingBank->getEditBufferName();
     }
 
-    juce::ignoreUnused (record, name);
+    auto& state = getMidiState();
+    const auto category = (int) record.bytes[(size_t) ProgramRecord::categoryByte];
+
+    // The display: bank, program, name and category.
+    editorPanel->getDisplay()->setProgramDisplay (state.currentBank.load(), state.currentProgram.load(), category,
+                                                  name, ProgramCategoryNames::nameFor (category));
+
+    // Every control of the editor page, each forced to redraw.
+    for (int i = 0; i < numPageControls; ++i)
+    {
+        if (auto* control = editorPanel->getControl (i))
+        {
+            control->value = -1;
+            editorPanel->setControlValue (control, record.bytes[(size_t) i]);
+        }
+    }
+
+    editorPanel->repaint();
 }
