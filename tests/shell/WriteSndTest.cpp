@@ -517,12 +517,12 @@ TEST_F (WriteDialogOverEditor, SnapshotOverTheEditor)
     mainComp().showWriteDialog (true);
     clickRow (3);
 
-    const auto file = writeSnapshot (mainComp(), "write_dialog");
+    const auto file = writeSnapshot (*editor, "write_dialog");
     EXPECT_TRUE (file.existsAsFile());
 
     // The same with the rename field open.
     MouseDriver (*dialog().display).click (60, 35);
     runMessageLoopFor (20);
     ASSERT_TRUE (dialog().renameOpen);
-    EXPECT_TRUE (writeSnapshot (mainComp(), "write_dialog_rename").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*editor, "write_dialog_rename").existsAsFile());
 }
