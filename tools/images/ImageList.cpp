@@ -41,6 +41,7 @@ const std::vector<ImageEntry>& allImages()
         {"StripTitleBar.png", 100, 20, paintStripTitleBar},
         {"OctaveKeys.png", 269, 18, paintOctaveKeys},
         {"VelocityBox.png", 27, 13, paintVelocityBox},
+        {"SeqTrackBack.png", 458, 155, paintSeqTrackBack},
     };
 
     return entries;

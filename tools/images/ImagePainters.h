@@ -58,6 +58,8 @@
     | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
     | OctaveKeys.png       | 269x18   | miniature keyboard of the 128 notes, 25 px an octave (opaque)    |
     | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
+    | SeqTrackBack.png     | 458x155  | sequencer track well (opaque), stretched over the whole track;   |
+    |                      |          | a darker band in rows 0..15 behind the step cells                |
 */
 namespace tessel::images
 {
@@ -120,6 +122,9 @@ juce::Image paintWheelWell();
 juce::Image paintStripTitleBar();
 juce::Image paintOctaveKeys();
 juce::Image paintVelocityBox();
+
+// Sequencer page
+juce::Image paintSeqTrackBack();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

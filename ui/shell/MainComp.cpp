@@ -11,6 +11,8 @@
 #include "ui/shell/TransferTick.h"
 #include "ui/shell/WriteSnd.h"
 #include "ui/pages/EditorPanel.h"
+#include "ui/pages/FlashPanel.h"
+#include "ui/pages/SeqPanel.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/LCD_Comp.h"
@@ -65,6 +67,8 @@ MainComp::~MainComp()
     statusLabel.reset();
     appBar.reset();
     editorPanel.reset();
+    flashPanel.reset();
+    seqPanel.reset();
     bankPage.reset();
     keyboardStrip.reset();
     writeDialog.reset();
@@ -109,6 +113,9 @@ void MainComp::createChildren()
 
     editorPanel->addChangeListener (this);
     editorPanel->setVisible (true);
+
+    // The sequencer page and the enlarged view, both hidden.
+    buildSectionViews();
     flashPanelFollows = true;
 
     // 8. The keyboard strip, in front of the pages; its moves end with a change message.
@@ -253,7 +260,7 @@ void MainComp::layoutChildren()
         keyboardStrip->setUiScale (s);
 
     const auto keyboardTop = keyboardStrip != nullptr ? keyboardStrip->getY() : getKeyboardTop();
-    const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, false);
+    const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, isSequencerExpanded());
     juce::ignoreUnused (height);
 
     if (writeDialogOpen && writeDialog != nullptr)
@@ -269,6 +276,8 @@ void MainComp::layoutChildren()
 
     if (pages.editorPageShown)
         editorPanel->setVisible (true);
+
+    layoutSequencerPage (pages.sequencerPage, pages.sequencerPageShown, pages.sequencerPageHidden, s);
 
     if (bankPageShown)
         layoutProgramList (width, s, keyboardTop);
