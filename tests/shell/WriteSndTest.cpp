@@ -7,6 +7,7 @@
 #include "model/DiradSysex.h"
 #include "model/ProgramCategoryNames.h"
 #include "support/ScriptedChooser.h"
+#include "ui/shell/BankComp.h"
 #include "ui/MouseDriver.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/WriteSnd.h"
@@ -525,4 +526,24 @@ TEST_F (WriteDialogOverEditor, SnapshotOverTheEditor)
     runMessageLoopFor (20);
     ASSERT_TRUE (dialog().renameOpen);
     EXPECT_TRUE (writeSnapshot (*editor, "write_dialog_rename").existsAsFile());
+}
+
+TEST_F (WriteDialogOverEditor, OpenedOverTheProgramListItStaysInFront)
+{
+    auto& comp = mainComp();
+    comp.bankPageShown = true;
+    comp.showProgramListPage (true);
+    comp.layoutChildren();
+
+    comp.showWriteDialog (true);
+
+    for (const auto width : { 1191, 1012 })
+    {
+        editor->setSize (width, width * 700 / 1191);
+        EXPECT_GT (comp.getIndexOfChildComponent (comp.writeDialog.get()),
+                   comp.getIndexOfChildComponent (comp.bankPage.get()));
+    }
+
+    comp.showWriteDialog (false);
+    EXPECT_TRUE (comp.bankPage->isVisible());
 }

@@ -53,6 +53,11 @@ void MainComp::layoutProgramList (int width, float scale, int keyboardTop)
     // In front of every other child that stays on top.
     bankPage->setAlwaysOnTop (false);
     bankPage->setAlwaysOnTop (true);
+
+    // Except the write dialog: opened over the page, it must not end up hidden behind it, since the page
+    // cannot be closed while the dialog is open.
+    if (writeDialog != nullptr)
+        writeDialog->toFront (false);
 }
 
 bool MainComp::handleProgramListMessage (juce::ChangeBroadcaster* source)

@@ -61,9 +61,9 @@ WriteSnd::~WriteSnd()
 {
     renameField.reset();
     display.reset();
+    programList.reset();
     cancelButton.reset();
     writeButton.reset();
-    programList.reset();
 
     for (auto it = bankButtons.rbegin(); it != bankButtons.rend(); ++it)
         it->reset();
