@@ -24,6 +24,9 @@ protected:
     {
         EditorWithSynth::SetUp();
         openEditor();
+
+        // The opening's global request has been answered and shown: nothing of it arrives later.
+        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
         runMessageLoopFor (20);
         showPage();
         synth.clearReceived();
@@ -499,16 +502,16 @@ TEST_F (ProgramMenuTest, SnapshotOfThePageOverTheEditor)
 
     EXPECT_TRUE (page().isVisible());
     EXPECT_EQ (list().selectedRow, 40);
-    EXPECT_TRUE (writeSnapshot (*editor, "program_list_page").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*editor, "program_list_page").isValid());
 
     // A category across the banks.
     page().handleButtonChange (page().getCategoryButton (0));
-    EXPECT_TRUE (writeSnapshot (*editor, "program_list_page_category").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*editor, "program_list_page_category").isValid());
 
     // The transfer overlay over the page, part way through a receive.
     synth.setSilent (true);
     mainComp().startTransfer (0, 1);
     mainComp().handleStateEvent (StateEvent::make (bulkReceiveProgressEvent, 0, 1, 56));
-    EXPECT_TRUE (writeSnapshot (*editor, "transfer_overlay").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*editor, "transfer_overlay").isValid());
     mainComp().cancelTransfer();
 }

@@ -38,6 +38,9 @@ protected:
                 ASSERT_NE (ourProgram (b, p), synth.getProgram (b, p));
 
         openEditor();
+
+        // The opening's global request has been answered and shown: nothing of it arrives later.
+        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
         runMessageLoopFor (20);
         synth.clearReceived();
         takeEvents();

@@ -290,6 +290,9 @@ protected:
     {
         EditorWithSynth::SetUp();
         openEditor();
+
+        // The opening's global request has been answered and shown: nothing of it arrives later.
+        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
         runMessageLoopFor (20);
         synth.clearReceived();
         takeEvents();
@@ -518,14 +521,13 @@ TEST_F (WriteDialogOverEditor, SnapshotOverTheEditor)
     mainComp().showWriteDialog (true);
     clickRow (3);
 
-    const auto file = writeSnapshot (*editor, "write_dialog");
-    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*editor, "write_dialog").isValid());
 
     // The same with the rename field open.
     MouseDriver (*dialog().display).click (60, 35);
     runMessageLoopFor (20);
     ASSERT_TRUE (dialog().renameOpen);
-    EXPECT_TRUE (writeSnapshot (*editor, "write_dialog_rename").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*editor, "write_dialog_rename").isValid());
 }
 
 TEST_F (WriteDialogOverEditor, OpenedOverTheProgramListItStaysInFront)

@@ -1,5 +1,6 @@
 #include "ui/shell/MainComp.h"
 
+#include "library/Lib_Manager_Win.h"
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "model/DRD_Program.h"
@@ -74,6 +75,10 @@ MainComp::~MainComp()
     writeDialog.reset();
     progressOverlay.reset();
     clipboard.reset();
+
+    // The library manager window is a desktop window of its own; its library page writes the library file
+    // as it goes.
+    libraryWindow.reset();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
     jassert (getNumChildComponents() == 0);

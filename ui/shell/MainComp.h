@@ -17,6 +17,7 @@ class DRD_Program;
 class EditorPanel;
 class FlashPanel;
 class KeyBrd;
+class Lib_Manager_Win;
 class SeqPanel;
 struct ProgramRecord;
 class MidiCntrState;
@@ -177,6 +178,24 @@ public:
     /** One tick of a running transmit: sends the next program dump when it is due by the controller state's
         millisecond counter, and ends the transmit after its last one. */
     void advanceTransmit();
+
+    //==============================================================================
+    // The library manager window (MainComp_Library.cpp)
+
+    /** Builds the library manager window the first time; afterwards brings it to the front and shows it
+        as it was. */
+    void openLibraryWindow();
+
+    /** A command of the library manager window's close button (or of a page's DONE): 122 hides the
+        window, 120 minimises it, 121 switches its full-screen state. Commands from any other button, or
+        while the window does not exist, are ignored. */
+    void libraryWindowToolClicked (WinMovCan* source, int command);
+
+    /** The host selected a program: the preset list, once its page exists, selects the current program. */
+    void presetListFollowsCurrentProgram();
+
+    /** The library manager window; null until the title bar's menu button first opens it. */
+    std::unique_ptr<Lib_Manager_Win> libraryWindow;
 
     //==============================================================================
     // Every child is held by one of these members and deleted by the destructor in a fixed order.
