@@ -67,10 +67,10 @@ struct EditorWithSynth
     MainComp& mainComp() { return *editor->mainComp; }
 
     tessel::test::InProcessMidi midi;
-    tessel::test::InProcessMidi::Installed use { midi };
-    tessel::test::SimulatedDirad synth { midi };
-    std::atomic<juce::uint32> clockMs { 1000 };
-    std::unique_ptr<TesselAudioProcessor> processor { std::make_unique<TesselAudioProcessor> (transferHostFacts()) };
+    tessel::test::InProcessMidi::Installed use{midi};
+    tessel::test::SimulatedDirad synth{midi};
+    std::atomic<juce::uint32> clockMs{1000};
+    std::unique_ptr<TesselAudioProcessor> processor{std::make_unique<TesselAudioProcessor> (transferHostFacts())};
     std::unique_ptr<TesselAudioProcessorEditor> editor;
 };
 
@@ -90,7 +90,7 @@ public:
 
 double processCpuMs()
 {
-    return 1000.0 * (double) std::clock() / (double) CLOCKS_PER_SEC;
+    return 1000.0 * (double)std::clock() / (double)CLOCKS_PER_SEC;
 }
 
 void reportShare (benchmark::State& run, double cpuMs, int dumps)
@@ -105,7 +105,7 @@ void reportShare (benchmark::State& run, double cpuMs, int dumps)
 static void BM_BankReceiveAtWireSpeed (benchmark::State& run)
 {
     EditorWithSynth held;
-    held.synth.setAnswerDelayMs ((int) wireMsPerDump);
+    held.synth.setAnswerDelayMs ((int)wireMsPerDump);
     TransferEndListener listener;
     auto& state = held.processor->midiState;
     state.addMidiCntrStateListener (&listener);
@@ -118,8 +118,8 @@ static void BM_BankReceiveAtWireSpeed (benchmark::State& run)
         const auto cpuBefore = processCpuMs();
         held.mainComp().startTransfer (0, 1);
 
-        if (! listener.finished.wait ((int) (wireMsPerDump * programsPerBank * 3))
-            || ! tessel::test::runMessageLoopUntil ([&] { return held.mainComp().progressOverlay == nullptr; }, 5000))
+        if (!listener.finished.wait ((int)(wireMsPerDump * programsPerBank * 3)) ||
+            !tessel::test::runMessageLoopUntil ([&] { return held.mainComp().progressOverlay == nullptr; }, 5000))
         {
             run.SkipWithError ("the receive did not finish");
             break;
@@ -159,12 +159,12 @@ static void BM_BankSend (benchmark::State& run)
 
         while (comp.progressOverlay != nullptr)
         {
-            held.clockMs += (juce::uint32) BankTransmitPacer::dumpIntervalMs;
+            held.clockMs += (juce::uint32)BankTransmitPacer::dumpIntervalMs;
             comp.advanceTransmit();
         }
 
         // Until the synthesizer has taken every dump: its side of the wire is counted as well.
-        if (! held.synth.waitForReceived (programsPerBank, 10000))
+        if (!held.synth.waitForReceived (programsPerBank, 10000))
         {
             run.SkipWithError ("the send did not arrive");
             break;

@@ -68,8 +68,14 @@ protected:
     std::unique_ptr<BankComp> page;
 };
 
-const Bytes bankSelect (int bank) { return { 0xb0, 32, (juce::uint8) bank }; }
-const Bytes programChange (int program) { return { 0xc0, (juce::uint8) program }; }
+const Bytes bankSelect (int bank)
+{
+    return {0xb0, 32, (juce::uint8)bank};
+}
+const Bytes programChange (int program)
+{
+    return {0xc0, (juce::uint8)program};
+}
 } // namespace
 
 TEST_F (BankCompTest, BuildsItsChildrenHiddenUntilLaidOut)
@@ -80,8 +86,8 @@ TEST_F (BankCompTest, BuildsItsChildrenHiddenUntilLaidOut)
     // 28 category buttons.
     ASSERT_EQ (fresh.getNumChildComponents(), 8 + 3 + 1 + 1 + 1 + 28);
 
-    const char* bankCaptions[] = { "BANK U1", "BANK U2", "BANK U3", "BANK U4",
-                                   "BANK F1", "BANK F2", "BANK F3", "BANK F4" };
+    const char* bankCaptions[] = {"BANK U1", "BANK U2", "BANK U3", "BANK U4",
+                                  "BANK F1", "BANK F2", "BANK F3", "BANK F4"};
 
     for (int b = 0; b < 8; ++b)
     {
@@ -94,10 +100,10 @@ TEST_F (BankCompTest, BuildsItsChildrenHiddenUntilLaidOut)
         EXPECT_FALSE (button->isVisible());
     }
 
-    const std::pair<QhsBut*, const char*> named[] = { { fresh.fileButton.get(), "FILE" },
-                                                       { fresh.midiButton.get(), "MIDI" },
-                                                       { fresh.presetsButton.get(), "PRESETS" },
-                                                       { fresh.okButton.get(), "OK" } };
+    const std::pair<QhsBut*, const char*> named[] = {{fresh.fileButton.get(), "FILE"},
+                                                     {fresh.midiButton.get(), "MIDI"},
+                                                     {fresh.presetsButton.get(), "PRESETS"},
+                                                     {fresh.okButton.get(), "OK"}};
 
     for (int i = 0; i < 4; ++i)
     {
@@ -137,7 +143,9 @@ TEST_F (BankCompTest, BuildsItsChildrenHiddenUntilLaidOut)
         EXPECT_EQ (button->Style, 130);
         EXPECT_EQ (button->isVisible(), c < 26);
 
-        const auto expected = c == 0 ? juce::String ("-----") : c < 26 ? ProgramCategoryNames::nameFor (c) : juce::String();
+        const auto expected = c == 0   ? juce::String ("-----")
+                              : c < 26 ? ProgramCategoryNames::nameFor (c)
+                                       : juce::String();
         EXPECT_EQ (button->caption, expected);
     }
 }
@@ -145,7 +153,7 @@ TEST_F (BankCompTest, BuildsItsChildrenHiddenUntilLaidOut)
 TEST_F (BankCompTest, TakesTheMainComponentsLayout)
 {
     // Two widths: the design width and the smaller first size; the keyboard's top as each scale puts it.
-    for (const auto width : { 1191, 1012 })
+    for (const auto width : {1191, 1012})
     {
         SCOPED_TRACE (width);
         const auto scale = MainCompLayout::scaleForWidth (width);
@@ -153,12 +161,13 @@ TEST_F (BankCompTest, TakesTheMainComponentsLayout)
         const auto layout = MainCompLayout::programListFor (width, scale, keyboardTop);
         page->applyLayout (layout);
 
-        const auto t = (int) (165.0f * scale);
+        const auto t = (int)(165.0f * scale);
         const auto g = (width - 550) / 2;
 
         EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 23, width, keyboardTop - 24));
-        EXPECT_EQ (juce::Rectangle<int> (page->panelX, page->panelY, page->panelWidth, page->panelHeight),
-                   juce::Rectangle<int> ((int) (33.0f * scale), t, width - 2 * (int) (33.0f * scale), keyboardTop - t - 30));
+        EXPECT_EQ (
+            juce::Rectangle<int> (page->panelX, page->panelY, page->panelWidth, page->panelHeight),
+            juce::Rectangle<int> ((int)(33.0f * scale), t, width - 2 * (int)(33.0f * scale), keyboardTop - t - 30));
 
         for (int b = 0; b < 8; ++b)
         {
@@ -200,12 +209,12 @@ TEST_F (BankCompTest, ABankButtonSelectsTheSameSlotOfThatBankThenListsIt)
     EXPECT_EQ (editBuffer(), ourProgram (5, 17));
     EXPECT_EQ (state().currentBank.load(), 5);
     EXPECT_EQ (state().currentProgram.load(), 17);
-    EXPECT_EQ (received (2), (std::vector<Bytes> { bankSelect (5), programChange (17) }));
-    EXPECT_EQ (typesOf (takeEvents()), std::vector<juce::uint32> { editBufferReplacedEvent });
+    EXPECT_EQ (received (2), (std::vector<Bytes>{bankSelect (5), programChange (17)}));
+    EXPECT_EQ (typesOf (takeEvents()), std::vector<juce::uint32>{editBufferReplacedEvent});
 
     // The host hears the bank (parameter 217) and the program (184).
     ASSERT_TRUE (runMessageLoopUntil ([this] { return host.changes.size() >= 2; }, 3000));
-    EXPECT_EQ (hostIndices(), (std::vector<int> { 217, 184 }));
+    EXPECT_EQ (hostIndices(), (std::vector<int>{217, 184}));
 
     EXPECT_EQ (page->programList->listMode, 0);
     EXPECT_EQ (page->programList->listArgument, 5);
@@ -232,11 +241,11 @@ TEST_F (BankCompTest, MenuButtonsAndTheSwitchAskTheMainComponent)
     };
 
     const Case cases[] = {
-        { "FILE", [this] { page->handleButtonChange (page->fileButton.get()); }, 890 },
-        { "MIDI", [this] { page->handleButtonChange (page->midiButton.get()); }, 891 },
-        { "PRESETS", [this] { page->handleButtonChange (page->presetsButton.get()); }, 201 },
-        { "switch", [this] { MouseDriver (*page->loadedDataSwitch).click (5, 5); }, 206 },
-        { "right click on a row", [this] { pressRow (3, 100, MouseDriver::right()); }, 90 },
+        {"FILE", [this] { page->handleButtonChange (page->fileButton.get()); }, 890},
+        {"MIDI", [this] { page->handleButtonChange (page->midiButton.get()); }, 891},
+        {"PRESETS", [this] { page->handleButtonChange (page->presetsButton.get()); }, 201},
+        {"switch", [this] { MouseDriver (*page->loadedDataSwitch).click (5, 5); }, 206},
+        {"right click on a row", [this] { pressRow (3, 100, MouseDriver::right()); }, 90},
     };
 
     for (const auto& c : cases)
@@ -275,7 +284,7 @@ TEST_F (BankCompTest, ARowClickSelectsThatProgramOrWithLoadedDataOnlyLoadsIt)
     pressRow (4, 100, MouseDriver::left());
     ASSERT_TRUE (runMessageLoopUntil ([this] { return state().currentProgram.load() == 4; }, 3000));
     EXPECT_EQ (editBuffer(), ourProgram (2, 4));
-    EXPECT_EQ (received (2), (std::vector<Bytes> { bankSelect (2), programChange (4) }));
+    EXPECT_EQ (received (2), (std::vector<Bytes>{bankSelect (2), programChange (4)}));
     ASSERT_TRUE (runMessageLoopUntil ([this] { return host.changes.size() >= 2; }, 3000));
 
     // Switch on: only the edit buffer changes; nothing is sent, the host hears nothing, and the current
@@ -285,7 +294,7 @@ TEST_F (BankCompTest, ARowClickSelectsThatProgramOrWithLoadedDataOnlyLoadsIt)
     takeEvents();
     host.clear();
 
-    page->handleButtonChange (page->getCategoryButton (0));   // a list across the banks
+    page->handleButtonChange (page->getCategoryButton (0)); // a list across the banks
     const auto row = page->programList->getRowCount() - 1;
     ASSERT_GE (row, 0);
     page->programList->setFirstVisibleRow (row);
@@ -294,7 +303,7 @@ TEST_F (BankCompTest, ARowClickSelectsThatProgramOrWithLoadedDataOnlyLoadsIt)
     pressRow (row - page->programList->firstVisibleRow, 100, MouseDriver::left());
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return editBuffer() == ourProgram (bank, program); }, 3000));
-    EXPECT_EQ (typesOf (takeEvents()), std::vector<juce::uint32> { editBufferReplacedEvent });
+    EXPECT_EQ (typesOf (takeEvents()), std::vector<juce::uint32>{editBufferReplacedEvent});
     EXPECT_TRUE (receivesNothingWithin (50));
     EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (state().currentBank.load(), 2);
@@ -304,7 +313,7 @@ TEST_F (BankCompTest, ARowClickSelectsThatProgramOrWithLoadedDataOnlyLoadsIt)
 TEST_F (BankCompTest, ACategoryButtonListsThatCategoryAcrossTheEightBanks)
 {
     // Some programs in several banks get category 7, the rest keep theirs.
-    const std::pair<int, int> marked[] = { { 0, 3 }, { 2, 127 }, { 4, 0 }, { 7, 64 } };
+    const std::pair<int, int> marked[] = {{0, 3}, {2, 127}, {4, 0}, {7, 64}};
 
     {
         const juce::ScopedLock sl (state().lock);
@@ -318,7 +327,7 @@ TEST_F (BankCompTest, ACategoryButtonListsThatCategoryAcrossTheEightBanks)
             state().banks[b]->setProgramCategory (p, 7);
     }
 
-    for (const auto category : { 7, 0 })
+    for (const auto category : {7, 0})
     {
         SCOPED_TRACE (category);
         page->handleButtonChange (page->getCategoryButton (category));
@@ -389,10 +398,10 @@ TEST_F (BankCompTest, OpensOnTheCurrentProgramKeepingTheListFull)
     ASSERT_GT (visible, 0);
 
     const Case cases[] = {
-        { 0, 0, 0, 0 },
-        { 3, 50, 50, 50 },
-        { 6, 127, 127, 128 - visible },
-        { 2, 120, 120, 128 - visible },
+        {0, 0, 0, 0},
+        {3, 50, 50, 50},
+        {6, 127, 127, 128 - visible},
+        {2, 120, 120, 128 - visible},
     };
 
     for (const auto& c : cases)
@@ -420,7 +429,7 @@ TEST_F (BankCompTest, OpensOnTheCurrentProgramKeepingTheListFull)
 
 TEST_F (BankCompTest, KeysPassOnToTheParents)
 {
-    for (const auto key : { juce::KeyPress ('a'), juce::KeyPress (juce::KeyPress::spaceKey),
-                            juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::downKey) })
+    for (const auto key : {juce::KeyPress ('a'), juce::KeyPress (juce::KeyPress::spaceKey),
+                           juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::downKey)})
         EXPECT_FALSE (page->keyPressed (key));
 }

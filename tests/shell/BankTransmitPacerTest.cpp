@@ -20,14 +20,14 @@ std::vector<Slot> runToEnd (BankTransmitPacer& pacer, juce::uint32 startMs)
     std::vector<Slot> slots;
     auto now = startMs;
 
-    for (int guard = 0; guard < 10000 && ! pacer.isFinished (now); ++guard)
+    for (int guard = 0; guard < 10000 && !pacer.isFinished (now); ++guard)
     {
         int bank = -1, program = -1;
 
         if (pacer.takeDue (now, bank, program))
-            slots.push_back ({ bank, program });
+            slots.push_back ({bank, program});
 
-        now += (juce::uint32) BankTransmitPacer::dumpIntervalMs;
+        now += (juce::uint32)BankTransmitPacer::dumpIntervalMs;
     }
 
     return slots;
@@ -43,10 +43,7 @@ TEST (BankTransmitPacer, OneBankOrAllFourInOrder)
     };
 
     const Case cases[] = {
-        { 100, 0, 0, 0 },
-        { 100, 3, 3, 3 },
-        { 107, 0, 0, 3 },
-        { 107, 2, 0, 3 },   // the bank argument of "all four" is not used
+        {100, 0, 0, 0}, {100, 3, 3, 3}, {107, 0, 0, 3}, {107, 2, 0, 3}, // the bank argument of "all four" is not used
     };
 
     for (const auto& c : cases)
@@ -60,17 +57,17 @@ TEST (BankTransmitPacer, OneBankOrAllFourInOrder)
 
         for (int b = c.firstBank; b <= c.lastBank; ++b)
             for (int p = 0; p < 128; ++p)
-                expected.push_back ({ b, p });
+                expected.push_back ({b, p});
 
-        EXPECT_EQ (pacer.getTotalDumps(), (int) expected.size());
+        EXPECT_EQ (pacer.getTotalDumps(), (int)expected.size());
         EXPECT_TRUE (runToEnd (pacer, 1000) == expected);
-        EXPECT_EQ (pacer.getDumpsSent(), (int) expected.size());
+        EXPECT_EQ (pacer.getDumpsSent(), (int)expected.size());
     }
 }
 
 TEST (BankTransmitPacer, StartsNothingForOtherKindsOrBanks)
 {
-    const std::pair<int, int> cases[] = { { 0, 0 }, { 7, 0 }, { -1, 0 }, { 100, 4 }, { 100, -1 }, { 101, 0 } };
+    const std::pair<int, int> cases[] = {{0, 0}, {7, 0}, {-1, 0}, {100, 4}, {100, -1}, {101, 0}};
 
     for (const auto& [kind, bank] : cases)
     {
@@ -100,14 +97,14 @@ TEST (BankTransmitPacer, ADumpOnlyOnceTheLastHasHadItsTimeAndNeverTwoAtOnce)
     };
 
     const Step steps[] = {
-        { 5000, false },
-        { 5000 + 95, false },                  // still on the wire
-        { 5000 + 143, false },
-        { 5000 + 144, true },                  // program 1
-        { 5000 + 144 + 10, false },
-        { 5000 + 144 + 100000, true },         // a very late tick sends one dump, not a burst
-        { 5000 + 144 + 100000, false },
-        { 5000 + 144 + 100000 + 144, true },
+        {5000, false},
+        {5000 + 95, false}, // still on the wire
+        {5000 + 143, false},
+        {5000 + 144, true}, // program 1
+        {5000 + 144 + 10, false},
+        {5000 + 144 + 100000, true}, // a very late tick sends one dump, not a burst
+        {5000 + 144 + 100000, false},
+        {5000 + 144 + 100000 + 144, true},
     };
 
     int expectedProgram = 1;
@@ -131,7 +128,7 @@ TEST (BankTransmitPacer, FinishesAfterTheLastDumpsIntervalAndAcrossAClockWrap)
     pacer.start (100, 2);
 
     // Start just before the counter wraps round.
-    const auto start = (juce::uint32) 0xffffffffu - 1000u;
+    const auto start = (juce::uint32)0xffffffffu - 1000u;
     const auto slots = runToEnd (pacer, start);
     ASSERT_EQ (slots.size(), 128u);
     EXPECT_EQ (slots.back().program, 127);
@@ -141,10 +138,10 @@ TEST (BankTransmitPacer, FinishesAfterTheLastDumpsIntervalAndAcrossAClockWrap)
     auto now = start;
     int bank = 0, program = 0;
 
-    for (int p = 0; p < 128; ++p, now += (juce::uint32) BankTransmitPacer::dumpIntervalMs)
+    for (int p = 0; p < 128; ++p, now += (juce::uint32)BankTransmitPacer::dumpIntervalMs)
         ASSERT_TRUE (again.takeDue (now, bank, program)) << p;
 
-    const auto lastSent = now - (juce::uint32) BankTransmitPacer::dumpIntervalMs;
+    const auto lastSent = now - (juce::uint32)BankTransmitPacer::dumpIntervalMs;
     EXPECT_FALSE (again.isFinished (lastSent));
     EXPECT_FALSE (again.isFinished (lastSent + 143));
     EXPECT_TRUE (again.isFinished (lastSent + 144));

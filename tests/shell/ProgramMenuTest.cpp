@@ -74,7 +74,7 @@ protected:
         ProgramRecord record;
 
         for (int i = 0; i < ProgramRecord::size; ++i)
-            record.bytes[(size_t) i] = (juce::uint8) ((i * 31 + bank * 7 + program) & 0xff);
+            record.bytes[(size_t)i] = (juce::uint8) ((i * 31 + bank * 7 + program) & 0xff);
 
         record.setName (name);
         record.bytes[117] = 9;
@@ -116,8 +116,8 @@ Bytes bytesOf (const juce::File& file)
 {
     juce::MemoryBlock block;
     file.loadFileAsData (block);
-    return { static_cast<const juce::uint8*> (block.getData()),
-             static_cast<const juce::uint8*> (block.getData()) + block.getSize() };
+    return {static_cast<const juce::uint8*> (block.getData()),
+            static_cast<const juce::uint8*> (block.getData()) + block.getSize()};
 }
 } // namespace
 
@@ -128,9 +128,9 @@ TEST_F (ProgramMenuTest, TheProgramMenuNamesTheRowAndTheClipboard)
     programMenuOn (1, 9);
 
     ASSERT_EQ (chooser.menus.size(), 1u);
-    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int> { 1, 2, 3, 4 }));
-    EXPECT_EQ (chooser.menus[0].texts, juce::StringArray ({ "Copy Program: Row Nine        ", "Paste ",
-                                                             "Save Row Nine        ", "Load Program " }));
+    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ (chooser.menus[0].texts, juce::StringArray ({"Copy Program: Row Nine        ", "Paste ",
+                                                           "Save Row Nine        ", "Load Program "}));
 
     // After a copy, "Paste " names the clipboard's program.
     chooser.answerMenu (1);
@@ -167,7 +167,7 @@ TEST_F (ProgramMenuTest, CopyThenPasteIntoAnotherSlot)
     programMenuOn (1, 5);
 
     EXPECT_EQ (ourProgram (1, 5), copied);
-    EXPECT_EQ (typesOf (takeEvents()), (std::vector<juce::uint32> { programStoredEvent, editBufferReplacedEvent }));
+    EXPECT_EQ (typesOf (takeEvents()), (std::vector<juce::uint32>{programStoredEvent, editBufferReplacedEvent}));
     EXPECT_EQ (editBuffer(), editBufferBefore);
     EXPECT_TRUE (receivesNothingWithin (30));
 
@@ -216,7 +216,7 @@ TEST_F (ProgramMenuTest, AProgramSavedToAFileLoadsBackIntoAnotherRow)
 
     EXPECT_EQ (ourProgram (3, 100), saved);
     EXPECT_EQ (chooser.dialogTitles[1], "Load Single Dirad Program");
-    EXPECT_EQ (typesOf (takeEvents()), (std::vector<juce::uint32> { programStoredEvent, editBufferReplacedEvent }));
+    EXPECT_EQ (typesOf (takeEvents()), (std::vector<juce::uint32>{programStoredEvent, editBufferReplacedEvent}));
 
     // A cancelled dialog writes and loads nothing.
     const auto before = ourProgram (3, 101);
@@ -240,7 +240,7 @@ TEST_F (ProgramMenuTest, ABankFileSavedAndLoadedIntoAnotherBankGivesEqualBanks)
     ask (BankComp::bankFileMenuCode);
 
     ASSERT_EQ (chooser.menus.size(), 1u);
-    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int> { 100, 101, 102, 103, 200, 201, 202, 203 }));
+    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int>{100, 101, 102, 103, 200, 201, 202, 203}));
     EXPECT_EQ (chooser.menus[0].texts[0], "Load Program Bank To Bank U1");
     EXPECT_EQ (chooser.menus[0].texts[7], "Save Program Bank U4");
     EXPECT_EQ (chooser.dialogTitles[0], "Save Dirad Program Bank");
@@ -251,12 +251,12 @@ TEST_F (ProgramMenuTest, ABankFileSavedAndLoadedIntoAnotherBankGivesEqualBanks)
 
     for (int p = 0; p < 128; ++p)
     {
-        const auto dump = DiradSysex::buildProgramDump (2, p, u3[(size_t) p].bytes.data(), ProgramRecord::size);
+        const auto dump = DiradSysex::buildProgramDump (2, p, u3[(size_t)p].bytes.data(), ProgramRecord::size);
         ASSERT_TRUE (std::equal (dump.begin(), dump.end(), bytes.begin() + p * 300)) << p;
     }
 
-    EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 6), (Bytes { 0xf0, 0x01, 0x29, 0x02, 0x02, 0x00 }));
-    EXPECT_EQ (Bytes (bytes.end() - 300, bytes.end() - 294), (Bytes { 0xf0, 0x01, 0x29, 0x02, 0x02, 0x7f }));
+    EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 6), (Bytes{0xf0, 0x01, 0x29, 0x02, 0x02, 0x00}));
+    EXPECT_EQ (Bytes (bytes.end() - 300, bytes.end() - 294), (Bytes{0xf0, 0x01, 0x29, 0x02, 0x02, 0x7f}));
 
     // Loaded into U1: the two banks are equal; nothing is sent and no event is posted.
     takeEvents();
@@ -305,7 +305,7 @@ TEST_F (ProgramMenuTest, ABankFileNeverGrowsABankPastItsProgramsAndBadFilesChang
     ASSERT_TRUE (empty.create().wasOk());
     const auto before = ourBank (1);
 
-    for (const auto& answer : { junk, empty, juce::File() })
+    for (const auto& answer : {junk, empty, juce::File()})
     {
         chooser.answerMenu (101);
         chooser.answerFile (answer);
@@ -341,16 +341,17 @@ TEST_F (ProgramMenuTest, PresetsFillTheCurrentUserBankFromTheFactoryOrTheDefault
     };
 
     const Case cases[] = {
-        { 100, factory (0) },
-        { 101, factory (1) },
-        { 102, factory (2) },
-        { 103, factory (0) },   // the fourth item gives the first factory bank again, as F4 does
-        { 99, [] (int)
-          {
-              Bank_Program bank ("expected");
-              bank.initWithDefaultProgram();
-              return bank.programAt (0);
-          } },
+        {100, factory (0)},
+        {101, factory (1)},
+        {102, factory (2)},
+        {103, factory (0)}, // the fourth item gives the first factory bank again, as F4 does
+        {99,
+         [] (int)
+         {
+             Bank_Program bank ("expected");
+             bank.initWithDefaultProgram();
+             return bank.programAt (0);
+         }},
     };
 
     for (const auto& c : cases)
@@ -359,13 +360,13 @@ TEST_F (ProgramMenuTest, PresetsFillTheCurrentUserBankFromTheFactoryOrTheDefault
         chooser.answerMenu (c.id);
         ask (BankComp::presetsMenuCode);
 
-        for (int p : { 0, 63, 127 })
+        for (int p : {0, 63, 127})
             EXPECT_EQ (ourProgram (1, p), c.expected (p));
     }
 
-    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int> { 100, 101, 102, 103, 99 }));
-    EXPECT_EQ (chooser.menus[0].texts, juce::StringArray ({ "Bank U1", "Bank U2", "Bank U3", "Bank U4",
-                                                             "Initialize Program Bank U2" }));
+    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int>{100, 101, 102, 103, 99}));
+    EXPECT_EQ (chooser.menus[0].texts,
+               juce::StringArray ({"Bank U1", "Bank U2", "Bank U3", "Bank U4", "Initialize Program Bank U2"}));
 
     // Nothing is sent and no event is posted.
     EXPECT_TRUE (takeEvents().empty());
@@ -389,7 +390,7 @@ TEST_F (ProgramMenuTest, PresetsDoNotOpenForAFactoryBankOrACategoryList)
 
 TEST_F (ProgramMenuTest, TheSwitchInvertsTheFlagAndShowsIt)
 {
-    for (const auto expected : { true, false, true })
+    for (const auto expected : {true, false, true})
     {
         ask (BankComp::useLoadedDataCode);
         EXPECT_EQ (state().useLoadedData.load(), expected);
@@ -407,15 +408,15 @@ TEST_F (ProgramMenuTest, TheTransferMenuStartsEachKind)
     {
         int id;
         int kind;
-        Bytes firstRequest;   // empty: a transmit
+        Bytes firstRequest; // empty: a transmit
     };
 
     const Case cases[] = {
-        { 1, 0, { 0xf0, 0x01, 0x29, 0x05, 0x00, 0x00, 0xf7 } },
-        { 4, 0, { 0xf0, 0x01, 0x29, 0x05, 0x03, 0x00, 0xf7 } },
-        { 200, 7, { 0xf0, 0x01, 0x29, 0x05, 0x00, 0x00, 0xf7 } },
-        { 102, 100, {} },
-        { 300, 107, {} },
+        {1, 0, {0xf0, 0x01, 0x29, 0x05, 0x00, 0x00, 0xf7}},
+        {4, 0, {0xf0, 0x01, 0x29, 0x05, 0x03, 0x00, 0xf7}},
+        {200, 7, {0xf0, 0x01, 0x29, 0x05, 0x00, 0x00, 0xf7}},
+        {102, 100, {}},
+        {300, 107, {}},
     };
 
     for (const auto& c : cases)
@@ -431,7 +432,7 @@ TEST_F (ProgramMenuTest, TheTransferMenuStartsEachKind)
 
         const auto first = received (1);
 
-        if (! c.firstRequest.empty())
+        if (!c.firstRequest.empty())
             EXPECT_EQ (first[0], c.firstRequest);
         else
             EXPECT_EQ (first[0].size(), 300u);
@@ -439,10 +440,10 @@ TEST_F (ProgramMenuTest, TheTransferMenuStartsEachKind)
         mainComp().cancelTransfer();
     }
 
-    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int> { 1, 2, 3, 4, 200, 100, 101, 102, 103, 300 }));
-    EXPECT_EQ (chooser.menus[0].texts, juce::StringArray ({ "Bank U1", "Bank U2", "Bank U3", "Bank U4",
-                                                             "Receive All Banks", "Bank U1", "Bank U2", "Bank U3",
-                                                             "Bank U4", "Transmit All Banks" }));
+    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int>{1, 2, 3, 4, 200, 100, 101, 102, 103, 300}));
+    EXPECT_EQ (chooser.menus[0].texts,
+               juce::StringArray ({"Bank U1", "Bank U2", "Bank U3", "Bank U4", "Receive All Banks", "Bank U1",
+                                   "Bank U2", "Bank U3", "Bank U4", "Transmit All Banks"}));
 
     // A dismissed menu starts nothing.
     chooser.answerMenu (0);
@@ -458,7 +459,7 @@ TEST_F (ProgramMenuTest, MessagesFromTheHiddenPageAreLeftUnanswered)
     EXPECT_FALSE (page().isVisible());
     EXPECT_EQ (page().getBounds(), juce::Rectangle<int> (0, 23, 10, 10));
 
-    for (const auto code : { 90, 201, 206, 890, 891 })
+    for (const auto code : {90, 201, 206, 890, 891})
         ask (code);
 
     EXPECT_TRUE (chooser.menus.empty());
@@ -469,7 +470,7 @@ TEST_F (ProgramMenuTest, MessagesFromTheHiddenPageAreLeftUnanswered)
 
     // Unknown codes do nothing while it is shown.
     showPage();
-    for (const auto code : { 0, 91, 205, 889, 892, -1 })
+    for (const auto code : {0, 91, 205, 889, 892, -1})
         ask (code);
 
     EXPECT_TRUE (chooser.menus.empty());

@@ -19,7 +19,7 @@ namespace
 Bytes programRequest (int bank, int program)
 {
     const auto request = DiradSysex::buildProgramDumpRequest (bank, program);
-    return { request.begin(), request.end() };
+    return {request.begin(), request.end()};
 }
 
 class TransferTest : public EditorWithSynth
@@ -88,7 +88,7 @@ protected:
         mainComp().advanceTransmit();
     }
 
-    std::atomic<juce::uint32> clockMs { 50000 };
+    std::atomic<juce::uint32> clockMs{50000};
 };
 } // namespace
 
@@ -109,7 +109,7 @@ TEST_F (TransferTest, ReceivingOneBankShowsEachProgramAndStoresTheBank)
     EXPECT_TRUE (state().transferActive.load());
     EXPECT_TRUE (state().bulkReceive.load());
     EXPECT_EQ (state().transferKind.load(), 0);
-    EXPECT_EQ (received (1), std::vector<Bytes> { programRequest (2, 0) });
+    EXPECT_EQ (received (1), std::vector<Bytes>{programRequest (2, 0)});
 
     for (int p = 0; p < 128; ++p)
     {
@@ -126,7 +126,7 @@ TEST_F (TransferTest, ReceivingOneBankShowsEachProgramAndStoresTheBank)
             EXPECT_EQ (overlay()->fill->getPosition(), overlay()->track->getPosition());
 
             // Each dump brings the request for the next, and only that.
-            ASSERT_EQ (received (1), std::vector<Bytes> { programRequest (2, p + 1) });
+            ASSERT_EQ (received (1), std::vector<Bytes>{programRequest (2, p + 1)});
         }
     }
 
@@ -241,7 +241,7 @@ TEST_F (TransferTest, CancelClosesAtOnceAndALateDumpStartsNothing)
     takeEvents();
     synth.sendProgramDump (3, 10);
     ASSERT_TRUE (synth.waitUntilIdle());
-    EXPECT_EQ (typesOf (takeEvents()), (std::vector<juce::uint32> { programStoredEvent, editBufferReplacedEvent }));
+    EXPECT_EQ (typesOf (takeEvents()), (std::vector<juce::uint32>{programStoredEvent, editBufferReplacedEvent}));
     EXPECT_EQ (editBuffer(), synth.getProgram (3, 10));
     EXPECT_EQ (state().currentBank.load(), 3);
     EXPECT_EQ (state().currentProgram.load(), 10);
@@ -347,8 +347,8 @@ TEST_F (TransferTest, SendingABankIsPacedByTheClock)
 
     for (int p = 0; p < 128; ++p)
     {
-        const auto dump = DiradSysex::buildProgramDump (1, p, ours[(size_t) p].bytes.data(), ProgramRecord::size);
-        ASSERT_EQ (sent[(size_t) p], Bytes (dump.begin(), dump.end())) << p;
+        const auto dump = DiradSysex::buildProgramDump (1, p, ours[(size_t)p].bytes.data(), ProgramRecord::size);
+        ASSERT_EQ (sent[(size_t)p], Bytes (dump.begin(), dump.end())) << p;
     }
 
     // The synthesizer's bank is ours now.
@@ -454,7 +454,7 @@ TEST_F (TransferTest, OneTransferAtATime)
     mainComp().cancelTransfer();
 
     // Kinds and banks a transfer does not know start nothing.
-    for (const auto& [kind, bank] : { std::pair { 1, 0 }, std::pair { 0, 4 }, std::pair { 100, -1 }, std::pair { -1, 0 } })
+    for (const auto& [kind, bank] : {std::pair{1, 0}, std::pair{0, 4}, std::pair{100, -1}, std::pair{-1, 0}})
     {
         mainComp().startTransfer (kind, bank);
         EXPECT_EQ (overlay(), nullptr) << kind << " " << bank;

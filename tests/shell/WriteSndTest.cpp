@@ -67,13 +67,13 @@ TEST_F (WriteSndTest, BuildsItsChildrenForTheDestination)
 {
     auto& d = open (1, 5, 30, "Glass Bells     ");
 
-    const char* captions[] = { "BANK U1", "BANK U2", "BANK U3", "BANK U4" };
+    const char* captions[] = {"BANK U1", "BANK U2", "BANK U3", "BANK U4"};
 
     for (int b = 0; b < 4; ++b)
     {
-        EXPECT_EQ (d.bankButtons[(size_t) b]->caption, captions[b]);
-        EXPECT_EQ (d.bankButtons[(size_t) b]->buttonId, b);
-        EXPECT_EQ (d.bankButtons[(size_t) b]->Style, 135);
+        EXPECT_EQ (d.bankButtons[(size_t)b]->caption, captions[b]);
+        EXPECT_EQ (d.bankButtons[(size_t)b]->buttonId, b);
+        EXPECT_EQ (d.bankButtons[(size_t)b]->Style, 135);
     }
 
     EXPECT_EQ (d.writeButton->caption, "WRITE");
@@ -102,7 +102,7 @@ TEST_F (WriteSndTest, LaysOutAtAnyEditorWidth)
 {
     auto& d = open (0, 0);
 
-    for (const auto width : { 1191, 1012, 600, 1429 })
+    for (const auto width : {1191, 1012, 600, 1429})
     {
         SCOPED_TRACE (width);
         const auto scale = MainCompLayout::scaleForWidth (width);
@@ -110,7 +110,7 @@ TEST_F (WriteSndTest, LaysOutAtAnyEditorWidth)
         const auto height = MainCompLayout::keyboardTopFor (scale) - 23;
         d.layoutControls (width, height);
 
-        const auto x = (int) (33.0f * scale);
+        const auto x = (int)(33.0f * scale);
         const auto dd = (width - 350) / 2;
         const auto listHeight = ((2 + height - 8 - 103) / 26) * 26;
 
@@ -119,7 +119,7 @@ TEST_F (WriteSndTest, LaysOutAtAnyEditorWidth)
                    juce::Rectangle<int> (x, 2, width - 2 * x, height - 8));
 
         for (int b = 0; b < 4; ++b)
-            EXPECT_EQ (d.bankButtons[(size_t) b]->getBounds(), juce::Rectangle<int> (dd - 100, 93 + 36 * b, 70, 18));
+            EXPECT_EQ (d.bankButtons[(size_t)b]->getBounds(), juce::Rectangle<int> (dd - 100, 93 + 36 * b, 70, 18));
 
         EXPECT_EQ (d.display->getBounds(), juce::Rectangle<int> (dd, 12, 180, 43));
         EXPECT_EQ (d.display->uiScale, 1.0f);
@@ -141,10 +141,10 @@ TEST_F (WriteSndTest, ARowBecomesTheDestinationABankButtonOnlyListsItsBank)
     };
 
     const Case cases[] = {
-        { 0, 3, 99, 3, 99, "U4:100" },
-        { 4, -1, 0, 4, 0, "F1:001" },
-        { 0, 2, 9, 2, 9, "U3:010" },
-        { 0, 0, 127, 0, 127, "U1:128" },
+        {0, 3, 99, 3, 99, "U4:100"},
+        {4, -1, 0, 4, 0, "F1:001"},
+        {0, 2, 9, 2, 9, "U3:010"},
+        {0, 0, 127, 0, 127, "U1:128"},
     };
 
     for (const auto& c : cases)
@@ -153,7 +153,7 @@ TEST_F (WriteSndTest, ARowBecomesTheDestinationABankButtonOnlyListsItsBank)
         auto& d = open (c.openBank, 0);
 
         if (c.bankButton >= 0)
-            d.handleButtonChange (d.bankButtons[(size_t) c.bankButton].get());
+            d.handleButtonChange (d.bankButtons[(size_t)c.bankButton].get());
 
         d.programList->setFirstVisibleRow (c.row);
         clickRow (c.row - d.programList->firstVisibleRow);
@@ -206,10 +206,10 @@ TEST_F (WriteSndTest, RenamingGivesSixteenCharacters)
     };
 
     const Case cases[] = {
-        { "abc", "abc             " },
-        { "", "                " },
-        { "Exactly Sixteen!", "Exactly Sixteen!" },
-        { "A Name Far Too Long For It", "A Name Far Too L" },
+        {"abc", "abc             "},
+        {"", "                "},
+        {"Exactly Sixteen!", "Exactly Sixteen!"},
+        {"A Name Far Too Long For It", "A Name Far Too L"},
     };
 
     for (const auto& c : cases)
@@ -234,7 +234,7 @@ TEST_F (WriteSndTest, RenamingGivesSixteenCharacters)
         // The field's own "OK", clicked as the mouse would: the field is deleted from inside its button's
         // click and nothing touches it afterwards.
         d.renameField->okButton->getChildButton()->triggerClick();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! d.renameOpen; }, 3000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !d.renameOpen; }, 3000));
 
         EXPECT_EQ (d.renameField, nullptr);
         EXPECT_EQ (d.getName(), c.confirmed);
@@ -247,7 +247,7 @@ TEST_F (WriteSndTest, RenamingGivesSixteenCharacters)
     clickDisplay (60, 35);
     d.renameField->nameEditor->setText ("Something Else", false);
     d.renameField->cancelButton->getChildButton()->triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! d.renameOpen; }, 3000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !d.renameOpen; }, 3000));
     EXPECT_EQ (d.renameField, nullptr);
     EXPECT_EQ (d.getName(), "Old Name        ");
 }
@@ -259,7 +259,7 @@ TEST_F (WriteSndTest, TheProgramWrittenIsTheEditBufferWithTheDialogsNameAndCateg
     ProgramRecord editBuffer;
 
     for (int i = 0; i < ProgramRecord::size; ++i)
-        editBuffer.bytes[(size_t) i] = (juce::uint8) (i * 7);
+        editBuffer.bytes[(size_t)i] = (juce::uint8) (i * 7);
 
     auto expected = editBuffer;
     expected.setName ("Brass Wall");
@@ -333,7 +333,7 @@ protected:
     {
         auto record = SimulatedDirad::initialProgram (2, 33);
         record.setName (name);
-        record.bytes[117] = (juce::uint8) category;
+        record.bytes[117] = (juce::uint8)category;
         const juce::ScopedLock sl (state().lock);
         state().workingBank->setEditBuffer (record.bytes.data(), ProgramRecord::size);
     }
@@ -426,7 +426,7 @@ TEST_F (WriteDialogOverEditor, WriteStoresAndSendsExactlyOneDumpThenCloses)
     EXPECT_EQ (nameOf (ourProgram (3, 10)), "Lush            ");
     EXPECT_EQ (ourBank (2), u3Before);
     EXPECT_EQ (editBuffer(), editBufferBefore);
-    EXPECT_EQ (events, (std::vector<juce::uint32> { programStoredEvent, editBufferReplacedEvent }));
+    EXPECT_EQ (events, (std::vector<juce::uint32>{programStoredEvent, editBufferReplacedEvent}));
 
     // The dialog closed.
     EXPECT_FALSE (mainComp().writeDialogOpen);
@@ -478,7 +478,8 @@ TEST_F (WriteDialogOverEditor, AFactoryDestinationIsRefused)
 
 TEST_F (WriteDialogOverEditor, CancelChangesNothing)
 {
-    const auto banksBefore = std::vector<std::vector<ProgramRecord>> { ourBank (0), ourBank (1), ourBank (2), ourBank (3) };
+    const auto banksBefore =
+        std::vector<std::vector<ProgramRecord>>{ourBank (0), ourBank (1), ourBank (2), ourBank (3)};
     const auto editBufferBefore = editBuffer();
 
     mainComp().showWriteDialog (true);
@@ -488,7 +489,7 @@ TEST_F (WriteDialogOverEditor, CancelChangesNothing)
 
     EXPECT_FALSE (mainComp().writeDialogOpen);
     EXPECT_EQ (mainComp().writeDialog, nullptr);
-    EXPECT_EQ ((std::vector<std::vector<ProgramRecord>> { ourBank (0), ourBank (1), ourBank (2), ourBank (3) }),
+    EXPECT_EQ ((std::vector<std::vector<ProgramRecord>>{ourBank (0), ourBank (1), ourBank (2), ourBank (3)}),
                banksBefore);
     EXPECT_EQ (editBuffer(), editBufferBefore);
     EXPECT_TRUE (receivesNothingWithin (50));
@@ -503,7 +504,7 @@ TEST_F (WriteDialogOverEditor, FollowsTheEditorsSize)
 {
     mainComp().showWriteDialog (true);
 
-    for (const auto& [w, h] : { std::pair { 1012, 595 }, std::pair { 1429, 1046 }, std::pair { 1191, 700 } })
+    for (const auto& [w, h] : {std::pair{1012, 595}, std::pair{1429, 1046}, std::pair{1191, 700}})
     {
         SCOPED_TRACE (w);
         editor->setSize (w, h);
@@ -539,7 +540,7 @@ TEST_F (WriteDialogOverEditor, OpenedOverTheProgramListItStaysInFront)
 
     comp.showWriteDialog (true);
 
-    for (const auto width : { 1191, 1012 })
+    for (const auto width : {1191, 1012})
     {
         editor->setSize (width, width * 700 / 1191);
         EXPECT_GT (comp.getIndexOfChildComponent (comp.writeDialog.get()),

@@ -14,8 +14,8 @@ namespace
 {
 constexpr int buttonStyle = 130;
 constexpr int menuButtonId = 6;
-constexpr const char* bankCaptions[] = { "BANK U1", "BANK U2", "BANK U3", "BANK U4",
-                                         "BANK F1", "BANK F2", "BANK F3", "BANK F4" };
+constexpr const char* bankCaptions[] = {"BANK U1", "BANK U2", "BANK U3", "BANK U4",
+                                        "BANK F1", "BANK F2", "BANK F3", "BANK F4"};
 } // namespace
 
 BankComp::BankComp (TesselAudioProcessor* processorToUse)
@@ -31,8 +31,8 @@ BankComp::BankComp (TesselAudioProcessor* processorToUse)
         return button;
     };
 
-    for (int b = 0; b < (int) bankButtons.size(); ++b)
-        bankButtons[(size_t) b] = addButton (bankCaptions[b], b);
+    for (int b = 0; b < (int)bankButtons.size(); ++b)
+        bankButtons[(size_t)b] = addButton (bankCaptions[b], b);
 
     fileButton = addButton ("FILE", menuButtonId);
     midiButton = addButton ("MIDI", menuButtonId);
@@ -93,7 +93,7 @@ MidiCntrState& BankComp::state() const noexcept
 
 QhsBut* BankComp::getBankButton (int bank) const noexcept
 {
-    return juce::isPositiveAndBelow (bank, (int) bankButtons.size()) ? bankButtons[(size_t) bank].get() : nullptr;
+    return juce::isPositiveAndBelow (bank, (int)bankButtons.size()) ? bankButtons[(size_t)bank].get() : nullptr;
 }
 
 QhsBut* BankComp::getCategoryButton (int index) const noexcept
@@ -106,7 +106,7 @@ void BankComp::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x66000000));
 
-    const juce::Rectangle<float> panel ((float) panelX, (float) panelY, (float) panelWidth, (float) panelHeight);
+    const juce::Rectangle<float> panel ((float)panelX, (float)panelY, (float)panelWidth, (float)panelHeight);
     g.setColour (juce::Colour (0xff212326));
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (0xffe4e4e4));
@@ -134,7 +134,7 @@ void BankComp::applyLayout (const MainCompLayout::ProgramList& layout)
         bankButtons[k]->setVisible (true);
     }
 
-    QhsBut* menuButtons[] = { fileButton.get(), midiButton.get(), presetsButton.get() };
+    QhsBut* menuButtons[] = {fileButton.get(), midiButton.get(), presetsButton.get()};
 
     for (size_t i = 0; i < 3; ++i)
     {
@@ -146,8 +146,8 @@ void BankComp::applyLayout (const MainCompLayout::ProgramList& layout)
 
     // Their visibility stays as built: 0 to 25 shown, the two spare ones hidden.
     for (int c = 0; c < categoryButtons.size(); ++c)
-        categoryButtons[c]->setupButton (layout.categoryButtons[(size_t) c].x, layout.categoryButtons[(size_t) c].y,
-                                         w, h, true);
+        categoryButtons[c]->setupButton (layout.categoryButtons[(size_t)c].x, layout.categoryButtons[(size_t)c].y, w, h,
+                                         true);
 
     okButton->setupButton (layout.okButton.x, layout.okButton.y, w, h, true);
     okButton->setVisible (true);
@@ -200,9 +200,9 @@ void BankComp::handleButtonChange (QhsBut* button)
         return;
     }
 
-    for (int b = 0; b < (int) bankButtons.size(); ++b)
+    for (int b = 0; b < (int)bankButtons.size(); ++b)
     {
-        if (button == bankButtons[(size_t) b].get())
+        if (button == bankButtons[(size_t)b].get())
         {
             // The same slot of the other bank goes into the edit buffer and to the synthesizer, then the list
             // shows the bank.
@@ -232,7 +232,7 @@ void BankComp::handleProgramCommand()
     const auto bank = programList->selectedBank;
     const auto program = programList->selectedProgram;
 
-    if (! juce::isPositiveAndBelow (bank, MidiCntrState::numBanks))
+    if (!juce::isPositiveAndBelow (bank, MidiCntrState::numBanks))
         return;
 
     auto& s = state();
@@ -241,7 +241,7 @@ void BankComp::handleProgramCommand()
     {
         case 91:
         {
-            if (! s.useLoadedData.load())
+            if (!s.useLoadedData.load())
             {
                 s.selectProgram (bank, program, true, true);
                 break;

@@ -30,11 +30,11 @@ void BankTransmitPacer::start (int kind, int bank)
 
 bool BankTransmitPacer::takeDue (juce::uint32 nowMs, int& bank, int& program)
 {
-    if (! running || sent >= getTotalDumps())
+    if (!running || sent >= getTotalDumps())
         return false;
 
     // Unsigned difference: right across a wrap of the counter.
-    if (sent > 0 && nowMs - lastSentMs < (juce::uint32) dumpIntervalMs)
+    if (sent > 0 && nowMs - lastSentMs < (juce::uint32)dumpIntervalMs)
         return false;
 
     bank = firstBank + sent / programsPerBank;
@@ -46,7 +46,7 @@ bool BankTransmitPacer::takeDue (juce::uint32 nowMs, int& bank, int& program)
 
 bool BankTransmitPacer::isFinished (juce::uint32 nowMs) const noexcept
 {
-    return running && sent >= getTotalDumps() && nowMs - lastSentMs >= (juce::uint32) dumpIntervalMs;
+    return running && sent >= getTotalDumps() && nowMs - lastSentMs >= (juce::uint32)dumpIntervalMs;
 }
 
 void BankTransmitPacer::stop() noexcept

@@ -53,12 +53,23 @@ void MainComp::handleProgramMenu (int menuCode)
 {
     switch (menuCode)
     {
-        case BankComp::programMenuCode:      showSlotMenu(); break;
-        case BankComp::presetsMenuCode:      showPresetsMenu(); break;
-        case BankComp::useLoadedDataCode:    toggleUseLoadedData(); break;
-        case BankComp::bankFileMenuCode:     showBankFileMenu(); break;
-        case BankComp::bankTransferMenuCode: showTransferMenu(); break;
-        default: break;
+        case BankComp::programMenuCode:
+            showSlotMenu();
+            break;
+        case BankComp::presetsMenuCode:
+            showPresetsMenu();
+            break;
+        case BankComp::useLoadedDataCode:
+            toggleUseLoadedData();
+            break;
+        case BankComp::bankFileMenuCode:
+            showBankFileMenu();
+            break;
+        case BankComp::bankTransferMenuCode:
+            showTransferMenu();
+            break;
+        default:
+            break;
     }
 }
 
@@ -84,7 +95,7 @@ void MainComp::showSlotMenu()
     const auto program = bankPage->programList->selectedProgram;
 
     // The row comes from the list; it is still bounded before it picks a bank.
-    if (! juce::isPositiveAndBelow (bank, MidiCntrState::numBanks) || ! juce::isPositiveAndBelow (program, 128))
+    if (!juce::isPositiveAndBelow (bank, MidiCntrState::numBanks) || !juce::isPositiveAndBelow (program, 128))
         return;
 
     juce::String name;
@@ -144,7 +155,7 @@ void MainComp::showSlotMenu()
 
         case 4:
         {
-            if (! fileMan.loadSingleProgram() || alive == nullptr || fileMan.resultProgram == nullptr)
+            if (!fileMan.loadSingleProgram() || alive == nullptr || fileMan.resultProgram == nullptr)
                 break;
 
             const auto record = fileMan.resultProgram->getRecord();
@@ -173,7 +184,7 @@ void MainComp::showPresetsMenu()
     const auto bank = state.currentBank.load();
 
     // Only a user bank listed as a bank takes presets.
-    if (bankPage->programList->listMode != 0 || ! juce::isPositiveAndBelow (bank, numUserBanks))
+    if (bankPage->programList->listMode != 0 || !juce::isPositiveAndBelow (bank, numUserBanks))
         return;
 
     juce::PopupMenu factory;
@@ -209,7 +220,7 @@ void MainComp::showPresetsMenu()
 void MainComp::toggleUseLoadedData()
 {
     auto& state = getMidiState();
-    state.useLoadedData = ! state.useLoadedData.load();
+    state.useLoadedData = !state.useLoadedData.load();
 
     // The switch shows the flag, also when two presses reached here as one message.
     if (bankPage != nullptr)
@@ -251,8 +262,8 @@ void MainComp::loadBankFile (int userBank)
 {
     juce::Component::SafePointer<MainComp> alive (this);
 
-    if (! fileMan.loadProgramBank() || alive == nullptr || fileMan.resultProgram == nullptr
-        || fileMan.resultProgram->dumpCount <= 0)
+    if (!fileMan.loadProgramBank() || alive == nullptr || fileMan.resultProgram == nullptr ||
+        fileMan.resultProgram->dumpCount <= 0)
         return;
 
     // The loader keeps at most one bank's dumps; the bank never grows past its 128 programs either way.
@@ -261,7 +272,7 @@ void MainComp::loadBankFile (int userBank)
     {
         const juce::ScopedLock sl (state.lock);
         const auto& dumps = fileMan.resultProgram->data;
-        state.banks[userBank]->loadSysexBank (dumps.begin(), (size_t) dumps.size());
+        state.banks[userBank]->loadSysexBank (dumps.begin(), (size_t)dumps.size());
     }
 
     if (bankPageShown)

@@ -21,7 +21,7 @@ void MainComp::showProgramListPage (bool open)
     if (bankPage == nullptr)
         return;
 
-    if (! open)
+    if (!open)
     {
         bankPage->setBounds (0, MainCompLayout::titleBarHeight, 10, 10);
         bankPage->setVisible (false);
@@ -97,7 +97,7 @@ void MainComp::showWriteDialog (bool open)
 {
     auto& state = getMidiState();
 
-    if (! open)
+    if (!open)
     {
         if (writeDialog == nullptr)
         {
@@ -154,7 +154,7 @@ void MainComp::showWriteDialog (bool open)
 
 bool MainComp::handleWriteDialogButton (QhsBut* button)
 {
-    if (! writeDialogOpen || writeDialog == nullptr || button == nullptr)
+    if (!writeDialogOpen || writeDialog == nullptr || button == nullptr)
         return false;
 
     if (button == writeDialog->writeButton.get())
@@ -179,7 +179,7 @@ void MainComp::writeProgram()
 
     // The synthesizer has user banks only: a factory destination (the dialog opened on F1 to F4 and no user
     // bank's row was chosen) is neither stored nor sent, and the dialog stays open for a user bank's row.
-    if (! writeDialog->destinationIsUserBank())
+    if (!writeDialog->destinationIsUserBank())
         return;
 
     auto& state = getMidiState();
@@ -201,7 +201,7 @@ void MainComp::writeProgram()
     if (state.portHandler != nullptr && state.portHandler->outputOpen.load())
     {
         const auto dump = DiradSysex::buildProgramDump (bank, program, record.bytes.data(), ProgramRecord::size);
-        state.portHandler->sendSysEx (dump.data(), (int) dump.size());
+        state.portHandler->sendSysEx (dump.data(), (int)dump.size());
     }
 
     showWriteDialog (false);

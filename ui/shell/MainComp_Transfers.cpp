@@ -38,8 +38,8 @@ void MainComp::startTransfer (int kind, int bank)
     const bool transmit = kind == transmitOneBank || kind == transmitAllBanks;
 
     // Only the kinds and user banks a transfer knows; and never a second transfer over a running one.
-    if ((! receive && ! transmit) || ! juce::isPositiveAndBelow (bank, numUserBanks)
-        || state.transferActive.load() || progressOverlay != nullptr)
+    if ((!receive && !transmit) || !juce::isPositiveAndBelow (bank, numUserBanks) || state.transferActive.load() ||
+        progressOverlay != nullptr)
         return;
 
     if (kind == receiveAllBanks || kind == transmitAllBanks)
@@ -81,7 +81,7 @@ void MainComp::startTransfer (int kind, int bank)
 
 void MainComp::advanceTransmit()
 {
-    if (! transmitPacer.isRunning())
+    if (!transmitPacer.isRunning())
         return;
 
     auto& state = getMidiState();
@@ -95,12 +95,12 @@ void MainComp::advanceTransmit()
 
     int bank = 0, program = 0;
 
-    if (! transmitPacer.takeDue (now, bank, program))
+    if (!transmitPacer.takeDue (now, bank, program))
         return;
 
     // Without an output (none chosen, or it went away meanwhile) nothing can be sent: the transmit ends
     // rather than counting up programs that never left.
-    if (state.portHandler == nullptr || ! state.portHandler->outputOpen.load())
+    if (state.portHandler == nullptr || !state.portHandler->outputOpen.load())
     {
         endTransfer();
         return;
@@ -123,7 +123,7 @@ void MainComp::sendProgramDump (int bank, int program)
         dump = DiradSysex::buildProgramDump (bank, program, record.bytes.data(), ProgramRecord::size);
     }
 
-    state.portHandler->sendSysEx (dump.data(), (int) dump.size());
+    state.portHandler->sendSysEx (dump.data(), (int)dump.size());
 }
 
 void MainComp::cancelTransfer()

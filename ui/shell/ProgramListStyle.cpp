@@ -4,7 +4,7 @@
 
 void ProgramListStyle::apply (QhsGrid& list)
 {
-    list.setColumnWidths ({ 50, 140, 100, 0 });
+    list.setColumnWidths ({50, 140, 100, 0});
     list.hitColumns = 2;
     list.rowHeight = rowHeight;
     list.fontHeight = 15;

@@ -13,7 +13,10 @@
 class TransferTick : private juce::Timer
 {
 public:
-    explicit TransferTick (std::function<void()> onTickToUse) : onTick (std::move (onTickToUse)) {}
+    explicit TransferTick (std::function<void()> onTickToUse)
+        : onTick (std::move (onTickToUse))
+    {
+    }
     ~TransferTick() override { stopTimer(); }
 
     /** Starts ticking every periodMs milliseconds (again from now when it already runs). */

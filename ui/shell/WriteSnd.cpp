@@ -21,7 +21,7 @@ constexpr int displayWidth = 180;
 constexpr int displayHeight = 43;
 constexpr int listTop = 87;
 constexpr int listWidth = 350;
-constexpr const char* bankCaptions[] = { "BANK U1", "BANK U2", "BANK U3", "BANK U4" };
+constexpr const char* bankCaptions[] = {"BANK U1", "BANK U2", "BANK U3", "BANK U4"};
 } // namespace
 
 WriteSnd::WriteSnd (MidiCntrState* stateToUse, int bank, int program, int category, const juce::String& name)
@@ -34,9 +34,9 @@ WriteSnd::WriteSnd (MidiCntrState* stateToUse, int bank, int program, int catego
 
     for (int b = 0; b < numUserBanks; ++b)
     {
-        bankButtons[(size_t) b] = std::make_unique<QhsBut> (bankCaptions[b], b, 135);
-        addAndMakeVisible (*bankButtons[(size_t) b]);
-        bankButtons[(size_t) b]->addListener (this);
+        bankButtons[(size_t)b] = std::make_unique<QhsBut> (bankCaptions[b], b, 135);
+        addAndMakeVisible (*bankButtons[(size_t)b]);
+        bankButtons[(size_t)b]->addListener (this);
     }
 
     writeButton = std::make_unique<QhsBut> ("WRITE", 999, 140);
@@ -92,15 +92,15 @@ juce::String WriteSnd::getName() const
 
 bool WriteSnd::destinationIsUserBank() const noexcept
 {
-    return juce::isPositiveAndBelow (getDestinationBank(), numUserBanks)
-           && juce::isPositiveAndBelow (getDestinationProgram(), numPrograms);
+    return juce::isPositiveAndBelow (getDestinationBank(), numUserBanks) &&
+           juce::isPositiveAndBelow (getDestinationProgram(), numPrograms);
 }
 
 ProgramRecord WriteSnd::buildProgram (const ProgramRecord& editBuffer) const
 {
     auto record = editBuffer;
     record.setName (getName());
-    record.bytes[(size_t) ProgramRecord::categoryByte] = (juce::uint8) (getCategory() & 0xff);
+    record.bytes[(size_t)ProgramRecord::categoryByte] = (juce::uint8) (getCategory() & 0xff);
     return record;
 }
 
@@ -114,7 +114,7 @@ void WriteSnd::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x55221e1f));
 
-    const juce::Rectangle<float> panel ((float) panelX, (float) panelY, (float) panelWidth, (float) panelHeight);
+    const juce::Rectangle<float> panel ((float)panelX, (float)panelY, (float)panelWidth, (float)panelHeight);
     g.setColour (juce::Colour (0xff212326));
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (0xffe4e4e4));
@@ -129,7 +129,7 @@ void WriteSnd::layoutControls (int width, int height)
 {
     const auto scale = state->uiScale.load();
 
-    panelX = (int) (33.0f * scale);
+    panelX = (int)(33.0f * scale);
     panelY = 2;
     panelWidth = width - 2 * panelX;
     panelHeight = height - 8;
@@ -138,7 +138,7 @@ void WriteSnd::layoutControls (int width, int height)
 
     for (int b = 0; b < numUserBanks; ++b)
     {
-        auto& button = *bankButtons[(size_t) b];
+        auto& button = *bankButtons[(size_t)b];
         button.setupButton (d - 100, 93 + 36 * b, buttonWidth, buttonHeight, true);
         button.setVisible (true);
     }
@@ -149,8 +149,8 @@ void WriteSnd::layoutControls (int width, int height)
     display->setVisible (true);
 
     // Whole rows only; a dialog too low for one row has an empty list.
-    const auto listHeight = juce::jmax (0, ((panelY + panelHeight - 103) / ProgramListStyle::rowHeight)
-                                               * ProgramListStyle::rowHeight);
+    const auto listHeight =
+        juce::jmax (0, ((panelY + panelHeight - 103) / ProgramListStyle::rowHeight) * ProgramListStyle::rowHeight);
     programList->setBounds (d, listTop, listWidth, listHeight);
     programList->setVisible (true);
 
@@ -177,7 +177,7 @@ void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         if (display->clickZone == 3)
             chooseCategory();
-        else if (display->clickZone == 2 && ! renameOpen)
+        else if (display->clickZone == 2 && !renameOpen)
             openRenameField();
     }
 }
@@ -188,7 +188,7 @@ void WriteSnd::chooseDestination()
     const auto program = programList->selectedProgram;
 
     // A list without rows reports nothing worth taking.
-    if (! juce::isPositiveAndBelow (bank, numBanks) || ! juce::isPositiveAndBelow (program, numPrograms))
+    if (!juce::isPositiveAndBelow (bank, numBanks) || !juce::isPositiveAndBelow (program, numPrograms))
         return;
 
     display->bank = bank;
@@ -239,7 +239,7 @@ void WriteSnd::handleButtonChange (QhsBut* button)
 
     for (int b = 0; b < numUserBanks; ++b)
     {
-        if (button == bankButtons[(size_t) b].get())
+        if (button == bankButtons[(size_t)b].get())
         {
             // Only the list follows; the destination stays until a row of this bank is clicked.
             programList->fillProgramList (0, b);
@@ -247,7 +247,7 @@ void WriteSnd::handleButtonChange (QhsBut* button)
         }
     }
 
-    if (! renameOpen || renameField == nullptr)
+    if (!renameOpen || renameField == nullptr)
         return;
 
     if (button == renameField->cancelButton)
