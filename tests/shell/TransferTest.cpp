@@ -478,3 +478,27 @@ TEST_F (TransferTest, ClosingTheEditorDuringASendStopsIt)
     EXPECT_FALSE (state().transferActive.load());
     EXPECT_EQ (mainComp().progressOverlay, nullptr);
 }
+
+TEST_F (TransferTest, CancelWhileTheSynthesizerAnswersAtFullSpeed)
+{
+    // The chain runs on the MIDI input thread as fast as the synthesizer answers; the cancel comes from the
+    // message thread in the middle of it. Once the cancel has returned, no further request is made.
+    mainComp().startTransfer (7, 0);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return synth.getReceivedBytes().size() >= 40; }, 5000));
+    mainComp().cancelTransfer();
+    const auto requestsAtCancel = synth.getReceivedBytes().size();
+
+    // A request already on its way may still be answered; its dump is an ordinary one and asks for nothing.
+    ASSERT_TRUE (synth.waitUntilIdle());
+    runMessageLoopFor (50);
+    ASSERT_TRUE (synth.waitUntilIdle());
+    const auto requests = synth.getReceivedBytes().size();
+    EXPECT_LE (requests, requestsAtCancel + 1);
+    EXPECT_LT (requests, 512u);
+
+    runMessageLoopFor (50);
+    EXPECT_EQ (synth.getReceivedBytes().size(), requests);
+    EXPECT_EQ (overlay(), nullptr);
+    EXPECT_FALSE (state().bulkReceive.load());
+    EXPECT_EQ (state().awaitedReceiveSlot.load(), -1);
+}
