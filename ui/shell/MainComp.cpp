@@ -7,8 +7,11 @@
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/shell/AboutPanel.h"
+#include "ui/shell/BankComp.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
+#include "ui/shell/TransferTick.h"
+#include "ui/shell/WriteSnd.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/FlashPanel.h"
 #include "ui/pages/SeqPanel.h"
@@ -57,6 +60,7 @@ MainComp::~MainComp()
     // No listener call can come any more; an update already on its way is dropped.
     cancelPendingUpdate();
     stopTimer();
+    transferTick.reset();
 
     // The children go in a fixed order: the title bar (with what it holds) first.
     menuButton.reset();
@@ -67,9 +71,12 @@ MainComp::~MainComp()
     editorPanel.reset();
     flashPanel.reset();
     seqPanel.reset();
+    bankPage.reset();
     keyboardStrip.reset();
+    writeDialog.reset();
     progressOverlay.reset();
     aboutPanel.reset();
+    clipboard.reset();
 
     // The library manager window is a desktop window of its own; its library page writes the library file
     // as it goes.
@@ -99,6 +106,13 @@ void MainComp::createChildren()
     // No transfer survives the closing of an earlier editor.
     state.transferActive = false;
     state.bulkReceive = false;
+    state.awaitedReceiveSlot = -1;
+
+    // The program-list page, hidden until it is shown.
+    bankPage = std::make_unique<BankComp> (processor);
+    addChildComponent (*bankPage);
+    bankPage->okButton->addListener (this);
+    bankPage->addChangeListener (this);
 
     // The program editor page, hidden until its owner is ready for it.
     editorPanel = std::make_unique<EditorPanel> (processor);
@@ -256,6 +270,9 @@ void MainComp::layoutChildren()
     const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, isSequencerExpanded());
     juce::ignoreUnused (height);
 
+    if (writeDialogOpen && writeDialog != nullptr)
+        writeDialog->layoutControls (width, keyboardTop - MainCompLayout::titleBarHeight);
+
     editorPanel->setBounds (pages.editorPage);
 
     if (pages.editorPageRescaled)
@@ -268,6 +285,9 @@ void MainComp::layoutChildren()
         editorPanel->setVisible (true);
 
     layoutSequencerPage (pages.sequencerPage, pages.sequencerPageShown, pages.sequencerPageHidden, s);
+
+    if (bankPageShown)
+        layoutProgramList (width, s, keyboardTop);
 }
 
 void MainComp::resized()

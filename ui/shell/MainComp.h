@@ -3,6 +3,7 @@
 #include "library/FileMan.h"
 #include "midi/MidiCntrStateListener.h"
 #include "midi/stateListener.h"
+#include "ui/shell/BankTransmitPacer.h"
 #include "ui/toolkit/WinMovCan.h"
 #include "ui/toolkit/qhsbutChangeListener.h"
 #include "ui/toolkit/qhsbutListener.h"
@@ -13,6 +14,8 @@ class AboutPanel;
 class DRD_Program;
 class AppBar;
 class AppSetBarBut;
+class BankComp;
+class DRD_Program;
 class EditorPanel;
 class FlashPanel;
 class KeyBrd;
@@ -24,6 +27,8 @@ class ProgBar;
 class QhsBut;
 class QhsLabel;
 class TesselAudioProcessor;
+class TransferTick;
+class WriteSnd;
 
 /**
     The one component that fills the editor window. It owns every page and dialog of the editor and the
@@ -212,6 +217,65 @@ public:
     void showConnectionCheck (bool open);
 
     //==============================================================================
+    // The program-list page and the write dialog (MainComp_ProgramPages.cpp)
+
+    /** The program-list page's own part of showing (its switch, its list on the current bank, the current
+        program's row selected and brought to the top as far as the list allows, visible) or hiding it. The
+        opener of code 103 sets the flag, the view and the layout around it. */
+    void showProgramListPage (bool open);
+
+    /** The program-list page's "OK" button, or nullptr while the page does not exist. */
+    QhsBut* getProgramListOkButton() const;
+
+    /** A change message from the program-list page: while the page is shown, handleProgramMenu with its
+        code. Returns true when the sender was the page. */
+    bool handleProgramListMessage (juce::ChangeBroadcaster* source);
+
+    /** Opens the write dialog on the current bank and program with the edit buffer's name and category, or
+        closes and deletes it; sets its flag. */
+    void showWriteDialog (bool open);
+
+    /** The write dialog's "WRITE" or "CANCEL" while the dialog is open: acts and returns true; false for any
+        other button. */
+    bool handleWriteDialogButton (QhsBut* button);
+
+    /** The write dialog's "WRITE": stores the edit buffer under the dialog's name and category into the
+        destination slot, sends it to the synthesizer as a program dump when an output is open, and closes
+        the dialog. A factory destination is refused: nothing is stored or sent and the dialog stays open. */
+    void writeProgram();
+
+    //==============================================================================
+    // The program menus and the clipboard (MainComp_ProgramMenu.cpp)
+
+    /** Acts on a MenuCode of the program-list page: 90 the program menu of the right-clicked row, 201 the
+        presets menu, 206 the "Use Loaded Data" switch, 890 the bank file menu, 891 the bank transfer menu.
+        Any other code does nothing. */
+    void handleProgramMenu (int menuCode);
+
+    /** Makes a copy of the edit buffer the clipboard program and refreshes every display
+        (MainComp_Clipboard.cpp). */
+    void copyProgram();
+
+    /** Stores the clipboard program into a bank slot (toBank) or the edit buffer; nothing while the
+        clipboard is empty (MainComp_Clipboard.cpp). */
+    void pasteProgram (bool toBank, int bank, int program);
+
+    //==============================================================================
+    // Bank transfers (MainComp_Transfers.cpp)
+
+    /** Starts a transfer of a TransferKind: 0 receive user bank 0-3, 7 receive all four, 100 transmit user
+        bank 0-3, 107 transmit all four. Shows the modal progress overlay. Nothing starts while a transfer
+        runs. A transmit without an open output sends nothing and ends at once. */
+    void startTransfer (int kind, int bank);
+
+    /** The overlay's "CANCEL": ends the running transfer at once; nothing is sent. */
+    void cancelTransfer();
+
+    /** One tick of a running transmit: sends the next program dump when it is due by the controller state's
+        millisecond counter, and ends the transmit after its last one. */
+    void advanceTransmit();
+
+    //==============================================================================
     // The library manager window (MainComp_Library.cpp)
 
     /** Builds the library manager window the first time; afterwards brings it to the front and shows it
@@ -273,6 +337,24 @@ public:
 
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
+
+    /** The program clipboard: null until the first copy. */
+    std::unique_ptr<DRD_Program> clipboard;
+
+    /** The program-list page, built with this component and only shown and hidden. */
+    std::unique_ptr<BankComp> bankPage;
+
+    /** The write dialog; null while closed. */
+    std::unique_ptr<WriteSnd> writeDialog;
+
+    /** What a running transmit sends next, and when. */
+    BankTransmitPacer transmitPacer;
+
+    /** Drives a running transmit; ticks only while one runs. */
+    std::unique_ptr<TransferTick> transferTick;
+
+    /** How often a running transmit looks at the clock. */
+    static constexpr int transferTickMs = 20;
 
     /** 97 editor view, 98 sequencer view. */
     int viewMode = 97;
@@ -337,6 +419,21 @@ private:
     void showChannel();
     void showStatus (const juce::String& text);
     void discardStaleEvents();
+
+    // Program-list page, write dialog, menus and transfers.
+    int pagesBottom() const noexcept;
+    void layoutProgramList (int width, float scale, int keyboardTop);
+    void fillClipboard (const juce::uint8* bytes, int numBytes);
+    void refillProgramList();
+    void showSlotMenu();
+    void showPresetsMenu();
+    void toggleUseLoadedData();
+    void showBankFileMenu();
+    void showTransferMenu();
+    void loadBankFile (int userBank);
+    void saveBankFile (int userBank);
+    void sendProgramDump (int bank, int program);
+    void endTransfer();
 
     // One handler per event type (MainComp_StateEvents.cpp).
     void controllerReceived (int controller, int value);

@@ -122,20 +122,8 @@ void MainComp::globalParameterChanged (int row)
 
 void MainComp::bulkTransferFinished()
 {
-    auto& state = getMidiState();
-    state.transferActive = false;
-    state.bulkReceive = false;
-    state.transferKind = -1;
-
-    if (progressOverlay != nullptr)
-    {
-        progressOverlay->setVisible (false);
-
-        if (progressOverlay->isCurrentlyModal (false))
-            progressOverlay->exitModalState (0);
-
-        progressOverlay.reset();
-    }
+    // The same end as a cancel; it also resets a transfer whose overlay is already gone.
+    endTransfer();
 }
 
 void MainComp::hostSelectedProgram()
@@ -162,7 +150,8 @@ void MainComp::bulkReceiveProgress (int bank, int program)
 
 void MainComp::programStored()
 {
-    // Only the program-list page's grid shows the banks' programs.
+    // Only the program-list page's list shows the banks' programs; it follows whether shown or not.
+    refillProgramList();
 }
 
 //==============================================================================
