@@ -74,6 +74,10 @@ juce::StringArray MIDI_scan::linesForGlobals (const juce::uint8* block, int size
 
 void MIDI_scan::timerCallback()
 {
+    // A check that has ended (given up, answered or clicked away) takes no further step.
+    if (! isTimerRunning())
+        return;
+
     if (midiState->globalsReceived.load())
     {
         finishWithAnswer();
