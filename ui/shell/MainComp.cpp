@@ -4,6 +4,8 @@
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
+#include "ui/shell/MIDI_Setup.h"
+#include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/pages/EditorPanel.h"
@@ -61,6 +63,11 @@ MainComp::~MainComp()
     appBar.reset();
     editorPanel.reset();
     keyboardStrip.reset();
+
+    // An open GLOBALS window and a running connection check go with the editor; the check's flag stays
+    // set, so the next editor opens none.
+    globalsWindow.reset();
+    connectionCheck.reset();
     progressOverlay.reset();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
@@ -251,6 +258,10 @@ void MainComp::layoutChildren()
 
     if (pages.editorPageShown)
         editorPanel->setVisible (true);
+
+    // The GLOBALS window covers the whole component below the title bar.
+    if (globalsWindowOpen && globalsWindow != nullptr)
+        globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, width, height);
 }
 
 void MainComp::resized()

@@ -12,6 +12,15 @@
 
 void MainComp::handleButtonCommand (int buttonId)
 {
+    // "MIDI" toggles the GLOBALS window, except while the write dialog is open.
+    if (buttonId == 77)
+    {
+        if (! writeDialogOpen)
+            showPopup (104, ! globalsWindowOpen, 0);
+
+        return;
+    }
+
     if (buttonId == MainCompLayout::editorView || buttonId == MainCompLayout::sequencerView)
     {
         viewMode = buttonId;
@@ -34,7 +43,10 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    juce::ignoreUnused (source);
+    if (handleGlobalsWindowMessage (source))
+        return;
+
+    handleConnectionCheckMessage (source);
 }
 
 void MainComp::windowToolClicked (WinMovCan* source, int command)
@@ -49,12 +61,8 @@ void MainComp::timerCallback()
 
 void MainComp::showPopup (int code, bool open, int autoCloseMs)
 {
-    juce::ignoreUnused (code, open, autoCloseMs);
-}
+    juce::ignoreUnused (autoCloseMs);
 
-void MainComp::showConnectionCheck (bool open)
-{
-    // Without a panel, a connection check left running by an earlier editor is only forgotten.
-    if (! open)
-        getMidiState().connectionCheckActive = false;
+    if (code == 104 && ! writeDialogOpen)
+        showGlobalsWindow (open);
 }

@@ -115,7 +115,7 @@ void MainComp::programParameterChanged (int parameter, int value)
 void MainComp::globalParameterChanged (int row)
 {
     // Only the GLOBALS window's global-settings editor shows single global parameters.
-    juce::ignoreUnused (row);
+    repaintGlobalSetting (row);
 }
 
 void MainComp::bulkTransferFinished()
@@ -144,11 +144,14 @@ void MainComp::hostSelectedProgram()
 void MainComp::globalDumpReceived()
 {
     showStatus (onlineText);
+    showGlobalsStatus (onlineText);
+    repaintGlobalsEditor();
 }
 
 void MainComp::globalDumpRequested()
 {
     showStatus (offlineText);
+    showGlobalsStatus (offlineText);
 }
 
 void MainComp::bulkReceiveProgress (int bank, int program)
