@@ -1,6 +1,7 @@
 #include "midi/EditorSettingsFile.h"
 
 #include "midi/SettingsFolder.h"
+#include "midi/SettingsFolderLock.h"
 
 namespace
 {
@@ -45,19 +46,41 @@ juce::StringArray EditorSettingsFile::createDefaults()
 
 juce::StringArray EditorSettingsFile::splitFields (const juce::String& text)
 {
+    // The markers are plain ASCII, which never occurs inside a longer UTF-8 sequence, so the scan runs over
+    // the text's bytes; positions compare as character positions would.
+    const auto* data = text.toRawUTF8();
+    const auto length = (std::ptrdiff_t) text.getNumBytesAsUTF8();
+
+    constexpr std::ptrdiff_t none = -1, notSearched = -2;
+
+    const auto find = [data, length] (std::ptrdiff_t from, char first, char second)
+    {
+        for (auto k = from; k + 1 < length; ++k)
+            if (data[k] == first && data[k + 1] == second)
+                return k;
+
+        return none;
+    };
+
+    // The last start and end marker found. A marker found at or after i is still the first at or after
+    // i (nothing lay between), so each is searched for anew only once the scan has passed it: every byte
+    // is looked at a bounded number of times, however the file is damaged.
+    std::ptrdiff_t s = notSearched, e = notSearched;
+    std::ptrdiff_t i = 0;
     juce::StringArray fields;
-    const int length = text.length();
-    int i = 0;
 
     while (i < length)
     {
-        const int s = text.indexOf (i, fieldStart);
-        const int e = text.indexOf (i, fieldEnd);
+        if (s != none && s < i)
+            s = find (i, '^', '|');
+
+        if (e != none && e < i)
+            e = find (i, '|', '^');
 
         if (s < 0 || e <= 0)
             break;
 
-        fields.add (e > s + 2 ? text.substring (s + 2, e) : juce::String());
+        fields.add (e > s + 2 ? juce::String::fromUTF8 (data + s + 2, (int) (e - s - 2)) : juce::String());
 
         // e is at or after i, so the scan always moves on.
         i = e + 1;
@@ -66,19 +89,9 @@ juce::StringArray EditorSettingsFile::splitFields (const juce::String& text)
     return fields;
 }
 
-bool EditorSettingsFile::read (juce::StringArray& elements, const juce::File& file)
+bool EditorSettingsFile::parse (const juce::MemoryBlock& content, juce::StringArray& elements)
 {
-    if (! file.existsAsFile())
-    {
-        setDefaults (elements);
-        write (elements, file);
-    }
-
-    juce::String text;
-    juce::MemoryBlock content;
-
-    if (SettingsFolder::readWholeFile (file, content, maxFileSize))
-        text = juce::String::createStringFromData (content.getData(), (int) content.getSize());
+    auto text = juce::String::createStringFromData (content.getData(), (int) content.getSize());
 
     if (text.length() < shortestUsableText)
         text.clear();
@@ -102,11 +115,93 @@ bool EditorSettingsFile::read (juce::StringArray& elements, const juce::File& fi
     return true;
 }
 
-bool EditorSettingsFile::write (const juce::StringArray& elements, const juce::File& file)
+EditorSettingsFile::ReadOutcome EditorSettingsFile::readFile (juce::StringArray& elements, const juce::File& file)
+{
+    juce::MemoryBlock content;
+    auto outcome = SettingsFolder::readFile (file, content, maxFileSize);
+
+    if (outcome == SettingsFolder::ReadOutcome::missing)
+    {
+        setDefaults (elements);
+        write (elements, file);
+        outcome = SettingsFolder::readFile (file, content, maxFileSize);
+    }
+
+    // A file that cannot be read, or one too large to be a list of ours, gives the defaults like any
+    // damaged file; the caller's writes leave it alone.
+    if (outcome == SettingsFolder::ReadOutcome::unreadable)
+    {
+        setDefaults (elements);
+        return ReadOutcome::unreadable;
+    }
+
+    return parse (content, elements) ? ReadOutcome::usable : ReadOutcome::damaged;
+}
+
+bool EditorSettingsFile::read (juce::StringArray& elements, const juce::File& file)
+{
+    return readFile (elements, file) == ReadOutcome::usable;
+}
+
+namespace
+{
+bool replaceWithList (const juce::StringArray& elements, const juce::File& file)
 {
     const auto text = joinSettingsFields (elements);
     const auto utf8 = text.toUTF8();
     return SettingsFolder::replaceFileWith (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
+}
+} // namespace
+
+bool EditorSettingsFile::write (const juce::StringArray& elements, const juce::File& file)
+{
+    const SettingsFolderLock lock (file.getParentDirectory());
+    return replaceWithList (elements, file);
+}
+
+bool EditorSettingsFile::differs (const juce::StringArray& elements, const juce::StringArray& saved)
+{
+    if (elements.size() > saved.size())
+        return true;
+
+    for (int i = 0; i < elements.size(); ++i)
+        if (elements[i] != saved[i])
+            return true;
+
+    return false;
+}
+
+bool EditorSettingsFile::writeChanges (const juce::StringArray& elements, const juce::StringArray& saved,
+                                       const juce::File& file)
+{
+    if (! differs (elements, saved))
+        return true;
+
+    // Held from reading what is on disk until the merged list has replaced it. Without the lock (another
+    // holder stuck, a file system without locks) the merge still goes ahead: a change of this instance is
+    // worth more than the small chance of a race.
+    const SettingsFolderLock lock (file.getParentDirectory());
+
+    juce::MemoryBlock content;
+    const auto outcome = SettingsFolder::readFile (file, content, maxFileSize);
+
+    if (outcome == SettingsFolder::ReadOutcome::unreadable)
+        return false;
+
+    juce::StringArray merged;
+
+    if (outcome == SettingsFolder::ReadOutcome::missing || ! parse (content, merged))
+    {
+        merged = elements;
+    }
+    else
+    {
+        for (int i = 0; i < elements.size(); ++i)
+            if (i >= saved.size() || elements[i] != saved[i])
+                setElement (merged, i, elements[i]);
+    }
+
+    return replaceWithList (merged, file);
 }
 
 void EditorSettingsFile::setElement (juce::StringArray& elements, int index, const juce::String& text)

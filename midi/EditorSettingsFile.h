@@ -55,20 +55,49 @@ public:
     /** Splits a file text into its fields. From position i = 0: s is the first "^|" at or after i, e the
         first "|^" at or after i; the scan stops when s is negative or e is 0 or less; otherwise the
         field is the text from s + 2 up to e (empty when e comes first) and the scan goes on from
-        e + 1 while that lies inside the text. Fields are not trimmed. */
+        e + 1 while that lies inside the text. Fields are not trimmed. Takes one pass over the text, so a
+        damaged file of any size is split at once. */
     static juce::StringArray splitFields (const juce::String& text);
+
+    /** What reading the file found. */
+    enum class ReadOutcome
+    {
+        usable,     ///< at least three fields: the list holds them
+        damaged,    ///< read, but too short or with fewer than three fields: the list holds the defaults
+        unreadable  ///< there but not readable, or far larger than any list written here: the list holds
+                    ///< the defaults, and the file is never to be replaced
+    };
 
     /** Reads the file into the list. A missing file (or a folder in its place) is first written with
         the defaults and then read back. A text that cannot be read, is shorter than 6 characters or
-        gives fewer than 3 fields yields the defaults in the list and a false result: the first-run
-        case, in which the file is not rewritten. Otherwise the list becomes the first 50 fields, filled
-        up with "0" to 50 elements, and the result is true. */
+        gives fewer than 3 fields yields the defaults in the list: the first-run case, in which reading
+        does not rewrite the file. Otherwise the list becomes the first 50 fields, filled up with "0" to
+        50 elements. */
+    static ReadOutcome readFile (juce::StringArray& elements, const juce::File& file = getFile());
+
+    /** readFile, true when the outcome is usable (false: the first-run case). */
     static bool read (juce::StringArray& elements, const juce::File& file = getFile());
+
+    /** The list that a file's bytes give (see readFile): true with the fields when there are at least
+        three, false with the defaults otherwise. */
+    static bool parse (const juce::MemoryBlock& content, juce::StringArray& elements);
 
     /** Writes the list (every element held, joined by joinSettingsFields) as the file's whole text,
         replacing the old file only once the new one is complete. Returns false when it could not be
         written; the old file then stays as it was. */
     static bool write (const juce::StringArray& elements, const juce::File& file = getFile());
+
+    /** Writes what changed since the list was last read or written: each element that differs from
+        `saved` is set in the list that the file holds now, re-read under the folder's lock, and that list
+        replaces the file; elements this instance did not change stay as another instance left them. When
+        the file is missing or damaged the whole list is written. Nothing changed: nothing is written.
+        Returns true when the file holds the changes (or there were none); false when it could not be
+        written or is there but cannot be read, which is never replaced. */
+    static bool writeChanges (const juce::StringArray& elements, const juce::StringArray& saved,
+                              const juce::File& file = getFile());
+
+    /** True when any element differs from `saved` or the list holds elements past its end. */
+    static bool differs (const juce::StringArray& elements, const juce::StringArray& saved);
 
     /** Sets one element; a list shorter than the index gets the text appended at its end instead. */
     static void setElement (juce::StringArray& elements, int index, const juce::String& text);
@@ -76,9 +105,9 @@ public:
     /** The decimal value of one element (leading blanks skipped); a missing element reads as 0. */
     static int elementValue (const juce::StringArray& elements, int index);
 
-    /** Largest file that reading accepts: far above any list written here, so only a damaged or
-        foreign file is refused (and treated as unreadable). */
-    static constexpr size_t maxFileSize = 1 << 20;
+    /** Largest file that reading accepts. A list written here takes well under one kilobyte, so only a
+        damaged or foreign file is refused: it is treated as unreadable and never replaced. */
+    static constexpr size_t maxFileSize = 16 * 1024;
 
 private:
     EditorSettingsFile() = delete;

@@ -4,6 +4,7 @@
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/PortSettingsFile.h"
 #include "midi/SettingsFolder.h"
+#include "midi/SettingsFolderLock.h"
 #include "midi/UserBankFile.h"
 #include "model/Bank_Program.h"
 #include "ui/toolkit/QhsResor.h"
@@ -39,12 +40,13 @@ MidiCntrState::~MidiCntrState()
     // arrive while they are being destroyed.
     portHandler.reset();
 
+    // Only what this instance changed goes back, merged into the files as other instances left them.
     if (initialised)
     {
         syncEditorSettings (1);
 
         if (banks.size() >= UserBankFile::numBanks)
-            UserBankFile::write (*banks[0], *banks[1], *banks[2], *banks[3], getStateDataFile());
+            UserBankFile::writeChanges (userBankBlock(), userBanksSaved, getStateDataFile());
     }
 
     {
@@ -66,6 +68,11 @@ void MidiCntrState::initialiseState()
 
 void MidiCntrState::initialiseState (bool hostIsLogicHost)
 {
+    // A write that a crash interrupted left its hidden copy behind; nothing else would ever remove it.
+    SettingsFolder::removeStaleTemporaries (SettingsFolder::getFolder(),
+                                            { EditorSettingsFile::fileName, PortSettingsFile::fileName,
+                                              getStateDataFile().getFileName() });
+
     // 1. The global parameter block: 100 zero bytes.
     {
         const juce::ScopedLock sl (lock);
@@ -136,6 +143,10 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
             userLatencyMs[i] = value (userElements[i]);
     }
 
+    // What the set-up put right (the channel, the latency elements) is kept at once, as a change of this
+    // instance, rather than at shut-down, where it would undo another instance's later choice.
+    syncEditorSettings (1);
+
     initialised = true;
 }
 
@@ -150,9 +161,15 @@ void MidiCntrState::loadBanks()
         banks.add (new Bank_Program (name));
 
     UserBankFile::read (getStateDataFile(), *banks[0], *banks[1], *banks[2], *banks[3]);
+    userBanksSaved = userBankBlock();
 
     for (int f = 0; f < 4; ++f)
         banks[4 + f]->loadFactoryBank (Bank_Program::factoryBankForUserBank (f));
+}
+
+juce::MemoryBlock MidiCntrState::userBankBlock() const
+{
+    return UserBankFile::createBlock (*banks[0], *banks[1], *banks[2], *banks[3]);
 }
 
 void MidiCntrState::reopenSavedPort (bool isInput)
@@ -272,9 +289,14 @@ void MidiCntrState::syncEditorSettings (int mode)
     const juce::ScopedLock sl (editorSettingsLock);
 
     if (mode == 0)
-        firstRun = ! EditorSettingsFile::read (editorSettings);
-    else
-        EditorSettingsFile::write (editorSettings);
+    {
+        firstRun = EditorSettingsFile::readFile (editorSettings) != EditorSettingsFile::ReadOutcome::usable;
+        editorSettingsSaved = editorSettings;
+    }
+    else if (EditorSettingsFile::writeChanges (editorSettings, editorSettingsSaved))
+    {
+        editorSettingsSaved = editorSettings;
+    }
 }
 
 void MidiCntrState::setDefaultEditorSettings()
@@ -329,25 +351,20 @@ void MidiCntrState::readPortSettings (int mode)
     if (file.isDirectory())
         return;
 
-    if (! SettingsFolder::isRegularFile (file))
-        writePortSettings();
+    juce::MemoryBlock bytes;
+    auto outcome = SettingsFolder::readFile (file, bytes, PortSettingsFile::maxFileSize);
 
-    if (! SettingsFolder::isRegularFile (file))
-        return;
-
-    if (mode != 0)
+    if (outcome == SettingsFolder::ReadOutcome::missing)
     {
         writePortSettings();
-        return;
+        outcome = SettingsFolder::readFile (file, bytes, PortSettingsFile::maxFileSize);
     }
 
-    juce::MemoryBlock bytes;
-
     // A file too large to be ours, or one that cannot be read, is left alone and changes nothing.
-    if (! SettingsFolder::readWholeFile (file, bytes, PortSettingsFile::maxFileSize))
+    if (outcome != SettingsFolder::ReadOutcome::read)
         return;
 
-    if (bytes.getSize() <= 2)
+    if (mode != 0 || bytes.getSize() <= 2)
     {
         writePortSettings();
         return;
@@ -367,8 +384,18 @@ void MidiCntrState::writePortSettings()
 
     portSettings.set (3, juce::String (portHandler != nullptr ? portHandler->sysExBufferMode : 0));
 
+    const auto file = getPortSettingsFile();
     const auto bytes = PortSettingsFile::compose (portSettings);
-    SettingsFolder::replaceFileWith (getPortSettingsFile(), bytes.getData(), bytes.getSize());
+    const SettingsFolderLock lock (file.getParentDirectory());
+
+    // A file that is there but cannot be read may be another user's: it is never replaced.
+    juce::MemoryBlock existing;
+
+    if (SettingsFolder::readFile (file, existing, PortSettingsFile::maxFileSize)
+        == SettingsFolder::ReadOutcome::unreadable)
+        return;
+
+    SettingsFolder::replaceFileWith (file, bytes.getData(), bytes.getSize());
 }
 
 void MidiCntrState::openDevice (bool isInput, int index)

@@ -55,8 +55,9 @@ public:
         the given layer. */
     explicit MidiCntrState (MidiDeviceLayer& layer);
 
-    /** Shut-down: closes the MIDI ports, writes the editor settings and the user banks into the settings
-        folder, then releases the banks and everything else. */
+    /** Shut-down: closes the MIDI ports, writes back the editor settings and the user-bank programs that
+        this instance changed (merged into the files as they are on disk then; nothing when nothing
+        changed), then releases the banks and everything else. */
     ~MidiCntrState() override;
 
     //==============================================================================
@@ -110,8 +111,11 @@ public:
     // Editor settings (the list of 50 texts of the editor-settings file)
 
     /** Mode 0 reads the editor-settings file into the list (a missing file is first written with the
-        defaults; a damaged one gives the defaults and sets the first-run flag); mode 1 writes the list to
-        the file. Safe from the message thread, the MIDI input thread and the shut-down at once. */
+        defaults; a damaged or unreadable one gives the defaults and sets the first-run flag); mode 1
+        writes the elements changed since the last read or write into the file as it is on disk now
+        (another instance's changes to other elements stay; nothing changed, nothing written; a file
+        that is there but cannot be read is never replaced). Safe from the message thread, the MIDI
+        input thread and the shut-down at once. */
     void syncEditorSettings (int mode);
 
     /** Fills the list with the 50 default elements. */
@@ -309,6 +313,10 @@ public:
     /** The 50 elements of the editor-settings file; guarded by editorSettingsLock. */
     juce::StringArray editorSettings;
 
+    /** The elements as they were last read from or written to the file: what differs from them is this
+        instance's change. Guarded by editorSettingsLock. */
+    juce::StringArray editorSettingsSaved;
+
     /** Largest value, display type and NRPN number of each program parameter and the map from a received
         NRPN number to a parameter; written during the set-up only, read without a lock afterwards. */
     ParameterTables parameterTables;
@@ -341,6 +349,10 @@ public:
 
     /** The eight banks U1 to U4, F1 to F4, by number 0 to 7. */
     juce::OwnedArray<Bank_Program> banks;
+
+    /** The user-bank file's bytes for U1 to U4 as the set-up loaded them: the programs that differ from
+        them at shut-down are this instance's changes. */
+    juce::MemoryBlock userBanksSaved;
     static constexpr int numBanks = 8;
 
     /** The working bank "Program Bank" with the edit buffer; set by the processor after the set-up and
@@ -387,6 +399,7 @@ private:
 
     void reopenSavedPort (bool isInput);
     void loadBanks();
+    juce::MemoryBlock userBankBlock() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
 };

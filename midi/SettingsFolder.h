@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/SettingsFolderLock.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -8,13 +10,18 @@
 
     Every file the system writes there is replaced as a whole: the new bytes go to a temporary sibling
     first and only a complete, flushed copy is moved over the old file, so a write that fails half-way
-    (full disk, crash, killed host) never loses what was there before.
+    (full disk, crash, killed host) never loses what was there before. The move is made durable by
+    syncing the folder after it. A file that is a symbolic link is replaced where the link points, so the
+    link stays. Something that is not a regular file (a folder, a pipe, a device) is never replaced.
 
     Every read is bounded: only regular files are read (never a folder, pipe or device) and only up to a
-    size limit, so a damaged or hostile file cannot make the reader block or run out of memory.
+    size limit, so a damaged or hostile file cannot make the reader block or run out of memory. A read
+    tells a missing file from one that is there but cannot be read: the latter is never to be replaced,
+    since it may hold what another user or another run kept there.
 
     Threads: any thread; the functions keep no state. Two threads writing the same file at once each
-    produce a complete file, the later move winning.
+    produce a complete file, the later move winning; writers that merge into what is on disk hold the
+    folder's lock (SettingsFolderLock).
 */
 class SettingsFolder
 {
@@ -27,15 +34,41 @@ public:
     static juce::File getFile (const juce::String& fileName);
 
     /** Replaces the file with the given bytes: a temporary sibling is written and flushed, then moved
-        over the file in one step. An empty block leaves an empty file. The file's folders are created.
-        Returns false, leaving any old file untouched, when the file is a folder or the copy could not
-        be written completely. */
+        over the file in one step and the move synced to disk. An empty block leaves an empty file. The
+        file's folders are created. A symbolic link is followed and its target replaced (keeping the
+        link); the new file keeps the old one's permissions. Returns false, leaving any old file untouched,
+        when something other than a regular file stands there or the copy could not be written
+        completely. */
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
+
+    /** What a read found at a path. */
+    enum class ReadOutcome
+    {
+        read,       ///< a regular file, read
+        missing,    ///< nothing there: no file, a link to nothing, or a folder (which is never read)
+        unreadable  ///< something is there but could not be read: a pipe or device, a file over the size
+                    ///< limit, one without permission or one whose reading failed
+    };
+
+    /** Reads the file into the block. A regular file of at most maxBytes bytes is read whole; a longer one
+        counts as unreadable, unless cutAtLimit is set: then its first maxBytes bytes are read. The block is
+        left empty unless the result is ReadOutcome::read. */
+    static ReadOutcome readFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes,
+                                 bool cutAtLimit = false);
 
     /** Reads the whole file into the block when it is a regular file of at most maxBytes bytes.
         Returns false and leaves the block empty otherwise (missing, folder, special file, too big,
         unreadable). */
     static bool readWholeFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes);
+
+    /** Removes the hidden temporary copies that a write interrupted by a crash left beside the named files
+        of the folder. Done only while holding the folder's lock, so no write in progress loses its copy;
+        when the lock cannot be had within lockTimeoutMs nothing is removed. */
+    static void removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
+                                        int lockTimeoutMs = SettingsFolderLock::defaultTimeoutMs);
+
+    /** True when the name is that of a hidden temporary copy made while replacing the named file. */
+    static bool isTemporaryCopyName (const juce::String& name, const juce::String& fileName);
 
     /** True when the path names a regular file (symbolic links followed), not a folder or device. */
     static bool isRegularFile (const juce::File& file);

@@ -1,7 +1,9 @@
 #include "midi/UserBankFile.h"
 
 #include "midi/SettingsFolder.h"
+#include "midi/SettingsFolderLock.h"
 #include "model/Bank_Program.h"
+#include "model/ProgramRecord.h"
 
 namespace
 {
@@ -41,25 +43,87 @@ juce::MemoryBlock UserBankFile::createBlock (const Bank_Program& u1, const Bank_
 bool UserBankFile::write (const Bank_Program& u1, const Bank_Program& u2, const Bank_Program& u3,
                           const Bank_Program& u4, const juce::File& file)
 {
+    const SettingsFolderLock lock (file.getParentDirectory());
     return writeBlockToFile (createBlock (u1, u2, u3, u4), file);
+}
+
+SettingsFolder::ReadOutcome UserBankFile::readContent (const juce::File& file, juce::MemoryBlock& content)
+{
+    // A longer file is fine: only the banks at its start are read.
+    return SettingsFolder::readFile (file, content, (size_t) contentNeeded, true);
 }
 
 juce::MemoryBlock UserBankFile::readContent (const juce::File& file)
 {
     juce::MemoryBlock content;
-
-    if (! SettingsFolder::isRegularFile (file))
-        return content;
-
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk())
-        stream.readIntoMemoryBlock (content, contentNeeded);
-
-    if (stream.getStatus().failed())
-        content.reset();
-
+    readContent (file, content);
     return content;
+}
+
+juce::MemoryBlock UserBankFile::blockForContent (const juce::MemoryBlock& content)
+{
+    Bank_Program u1 ("U1"), u2 ("U2"), u3 ("U3"), u4 ("U4");
+    loadBanks (content, u1, u2, u3, u4);
+    return createBlock (u1, u2, u3, u4);
+}
+
+namespace
+{
+bool programDiffers (const juce::MemoryBlock& a, const juce::MemoryBlock& b, size_t offset)
+{
+    return std::memcmp (static_cast<const char*> (a.getData()) + offset,
+                        static_cast<const char*> (b.getData()) + offset, (size_t) ProgramRecord::size) != 0;
+}
+
+constexpr int programsInFile = UserBankFile::numBanks * UserBankFile::bankSize / ProgramRecord::size;
+
+size_t programOffset (int program)
+{
+    return (size_t) (UserBankFile::headerLength + program * ProgramRecord::size);
+}
+} // namespace
+
+int UserBankFile::countChangedPrograms (const juce::MemoryBlock& current, const juce::MemoryBlock& saved)
+{
+    if (current.getSize() != (size_t) fileSize || saved.getSize() != (size_t) fileSize)
+        return programsInFile;
+
+    int changed = 0;
+
+    for (int p = 0; p < programsInFile; ++p)
+        if (programDiffers (current, saved, programOffset (p)))
+            ++changed;
+
+    return changed;
+}
+
+bool UserBankFile::writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
+                                 const juce::File& file)
+{
+    if (current.getSize() != (size_t) fileSize)
+        return false;
+
+    if (countChangedPrograms (current, saved) == 0)
+        return true;
+
+    // Held from reading what is on disk until the merged banks have replaced it; without it (another
+    // holder stuck, a file system without locks) the merge still goes ahead rather than lose the changes.
+    const SettingsFolderLock lock (file.getParentDirectory());
+
+    juce::MemoryBlock content;
+
+    if (readContent (file, content) == SettingsFolder::ReadOutcome::unreadable)
+        return false;
+
+    auto merged = blockForContent (content);
+    const bool comparable = saved.getSize() == (size_t) fileSize;
+
+    for (int p = 0; p < programsInFile; ++p)
+        if (! comparable || programDiffers (current, saved, programOffset (p)))
+            merged.copyFrom (static_cast<const char*> (current.getData()) + programOffset (p),
+                             (int) programOffset (p), (size_t) ProgramRecord::size);
+
+    return writeBlockToFile (merged, file);
 }
 
 void UserBankFile::loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

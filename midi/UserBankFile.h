@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/SettingsFolder.h"
+
 #include <juce_core/juce_core.h>
 
 class Bank_Program;
@@ -14,6 +16,8 @@ class Bank_Program;
     programs it lacks come from those factory banks. Nothing past the banks' 131,086 bytes is read.
 
     Writing replaces the file only once the new one is complete, so a failed write keeps the old banks.
+    Several instances share the file: each writes back only the programs it changed, merged into the file
+    as it is on disk then, and a file that is there but cannot be read is never replaced.
 
     Threads: called by the MIDI controller state's set-up and shut-down (the thread that creates and
     destroys the processor); it keeps no state.
@@ -35,14 +39,32 @@ public:
     static juce::MemoryBlock createBlock (const Bank_Program& u1, const Bank_Program& u2,
                                           const Bank_Program& u3, const Bank_Program& u4);
 
-    /** Writes the four banks to the file, replacing the old one only once the new one is complete.
-        Returns false, keeping the old file, when it could not be written. */
+    /** Writes the four banks to the file, replacing the old one only once the new one is complete (under
+        the folder's lock). Returns false, keeping the old file, when it could not be written. */
     static bool write (const Bank_Program& u1, const Bank_Program& u2, const Bank_Program& u3,
                        const Bank_Program& u4, const juce::File& file);
 
     /** Reads the file's content: at most the 131,086 bytes that hold the banks, from a regular file.
         A missing or unreadable file gives an empty block. */
     static juce::MemoryBlock readContent (const juce::File& file);
+
+    /** The same, telling a missing file from one that is there but cannot be read. */
+    static SettingsFolder::ReadOutcome readContent (const juce::File& file, juce::MemoryBlock& content);
+
+    /** The file's bytes (see createBlock) for the banks that a content gives (see loadBanks). */
+    static juce::MemoryBlock blockForContent (const juce::MemoryBlock& content);
+
+    /** How many programs of the four banks differ between two blocks made by createBlock. */
+    static int countChangedPrograms (const juce::MemoryBlock& current, const juce::MemoryBlock& saved);
+
+    /** Writes back the programs in which `current` differs from `saved` (both made by createBlock): the file
+        is re-read under the folder's lock, those programs replace its own, and the result replaces the
+        file; every other program stays as another instance left it. A missing file counts as the factory
+        banks that reading it would give. Nothing changed: nothing is written. Returns true when the file
+        holds the changes (or there were none); false when it could not be written or is there but cannot
+        be read, which is never replaced. */
+    static bool writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
+                              const juce::File& file);
 
     /** Fills the four user banks from a content (see the class notes). */
     static void loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

@@ -2,7 +2,8 @@
 //
 // Input layout: the first byte sets the transfer state the stream meets (bit 0 bulk receive, bit 1 transfer
 // active, bit 2 all four banks instead of one, bit 3 the connection check, bit 4 how the rest is cut into
-// messages); the rest is the stream.
+// messages, bit 5 each SysEx message first reported in part, as a device service reports a long one while it
+// arrives); the rest is the stream.
 // - Stream cutting (bit 4 clear): as a wire carries it: channel messages by their status byte with running
 //   status, real-time bytes on their own, SysEx up to its F7 or the next status byte, and data bytes without
 //   a status as a message of their own (the continuation of a SysEx a service split); the last message may
@@ -12,6 +13,12 @@
 //
 // After each input the state must hold its invariants: the SysEx accumulator within its limit, the global
 // block at 100 bytes, every bank at most 128 programs, a 256-byte edit buffer and a current bank of 0-7.
+//
+// The controller state is built once; before each input only what an input can change is put back (the
+// decoder's state, the flags, the global block, the banks and the edit buffer), so every input meets the
+// same state and costs only its own decoding. Time runs as on a wire, one millisecond per message, and the
+// notes waiting for the host are taken every ten messages, as a host's audio callback takes them every
+// block: a long input meets the note buffer a running host would leave, not one that only ever grows.
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/MidiCntrState.h"
@@ -22,6 +29,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -29,6 +37,7 @@ struct Harness
 {
     Harness()
     {
+        state->millisecondCounter = [this] { return clockMs; };
         state->initialiseState (false);
         state->workingBank = std::make_unique<Bank_Program> ("Program Bank");
         state->workingBank->initWithDefaultProgram();
@@ -38,6 +47,46 @@ struct Harness
         const auto index = state->portHandler->getAvailableNames (false).indexOf ("FUZZ SINK");
         state->portHandler->updateDeviceList (false);
         state->openDevice (false, index);
+
+        for (auto* bank : state->banks)
+            savedBanks.add (bank->bank);
+
+        savedEditBuffer = state->workingBank->editBuffer;
+    }
+
+    /** Puts back what an input can change, so that each input meets the state as it was built. */
+    void reset (juce::uint8 flags)
+    {
+        auto& s = *state;
+        const juce::ScopedLock sl (s.lock);
+
+        s.sysExAccumulator.clearQuick();
+        s.incomingNrpnNumberLsb = 0;
+        s.incomingNrpnNumberMsb = 0;
+        s.incomingNrpnValueLsb = 0;
+        s.incomingNrpnValueMsb = 0;
+        s.currentBank = 0;
+        s.currentProgram = 0;
+        s.globalsReceived = false;
+        s.globalParameters.fillWith (0);
+        s.bulkReceive = (flags & 1) != 0;
+        s.transferActive = (flags & 2) != 0;
+        s.transferKind = (flags & 4) != 0 ? 7 : 0;
+        s.connectionCheckActive = (flags & 8) != 0;
+
+        // Only a bank that a dump wrote is copied back: most inputs leave every bank alone.
+        for (int b = 0; b < s.banks.size(); ++b)
+            restore (s.banks[b]->bank, savedBanks.getReference (b));
+
+        restore (s.workingBank->editBuffer, savedEditBuffer);
+    }
+
+    static void restore (juce::Array<juce::uint8>& bytes, const juce::Array<juce::uint8>& saved)
+    {
+        if (bytes.size() != saved.size())
+            bytes = saved;
+        else if (std::memcmp (bytes.begin(), saved.begin(), (size_t) saved.size()) != 0)
+            std::memcpy (bytes.begin(), saved.begin(), (size_t) saved.size());
     }
 
     ~Harness()
@@ -50,7 +99,15 @@ struct Harness
     tessel::test::InProcessMidi midi;
     tessel::test::InProcessMidi::Installed use { midi };
     std::unique_ptr<MidiCntrState> state { std::make_unique<MidiCntrState> (midi) };
+    juce::Array<juce::Array<juce::uint8>> savedBanks;
+    juce::Array<juce::uint8> savedEditBuffer;
+    bool reportPartialSysEx = false;
+    juce::uint32 clockMs = 0;
+    int messagesDelivered = 0;
 };
+
+/** Messages that arrive within one block of the host's audio callback. */
+constexpr int hostBlockMessages = 10;
 
 Harness& harness()
 {
@@ -60,8 +117,23 @@ Harness& harness()
 
 void deliver (MidiCntrState& state, const juce::uint8* bytes, int length)
 {
-    if (length > 0)
-        state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, length));
+    if (length <= 0)
+        return;
+
+    // A service reports the first part of a long SysEx message while the rest is still arriving.
+    if (harness().reportPartialSysEx && bytes[0] == 0xf0 && length > 2)
+        state.handlePartialSysexMessage (nullptr, bytes, length / 2, 0.0);
+
+    state.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, length));
+
+    auto& h = harness();
+    ++h.clockMs;
+
+    if (++h.messagesDelivered % hostBlockMessages == 0)
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.hostNoteBuffer.clear();
+    }
 }
 
 int channelMessageLength (juce::uint8 status) noexcept
@@ -204,26 +276,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    auto& state = *harness().state;
+    auto& h = harness();
+    auto& state = *h.state;
     const auto flags = data[0];
     const auto* stream = static_cast<const juce::uint8*> (data + 1);
     const auto length = (int) juce::jmin (size - 1, (size_t) 1 << 16);
 
-    {
-        // Each input starts from the same decoder state.
-        const juce::ScopedLock sl (state.lock);
-        state.sysExAccumulator.clearQuick();
-        state.incomingNrpnNumberLsb = 0;
-        state.incomingNrpnNumberMsb = 0;
-        state.incomingNrpnValueLsb = 0;
-        state.incomingNrpnValueMsb = 0;
-        state.currentBank = 0;
-        state.currentProgram = 0;
-        state.bulkReceive = (flags & 1) != 0;
-        state.transferActive = (flags & 2) != 0;
-        state.transferKind = (flags & 4) != 0 ? 7 : 0;
-        state.connectionCheckActive = (flags & 8) != 0;
-    }
+    h.reset (flags);
+    h.reportPartialSysEx = (flags & 32) != 0;
 
     if ((flags & 16) != 0)
         feedChunks (state, stream, length);

@@ -3,6 +3,12 @@
 #include "midi/EditorSettingsFile.h"
 #include "midi/SettingsFolder.h"
 
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <sys/stat.h>
+
 namespace
 {
 juce::String defaultFileText()
@@ -188,5 +194,172 @@ TEST (EditorSettingsFile, ElementHelpersAppendAndReadMissingElementsAsZero)
     EXPECT_EQ (EditorSettingsFile::elementValue (elements, 2), 1);
     EXPECT_EQ (EditorSettingsFile::elementValue (elements, 42), 0);
     EXPECT_EQ (EditorSettingsFile::elementValue (elements, -3), 0);
+}
+
+//==============================================================================
+/** The scan rule as written, searching afresh from i for both markers at every step. */
+std::vector<std::string> splitByTheRule (const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t i = 0;
+
+    while (i < text.size())
+    {
+        const auto s = text.find ("^|", i);
+        const auto e = text.find ("|^", i);
+
+        if (s == std::string::npos || e == std::string::npos || e == 0)
+            break;
+
+        fields.push_back (e > s + 2 ? text.substr (s + 2, e - s - 2) : std::string());
+        i = e + 1;
+    }
+
+    return fields;
+}
+
+TEST (EditorSettingsFile, TheOnePassSplitKeepsTheScanRule)
+{
+    // Short texts made mostly of marker characters meet every order of starts, ends and overlaps
+    // ("^|^", "|^|"); the multi-byte letter checks that positions stay whole characters.
+    const char* const pieces[] = { "^", "|", "a", "\xc3\xa9", "^|", "|^" };
+    std::mt19937 random (1234);
+
+    for (int round = 0; round < 5000; ++round)
+    {
+        std::string text;
+        const auto length = random() % 24;
+
+        for (size_t k = 0; k < length; ++k)
+            text += pieces[random() % std::size (pieces)];
+
+        juce::StringArray expected;
+
+        for (const auto& field : splitByTheRule (text))
+            expected.add (juce::String::fromUTF8 (field.data(), (int) field.size()));
+
+        ASSERT_EQ (EditorSettingsFile::splitFields (juce::String::fromUTF8 (text.data(), (int) text.size())), expected)
+            << text;
+    }
+}
+
+TEST (EditorSettingsFile, ADamagedTextOfAnyLengthIsSplitAtOnce)
+{
+    // Every field ends before the one start marker at the very end: the old scan searched the whole text
+    // for it at each of the ten thousand fields.
+    std::string text;
+
+    for (int i = 0; i < 10000; ++i)
+        text += "a|^";
+
+    text += "^|";
+
+    const auto fields = EditorSettingsFile::splitFields (juce::String (text));
+    ASSERT_EQ (fields.size(), 10000);
+    EXPECT_TRUE (fields[0].isEmpty());
+    EXPECT_TRUE (fields[9999].isEmpty());
+}
+
+struct RefusedCase
+{
+    const char* name;
+    std::function<void (const juce::File&)> make;
+};
+
+TEST (EditorSettingsFile, AFileThatCannotBeReadGivesTheDefaultsAndIsLeftAlone)
+{
+    const auto goodText = joinSettingsFields (EditorSettingsFile::createDefaults());
+
+    const RefusedCase cases[] = {
+        { "a damaged megabyte", [] (const juce::File& file)
+          {
+              juce::MemoryBlock junk (1 << 20);
+
+              for (size_t i = 0; i < junk.getSize(); ++i)
+                  junk[i] = "a|^^|"[i % 5];
+
+              file.replaceWithData (junk.getData(), junk.getSize());
+          } },
+        { "a good list with a long damaged tail", [goodText] (const juce::File& file)
+          { file.replaceWithText (goodText + juce::String::repeatedString ("x", EditorSettingsFile::maxFileSize)); } },
+        { "a pipe", [] (const juce::File& file) { ::mkfifo (file.getFullPathName().toRawUTF8(), 0644); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = EditorSettingsFile::getFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        file.deleteFile();
+        c.make (file);
+        const auto before = SettingsFolder::isRegularFile (file) ? file.loadFileAsString() : juce::String();
+
+        juce::StringArray elements;
+        EXPECT_EQ (EditorSettingsFile::readFile (elements), EditorSettingsFile::ReadOutcome::unreadable) << c.name;
+        EXPECT_EQ (elements, EditorSettingsFile::createDefaults()) << c.name;
+
+        // A change is never written over it.
+        auto changed = elements;
+        changed.set (EditorSettingsFile::midiChannel, "9");
+        EXPECT_FALSE (EditorSettingsFile::writeChanges (changed, elements)) << c.name;
+
+        if (SettingsFolder::isRegularFile (file))
+            EXPECT_EQ (file.loadFileAsString(), before) << c.name;
+        else
+            EXPECT_TRUE (std::filesystem::is_fifo (file.getFullPathName().toStdString())) << c.name;
+    }
+}
+
+struct MergeCase
+{
+    const char* name;
+    std::function<void (const juce::File&)> onDisk; ///< what another instance left
+    juce::StringArray expected;                     ///< elements 42, 44 and 47 afterwards
+};
+
+TEST (EditorSettingsFile, OnlyChangedElementsAreMergedIntoTheFileOnDisk)
+{
+    const auto defaults = EditorSettingsFile::createDefaults();
+    auto withOthers = defaults;
+    withOthers.set (EditorSettingsFile::clockOn, "1");     // the other instance switched the clock on
+    withOthers.set (EditorSettingsFile::midiChannel, "3"); // and chose channel 3 before we chose ours
+
+    const MergeCase cases[] = {
+        { "another instance's list", [withOthers] (const juce::File&) { EditorSettingsFile::write (withOthers); },
+          { "7", "1", "0" } },
+        { "no file", [] (const juce::File& file) { file.deleteFile(); }, { "7", "0", "0" } },
+        { "a damaged file", [] (const juce::File& file) { file.replaceWithText ("^|x|^"); }, { "7", "0", "0" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = EditorSettingsFile::getFile();
+        ASSERT_TRUE (EditorSettingsFile::write (defaults));
+
+        auto elements = defaults;
+        elements.set (EditorSettingsFile::midiChannel, "7");
+        c.onDisk (file);
+
+        ASSERT_TRUE (EditorSettingsFile::writeChanges (elements, defaults)) << c.name;
+
+        juce::StringArray onDisk;
+        ASSERT_TRUE (EditorSettingsFile::read (onDisk)) << c.name;
+        EXPECT_EQ (juce::StringArray (onDisk[42], onDisk[44], onDisk[47]), c.expected) << c.name;
+        EXPECT_EQ (onDisk.size(), 50) << c.name;
+    }
+}
+
+TEST (EditorSettingsFile, NothingChangedWritesNothing)
+{
+    const auto file = EditorSettingsFile::getFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("^|another|^^|instance's|^^|list|^"));
+
+    const auto elements = EditorSettingsFile::createDefaults();
+    EXPECT_TRUE (EditorSettingsFile::writeChanges (elements, elements));
+    EXPECT_EQ (file.loadFileAsString(), "^|another|^^|instance's|^^|list|^");
+
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_TRUE (EditorSettingsFile::writeChanges (elements, elements));
+    EXPECT_FALSE (file.exists());
 }
 } // namespace

@@ -7,7 +7,10 @@
 #include "model/Bank_Program.h"
 
 #include <csignal>
+#include <filesystem>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -181,5 +184,80 @@ TEST (UserBankFile, AnInterruptedWriteLeavesTheOldBanksIntact)
 
     for (int b = 0; b < 4; ++b)
         EXPECT_EQ (loaded.all[b]->bank, old.all[b]->bank) << "U" << b + 1;
+}
+
+//==============================================================================
+ProgramRecord recordNamed (const char* name)
+{
+    Bank_Program bank ("one");
+    bank.initWithDefaultProgram();
+    bank.setProgramName (0, name);
+    return bank.programAt (0);
+}
+
+TEST (UserBankFile, OnlyChangedProgramsAreMergedIntoTheFileOnDisk)
+{
+    UserBanks mine;
+    mine.fill (8);
+    const auto saved = UserBankFile::createBlock (mine.u1, mine.u2, mine.u3, mine.u4);
+
+    // Meanwhile another instance wrote its own banks, U1 program 3 among its changes.
+    UserBanks theirs;
+    theirs.fill (9);
+    ASSERT_TRUE (theirs.write (getStateDataFile()));
+
+    mine.u3.setProgramData (100, recordNamed ("Mine").bytes.data(), 256);
+    const auto current = UserBankFile::createBlock (mine.u1, mine.u2, mine.u3, mine.u4);
+    EXPECT_EQ (UserBankFile::countChangedPrograms (current, saved), 1);
+
+    ASSERT_TRUE (UserBankFile::writeChanges (current, saved, getStateDataFile()));
+
+    UserBanks loaded;
+    loaded.read (getStateDataFile());
+    EXPECT_EQ (loaded.u3.programAt (100), recordNamed ("Mine"));
+    EXPECT_EQ (loaded.u3.programAt (99), theirs.u3.programAt (99));
+    EXPECT_EQ (loaded.u1.bank, theirs.u1.bank);
+    EXPECT_EQ (loaded.u4.bank, theirs.u4.bank);
+}
+
+TEST (UserBankFile, AMissingFileTakesTheChangesOverTheFactoryBanks)
+{
+    UserBanks mine;
+    mine.read (getStateDataFile()); // the factory banks, as a first start finds them
+    const auto saved = UserBankFile::createBlock (mine.u1, mine.u2, mine.u3, mine.u4);
+
+    EXPECT_TRUE (UserBankFile::writeChanges (saved, saved, getStateDataFile()));
+    EXPECT_FALSE (getStateDataFile().exists()) << "nothing changed: nothing written";
+
+    mine.u2.setProgramData (7, recordNamed ("Seven").bytes.data(), 256);
+    ASSERT_TRUE (UserBankFile::writeChanges (UserBankFile::createBlock (mine.u1, mine.u2, mine.u3, mine.u4), saved,
+                                             getStateDataFile()));
+
+    UserBanks loaded;
+    loaded.read (getStateDataFile());
+    EXPECT_EQ (loaded.u2.programAt (7), recordNamed ("Seven"));
+    EXPECT_EQ (loaded.u2.programAt (8), factoryProgram (1, 8));
+    EXPECT_EQ (loaded.u1.bank, factoryBytes (0));
+}
+
+TEST (UserBankFile, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const auto file = getStateDataFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::MemoryBlock content;
+    EXPECT_EQ (UserBankFile::readContent (file, content), SettingsFolder::ReadOutcome::unreadable);
+
+    UserBanks banks;
+    banks.fill (10);
+    banks.read (file);
+    expectFactoryBanks (banks, "a pipe in its place");
+
+    const auto saved = UserBankFile::createBlock (banks.u1, banks.u2, banks.u3, banks.u4);
+    banks.u1.setProgramName (0, "Changed");
+    EXPECT_FALSE (UserBankFile::writeChanges (UserBankFile::createBlock (banks.u1, banks.u2, banks.u3, banks.u4),
+                                              saved, file));
+    EXPECT_TRUE (std::filesystem::is_fifo (file.getFullPathName().toStdString()));
 }
 } // namespace

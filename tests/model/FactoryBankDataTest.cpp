@@ -176,4 +176,26 @@ TEST (FactoryBankData, EverySoundSurvivesADumpAndItsReturn)
         EXPECT_EQ (program.name, r.getName()) << where;
     });
 }
+
+/** 64-bit FNV-1a: enough to notice any changed byte; nothing here needs a cryptographic digest. */
+juce::uint64 digestOf (const juce::uint8* data, int size)
+{
+    juce::uint64 hash = 0xcbf29ce484222325ULL;
+
+    for (int i = 0; i < size; ++i)
+    {
+        hash ^= data[i];
+        hash *= 0x100000001b3ULL;
+    }
+
+    return hash;
+}
+
+TEST (FactoryBankData, TheSameSourcesBuildTheSameSounds)
+{
+    // The sounds are designed at build time. Every compiler that builds this test (gcc for the release
+    // build, clang for the sanitizer builds) must have designed exactly these bytes; a deliberate change to
+    // the sound designer or its voice table changes this value with it.
+    EXPECT_EQ (digestOf (FactoryBankData::getData(), FactoryBankData::getSize()), 0xe5f7309ed2eaa87bULL);
+}
 } // namespace

@@ -21,6 +21,7 @@ public:
     {
         std::vector<int> ids;
         juce::StringArray texts;
+        std::vector<bool> ticked;
     };
 
     /** Answers the next menu with this item id (0 dismisses it). */
@@ -53,6 +54,7 @@ public:
             {
                 shown.ids.push_back (item.itemID);
                 shown.texts.add (item.text);
+                shown.ticked.push_back (item.isTicked);
             }
         }
 

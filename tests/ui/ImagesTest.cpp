@@ -48,6 +48,7 @@ const Expected expectedImages[] = {
     {TesselImages::libButBody, "LibButBody.png", 200, 48},
     {TesselImages::libButCap, "LibButCap.png", 10, 48},
     {TesselImages::categoryButton, "CategoryButton.png", 100, 18},
+    {TesselImages::seqTrackBack, "SeqTrackBack.png", 458, 155},
 };
 
 /** Decodes the embedded bytes directly, without the cache. */
@@ -362,4 +363,18 @@ TEST (Images, TheCacheHandsOutOneDecodedPicturePerImage)
     ASSERT_TRUE (a.isValid());
     EXPECT_EQ (a.getPixelData(), b.getPixelData());
     EXPECT_NE (a.getPixelData(), TesselImages::get (TesselImages::knobShadow).getPixelData());
+}
+
+TEST (Images, SequencerTrackPanelIsOpaqueAndDark)
+{
+    // A track is an opaque component that draws this panel over its whole area.
+    const auto panel = decode (TesselImages::seqTrackBack);
+    ASSERT_TRUE (panel.isValid());
+
+    for (int y = 0; y < panel.getHeight(); ++y)
+        for (int x = 0; x < panel.getWidth(); ++x)
+            ASSERT_EQ (panel.getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
+
+    // Dark enough for the light-blue value boxes and the grey grid lines to stand out.
+    EXPECT_LT (toneOf (panel).brightness, 50.0);
 }

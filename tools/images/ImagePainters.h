@@ -58,6 +58,8 @@
     | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
     | OctaveKeys.png       | 269x18   | miniature keyboard of the 128 notes, 25 px an octave (opaque)    |
     | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
+    | SeqTrackBack.png     | 458x155  | sequencer track well (opaque), stretched over the whole track;   |
+    |                      |          | a darker band in rows 0..15 behind the step cells                |
     | GlobalKnobBack.png   | 48x48    | global settings: dark well behind a knob, ticks round its travel |
     | GlobalValueBox.png   | 200x18   | global settings: dark grey value box of a menu                   |
     | GlobalSwitchStrip.png| 105x22   | global settings: switch off (grey) at x 0, on (orange) at x 36,  |
@@ -130,6 +132,9 @@ juce::Image paintGlobalKnobBack();
 juce::Image paintGlobalValueBox();
 juce::Image paintGlobalSwitchStrip();
 juce::Image paintGlobalCloseBox();
+
+// Sequencer page
+juce::Image paintSeqTrackBack();
 
 /** Knob angle of a filmstrip frame in radians, clockwise from straight up. */
 float knobAngleForFrame (int frame);

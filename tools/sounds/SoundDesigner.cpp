@@ -33,6 +33,32 @@ const ParameterTables& tables()
     return built;
 }
 
+// The settings of an LFO and of envelope 3 are handed over as aggregates built from braced lists. The
+// values of a braced list are worked out in the order written, whereas the arguments of a function call may be
+// worked out in any order the compiler likes: with several draws from the dice in one argument list, gcc and
+// clang would design different sounds from the same sources.
+
+/** One LFO's settings. */
+struct Lfo
+{
+    int frequency = 0;
+    int shape = 0;
+    int amount = 0;
+    int destination = 0;
+    bool keySync = false;
+};
+
+/** Envelope 3's settings; amount is signed (-127 to 127). */
+struct Envelope3
+{
+    int destination = 0;
+    int amount = 0;
+    int attack = 0;
+    int decay = 0;
+    int sustain = 0;
+    int release = 0;
+};
+
 /** A program being designed: every write is kept within the parameter's largest value. */
 class Voice
 {
@@ -46,25 +72,25 @@ public:
 
     int get (int parameter) const { return record.bytes[(size_t) parameter]; }
 
-    void setLfo (int n, int frequency, int shape, int amount, int destination, bool keySync = false)
+    void setLfo (int n, const Lfo& settings)
     {
-        set (lfo (n, 0), frequency);
-        set (lfo (n, 1), shape);
-        set (lfo (n, 2), amount);
-        set (lfo (n, 3), destination);
-        set (lfo (n, 4), keySync ? 1 : 0);
+        set (lfo (n, 0), settings.frequency);
+        set (lfo (n, 1), settings.shape);
+        set (lfo (n, 2), settings.amount);
+        set (lfo (n, 3), settings.destination);
+        set (lfo (n, 4), settings.keySync ? 1 : 0);
     }
 
-    void setEnv3 (int destination, int amount, int attack, int decay, int sustain, int release)
+    void setEnv3 (const Envelope3& settings)
     {
-        set (env3Destination, destination);
-        set (env3Amount, signedAmount (amount));
+        set (env3Destination, settings.destination);
+        set (env3Amount, signedAmount (settings.amount));
         set (env3Velocity, 0);
         set (env3Delay, 0);
-        set (env3Attack, attack);
-        set (env3Decay, decay);
-        set (env3Sustain, sustain);
-        set (env3Release, release);
+        set (env3Attack, settings.attack);
+        set (env3Decay, settings.decay);
+        set (env3Sustain, settings.sustain);
+        set (env3Release, settings.release);
     }
 
     void setStep (int track, int step, int value) { set (firstStep + 16 * track + step, value); }
@@ -139,12 +165,12 @@ void applyRule (Voice& v, const FamilyRule& rule, Dice& dice)
     the modulation wheel, the other LFOs and envelope 3 idle, no modulation slots, no sequencer. */
 void applyCommonDefaults (Voice& v, Dice& dice)
 {
-    v.setLfo (0, dice.in ({ 84, 94 }), lfoTriangle, 0, toOscAllFreq);
+    v.setLfo (0, { dice.in ({ 84, 94 }), lfoTriangle, 0, toOscAllFreq });
 
     for (int n = 1; n < 4; ++n)
-        v.setLfo (n, 80, lfoTriangle, 0, toNothing);
+        v.setLfo (n, { 80, lfoTriangle, 0, toNothing });
 
-    v.setEnv3 (toNothing, 0, 0, 60, 0, 40);
+    v.setEnv3 ({ toNothing, 0, 0, 60, 0, 40 });
     v.set (repeatMode, 0);
 
     for (int n = 0; n < 4; ++n)
@@ -247,44 +273,44 @@ void applyFamilyMovement (Voice& v, Family family, Dice& dice)
 
         case Family::sync:
             v.set (oscSync, 1);
-            v.setEnv3 (toOsc2Freq, dice.in ({ 40, 95 }), dice.in ({ 0, 10 }), dice.in ({ 40, 80 }),
-                       dice.in ({ 0, 30 }), dice.in ({ 20, 40 }));
+            v.setEnv3 ({ toOsc2Freq, dice.in ({ 40, 95 }), dice.in ({ 0, 10 }), dice.in ({ 40, 80 }),
+                         dice.in ({ 0, 30 }), dice.in ({ 20, 40 }) });
             v.set (pressureAmount, signedAmount (dice.in ({ 20, 40 })));
             v.set (pressureDestination, toOsc2Freq);
             break;
 
         case Family::organ:
-            v.setLfo (0, dice.in ({ 88, 96 }), lfoTriangle, dice.in ({ 2, 4 }), toOscAllFreq);
-            v.setLfo (1, dice.in ({ 100, 120 }), lfoTriangle, dice.in ({ 10, 25 }), toPan);
+            v.setLfo (0, { dice.in ({ 88, 96 }), lfoTriangle, dice.in ({ 2, 4 }), toOscAllFreq });
+            v.setLfo (1, { dice.in ({ 100, 120 }), lfoTriangle, dice.in ({ 10, 25 }), toPan });
             v.set (wheelAmount, signedAmount (dice.in ({ 30, 50 })));
             v.set (wheelDestination, toLfo2Freq);
             break;
 
         case Family::strings:
-            v.setLfo (1, dice.in ({ 20, 40 }), lfoTriangle, dice.in ({ 10, 25 }),
-                      v.usesPulse() ? toOscAllWidth : toOscMix);
+            v.setLfo (1, { dice.in ({ 20, 40 }), lfoTriangle, dice.in ({ 10, 25 }),
+                           v.usesPulse() ? toOscAllWidth : toOscMix });
             pressureToCutoff (v, dice);
             break;
 
         case Family::pad:
-            v.setLfo (1, dice.in ({ 10, 30 }), lfoTriangle, dice.in ({ 10, 30 }),
-                      v.usesPulse() ? toOscAllWidth : dice.pick ({ toOscMix, toCutoff }));
-            v.setLfo (2, dice.in ({ 5, 15 }), lfoTriangle, dice.in ({ 10, 30 }), toPan);
+            v.setLfo (1, { dice.in ({ 10, 30 }), lfoTriangle, dice.in ({ 10, 30 }),
+                           v.usesPulse() ? toOscAllWidth : dice.pick ({ toOscMix, toCutoff }) });
+            v.setLfo (2, { dice.in ({ 5, 15 }), lfoTriangle, dice.in ({ 10, 30 }), toPan });
             break;
 
         case Family::evolution:
-            v.setLfo (1, dice.in ({ 5, 20 }), lfoRandom, dice.in ({ 20, 40 }), toCutoff);
-            v.setLfo (2, dice.in ({ 3, 12 }), lfoTriangle, dice.in ({ 30, 60 }), toOscMix);
-            v.setLfo (3, dice.in ({ 2, 8 }), lfoReverseSaw, dice.in ({ 10, 25 }), toResonance);
-            v.setEnv3 (toAudioMod, dice.in ({ 20, 50 }), dice.in ({ 80, 120 }), dice.in ({ 100, 127 }),
-                       dice.in ({ 60, 100 }), dice.in ({ 80, 110 }));
+            v.setLfo (1, { dice.in ({ 5, 20 }), lfoRandom, dice.in ({ 20, 40 }), toCutoff });
+            v.setLfo (2, { dice.in ({ 3, 12 }), lfoTriangle, dice.in ({ 30, 60 }), toOscMix });
+            v.setLfo (3, { dice.in ({ 2, 8 }), lfoReverseSaw, dice.in ({ 10, 25 }), toResonance });
+            v.setEnv3 ({ toAudioMod, dice.in ({ 20, 50 }), dice.in ({ 80, 120 }), dice.in ({ 100, 127 }),
+                         dice.in ({ 60, 100 }), dice.in ({ 80, 110 }) });
             break;
 
         case Family::motion:
             v.set (tempo, dice.in ({ 90, 130 }));
-            v.setLfo (1, lfoSyncedSteps (dice.pick ({ 5, 6, 7, 9 })),
-                      dice.pick ({ lfoSquare, lfoSaw, lfoReverseSaw }), dice.in ({ 30, 70 }), toCutoff, true);
-            v.setLfo (2, lfoSyncedSteps (dice.pick ({ 1, 2, 3 })), lfoTriangle, dice.in ({ 20, 50 }), toPan);
+            v.setLfo (1, { lfoSyncedSteps (dice.pick ({ 5, 6, 7, 9 })), dice.pick ({ lfoSquare, lfoSaw, lfoReverseSaw }),
+                           dice.in ({ 30, 70 }), toCutoff, true });
+            v.setLfo (2, { lfoSyncedSteps (dice.pick ({ 1, 2, 3 })), lfoTriangle, dice.in ({ 20, 50 }), toPan });
             break;
 
         case Family::sequence:
@@ -300,54 +326,55 @@ void applyFamilyMovement (Voice& v, Family family, Dice& dice)
 
         case Family::bell:
             v.set (audioMod, dice.in ({ 25, 80 }));
-            v.setEnv3 (toAudioMod, dice.in ({ 20, 50 }), 0, dice.in ({ 50, 80 }), 0, 50);
+            v.setEnv3 ({ toAudioMod, dice.in ({ 20, 50 }), 0, dice.in ({ 50, 80 }), 0, 50 });
             break;
 
         case Family::harmonics:
             v.set (feedbackVolume, dice.in ({ 30, 80 }));
             v.set (feedbackGain, dice.in ({ 30, 90 }));
-            v.setLfo (1, dice.in ({ 10, 30 }), lfoTriangle, dice.in ({ 15, 35 }), dice.pick ({ toFeedbackGain, toCutoff }));
+            v.setLfo (1, { dice.in ({ 10, 30 }), lfoTriangle, dice.in ({ 15, 35 }),
+                           dice.pick ({ toFeedbackGain, toCutoff }) });
             break;
 
         case Family::percussion:
-            v.setEnv3 (toOscAllFreq, dice.in ({ 30, 80 }), 0, dice.in ({ 10, 30 }), 0, 10);
+            v.setEnv3 ({ toOscAllFreq, dice.in ({ 30, 80 }), 0, dice.in ({ 10, 30 }), 0, 10 });
             break;
 
         case Family::noise:
-            v.setLfo (1, dice.in ({ 5, 40 }), dice.pick ({ lfoRandom, lfoTriangle }), dice.in ({ 20, 50 }), toCutoff);
-            v.setLfo (2, dice.in ({ 5, 20 }), lfoTriangle, dice.in ({ 20, 40 }), toPan);
+            v.setLfo (1, { dice.in ({ 5, 40 }), dice.pick ({ lfoRandom, lfoTriangle }), dice.in ({ 20, 50 }), toCutoff });
+            v.setLfo (2, { dice.in ({ 5, 20 }), lfoTriangle, dice.in ({ 20, 40 }), toPan });
             break;
 
         case Family::soundFx:
             switch (dice.in ({ 0, 2 }))
             {
                 case 0: // sample and hold on the pitch, faster with the wheel
-                    v.setLfo (0, dice.in ({ 100, 150 }), lfoRandom, dice.in ({ 30, 90 }), toOscAllFreq);
+                    v.setLfo (0, { dice.in ({ 100, 150 }), lfoRandom, dice.in ({ 30, 90 }), toOscAllFreq });
                     v.set (wheelDestination, toLfo1Freq);
                     break;
 
                 case 1: // a looping pitch envelope
-                    v.setEnv3 (toOscAllFreq, dice.pick ({ -90, -60, 60, 90 }), dice.in ({ 20, 60 }),
-                               dice.in ({ 40, 80 }), 0, 40);
+                    v.setEnv3 ({ toOscAllFreq, dice.pick ({ -90, -60, 60, 90 }), dice.in ({ 20, 60 }),
+                                 dice.in ({ 40, 80 }), 0, 40 });
                     v.set (repeatMode, 1);
                     break;
 
                 default: // a siren whose speed itself wanders
-                    v.setLfo (0, dice.in ({ 30, 70 }), lfoTriangle, dice.in ({ 40, 80 }), toOscAllFreq);
-                    v.setLfo (1, dice.in ({ 5, 20 }), lfoTriangle, dice.in ({ 20, 50 }), toLfo1Freq);
+                    v.setLfo (0, { dice.in ({ 30, 70 }), lfoTriangle, dice.in ({ 40, 80 }), toOscAllFreq });
+                    v.setLfo (1, { dice.in ({ 5, 20 }), lfoTriangle, dice.in ({ 20, 50 }), toLfo1Freq });
                     v.set (wheelDestination, toLfo1Freq);
                     break;
             }
             break;
 
         case Family::vox:
-            v.setLfo (0, dice.in ({ 85, 95 }), lfoTriangle, dice.in ({ 3, 6 }), toOscAllFreq);
-            v.setLfo (1, dice.in ({ 15, 35 }), lfoTriangle, dice.in ({ 8, 20 }), toCutoff);
+            v.setLfo (0, { dice.in ({ 85, 95 }), lfoTriangle, dice.in ({ 3, 6 }), toOscAllFreq });
+            v.setLfo (1, { dice.in ({ 15, 35 }), lfoTriangle, dice.in ({ 8, 20 }), toCutoff });
             break;
 
         case Family::keys:
             if (dice.chance (50))
-                v.setLfo (1, dice.in ({ 60, 90 }), lfoTriangle, dice.in ({ 5, 15 }), toPan);
+                v.setLfo (1, { dice.in ({ 60, 90 }), lfoTriangle, dice.in ({ 5, 15 }), toPan });
             break;
 
         case Family::synth:
@@ -358,7 +385,7 @@ void applyFamilyMovement (Voice& v, Family family, Dice& dice)
         case Family::wind:
             v.set (breathAmount, signedAmount (dice.in ({ 20, 40 })));
             v.set (breathDestination, toCutoff);
-            v.setLfo (0, dice.in ({ 86, 94 }), lfoTriangle, dice.in ({ 1, 3 }), toOscAllFreq);
+            v.setLfo (0, { dice.in ({ 86, 94 }), lfoTriangle, dice.in ({ 1, 3 }), toOscAllFreq });
             break;
 
         case Family::pluck:

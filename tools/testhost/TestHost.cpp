@@ -67,13 +67,27 @@ void TestHost::closeEditorWindow()
         return;
 
     // The framework's X11 embedding posts resize callbacks that point at the embedding component without a
-    // guard: let those that are queued run before the window and the editor go, as a host's event loop would.
-    editorWindow->setVisible (false);
-    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating())
-        if (messages->isThisTheMessageThread())
-            messages->runDispatchLoopUntil (100);
+    // guard. Messages run in the order they were posted, so a window deleted from a message of our own has
+    // seen every callback posted before it, and none can be posted after it (events are read only between
+    // messages, and the deleted embedding no longer listens).
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
 
-    editorWindow.reset();
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+    {
+        editorWindow.reset();
+        return;
+    }
+
+    editorWindow->setVisible (false);
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([window = editorWindow.release(), done]
+                                     {
+                                         delete window;
+                                         *done = true;
+                                     });
+
+    while (! *done)
+        messages->runDispatchLoopUntil (5);
 }
 
 void TestHost::unload()

@@ -4,6 +4,7 @@
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/EditorActionCode.h"
 #include "ui/pages/EditorControlTable.h"
+#include "ui/pages/EditorControlValues.h"
 #include "ui/pages/EditorSection.h"
 #include "ui/toolkit/Envel.h"
 #include "ui/toolkit/LCD_Comp.h"
@@ -162,63 +163,17 @@ void EditorPanel::setUiScale (float s)
 
 void EditorPanel::setControlValue (QhsCont* control, int value)
 {
-    if (control == nullptr)
-        return;
-
-    control->setDisplayValue (value, ParDes::valueText (control->displayType, value));
-
-    // The graph follows its parameters only from here, so it is set even when the control kept its value.
-    const auto [envelopeId, stage] = envelopeStageOf (control->parameterIndex);
-
-    if (envelopeId < 0)
-        return;
-
-    auto& graph = *envelopes[(size_t)envelopeId];
-    const auto v = (float)value;
-
-    switch (stage)
-    {
-        case 0:
-            graph.attack = v;
-            break;
-        case 1:
-            graph.decay = v;
-            break;
-        case 2:
-            graph.sustain = v;
-            break;
-        default:
-            graph.release = v;
-            break;
-    }
-
-    graph.rebuildEnvelopePath();
-    graph.repaintOrMarkPending();
+    EditorControlValues::show (control, value, graphs());
 }
 
 void EditorPanel::setRepaintEnabled (bool enabled)
 {
-    for (auto* control : controls)
-    {
-        control->repaintEnabled = enabled;
+    EditorControlValues::setRepaintEnabled (controls, graphs(), enabled);
+}
 
-        if (control->repaintPending)
-        {
-            control->repaintPending = false;
-            control->repaint();
-        }
-    }
-
-    for (auto& graph : envelopes)
-    {
-        graph->repaintEnabled = enabled;
-
-        if (graph->repaintPending)
-        {
-            graph->repaintPending = false;
-            graph->repaint();
-        }
-    }
+EditorControlValues::Graphs EditorPanel::graphs() const noexcept
+{
+    return {envelopes[0].get(), envelopes[1].get(), envelopes[2].get()};
 }
 
 //==============================================================================
@@ -275,22 +230,7 @@ void EditorPanel::envelopeChanged (Envel* envelope)
     if (envelope->actionCode != 1)
         return;
 
-    const float stages[4] = {envelope->attack, envelope->decay, envelope->sustain, envelope->release};
-    const auto& parameters = envelopeParameters (id);
-    juce::Component::SafePointer<EditorPanel> alive (this);
-
-    for (int stage = 0; stage < 4; ++stage)
-    {
-        auto* control = controls.getUnchecked (parameters[(size_t)stage]);
-        const auto value = juce::jlimit (control->minimum, control->maximum, (int)stages[stage]);
-
-        // Only the stages that moved go out; the control and the graph follow when the state event comes back.
-        if (value != control->value && processor != nullptr)
-            processor->setParameterFromEditor (control->parameterIndex, value, false, true);
-
-        if (alive == nullptr)
-            return;
-    }
+    EditorControlValues::sendEnvelopeDrag (processor, controls, *envelope, *this);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/pages/EditorControlValues.h"
 #include "ui/toolkit/QhsContListener.h"
 
 #include <array>
@@ -118,6 +119,9 @@ public:
 private:
     /** Sets the action code and sends the page's change message. */
     void report (int code);
+
+    /** The three envelope graphs. */
+    EditorControlValues::Graphs graphs() const noexcept;
 
     TesselAudioProcessor* processor = nullptr;
     juce::Image leftSideImage, rightSideImage, logoImage, nameplateImage, tileImage;

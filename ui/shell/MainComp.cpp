@@ -9,6 +9,8 @@
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/pages/EditorPanel.h"
+#include "ui/pages/FlashPanel.h"
+#include "ui/pages/SeqPanel.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/LCD_Comp.h"
@@ -62,6 +64,8 @@ MainComp::~MainComp()
     statusLabel.reset();
     appBar.reset();
     editorPanel.reset();
+    flashPanel.reset();
+    seqPanel.reset();
     keyboardStrip.reset();
 
     // An open GLOBALS window and a running connection check go with the editor; the check's flag stays
@@ -101,6 +105,9 @@ void MainComp::createChildren()
 
     editorPanel->addChangeListener (this);
     editorPanel->setVisible (true);
+
+    // The sequencer page and the enlarged view, both hidden.
+    buildSectionViews();
     flashPanelFollows = true;
 
     // 8. The keyboard strip, in front of the pages; its moves end with a change message.
@@ -245,7 +252,7 @@ void MainComp::layoutChildren()
         keyboardStrip->setUiScale (s);
 
     const auto keyboardTop = keyboardStrip != nullptr ? keyboardStrip->getY() : getKeyboardTop();
-    const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, false);
+    const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, isSequencerExpanded());
     juce::ignoreUnused (height);
 
     editorPanel->setBounds (pages.editorPage);
@@ -258,6 +265,8 @@ void MainComp::layoutChildren()
 
     if (pages.editorPageShown)
         editorPanel->setVisible (true);
+
+    layoutSequencerPage (pages.sequencerPage, pages.sequencerPageShown, pages.sequencerPageHidden, s);
 
     // The GLOBALS window covers the whole component below the title bar.
     if (globalsWindowOpen && globalsWindow != nullptr)

@@ -12,7 +12,10 @@
 class AppBar;
 class AppSetBarBut;
 class EditorPanel;
+class FlashPanel;
 class KeyBrd;
+class SeqPanel;
+struct ProgramRecord;
 class MIDI_Setup;
 class MIDI_scan;
 class MidiCntrState;
@@ -169,6 +172,10 @@ public:
     /** The program editor page. */
     std::unique_ptr<EditorPanel> editorPanel;
 
+    /** The sequencer page and the enlarged section view (MainComp_SectionView.cpp). */
+    std::unique_ptr<SeqPanel> seqPanel;
+    std::unique_ptr<FlashPanel> flashPanel;
+
     /** Set once the pages exist: every refresh also updates the enlarged view. */
     bool flashPanelFollows = false;
 
@@ -223,7 +230,34 @@ public:
     /** The text the title bar's status label shows while a global dump is awaited. */
     static constexpr const char* offlineText = "OFF-LINE";
 
+    //==============================================================================
+    // The enlarged section view and the sequencer page (MainComp_SectionView.cpp)
+
+    /** True while the sequencer page shows one track large. */
+    bool isSequencerExpanded() const noexcept;
+
+    /** Carries out a change message of the sequencer page (500, 501), the editor page (100 + section: the
+        enlarged view opens) or the enlarged view (it closes); false for any other sender. */
+    bool handleSectionViewChange (juce::ChangeBroadcaster* source);
+
+    /** Moves the editor page out of the way and shows track 0-3 of the sequencer page large. */
+    void expandSequencerTrack (int track);
+
 private:
+    /** Builds the sequencer page and the enlarged view, both hidden. */
+    void buildSectionViews();
+
+    /** Places the sequencer page for the view: hidden in the editor view, over the pages in the sequencer
+        view, at the scale of its layout. */
+    void layoutSequencerPage (juce::Rectangle<int> bounds, bool show, bool hide, float scale);
+
+    /** A program parameter's new value on the enlarged view (its shown controls), the sequencer page's
+        controls (95-114) and its tracks (120-183). */
+    void showParameterOnSectionViews (int parameter, int value);
+
+    /** The enlarged view's shown controls, the sequencer page's controls and its tracks from a record. */
+    void refreshSectionViews (const ProgramRecord& record);
+
     void buildTitleBar();
     void showChannel();
     void showStatus (const juce::String& text);

@@ -35,6 +35,9 @@ void MainComp::handleButtonChange (QhsBut* button)
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (handleSectionViewChange (source))
+        return;
+
     // The keyboard strip ended a move: in front of every other always-on-top child again.
     if (keyboardStrip != nullptr && source == keyboardStrip.get())
     {

@@ -106,10 +106,12 @@ void MainComp::programParameterChanged (int parameter, int value)
     {
         // The page shows the model's value; nothing is sent back.
         editorPanel->setControlValue (editorPanel->getControl (parameter), value);
+        showParameterOnSectionViews (parameter, value);
         return;
     }
 
     // Sequencer steps (120-183) show on the sequencer page only; the category (117) and the rest on no page.
+    showParameterOnSectionViews (parameter, value);
 }
 
 void MainComp::globalParameterChanged (int row)
@@ -200,4 +202,5 @@ void MainComp::refreshFromEditBuffer()
     }
 
     editorPanel->repaint();
+    refreshSectionViews (record);
 }

@@ -24,6 +24,7 @@ const TesselImages::Info infos[TesselImages::numImages] = {
     {"EditorTile.png", 200, 200, 1, 0},
     {"LibButBody.png", 200, 48, 1, 0},       {"LibButCap.png", 10, 48, 1, 0},
     {"CategoryButton.png", 100, 18, 1, 0},
+    {"SeqTrackBack.png", 458, 155, 1, 0},
 };
 } // namespace
 
@@ -130,6 +131,9 @@ const void* TesselImages::data (Id id, int& size)
         case categoryButton:
             size = BinaryData::CategoryButton_pngSize;
             return BinaryData::CategoryButton_png;
+        case seqTrackBack:
+            size = BinaryData::SeqTrackBack_pngSize;
+            return BinaryData::SeqTrackBack_png;
         case numImages:
         default:
             break;

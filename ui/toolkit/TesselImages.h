@@ -49,6 +49,7 @@
     | libButCap          | LibButCap.png        | 10x48    | the text button's right end, drawn at half size          |
     | categoryButton     | CategoryButton.png   | 100x18   | category key in rows 0..8: ends in columns 0-1, 98-99,   |
     |                    |                      |          | columns 2..11 stretch; rows 9..17 a darker spare         |
+    | seqTrackBack       | SeqTrackBack.png     | 458x155  | sequencer track well, stretched over the whole track     |
 
     Threads: any thread may call get(); juce::ImageCache guards itself with a lock.
 */
@@ -89,6 +90,7 @@ public:
         libButBody,
         libButCap,
         categoryButton,
+        seqTrackBack,
         numImages
     };
 
