@@ -458,3 +458,27 @@ TEST_F (GlobalsWindowRoad, SnapshotOfTheWindow)
     ASSERT_TRUE (settles());
     EXPECT_TRUE (writeSnapshot (mainComp(), "GlobalsWindowWithGlobalSettings").existsAsFile());
 }
+
+TEST_F (GlobalsWindowRoad, InLogicChoosingUserStoresTheModeAndAZeroUserValue)
+{
+    state().hostIsLogic = 1;
+    state().latencyMode = MIDI_Sync::mediumMode;
+    state().userLatencyMs[6] = 40;
+    auto& w = openWindow();
+    ASSERT_EQ (w.latencyPanel->modeLabel->text, "MEDIUM");
+
+    chooser.answerMenu (MIDI_Sync::userMode);
+    MouseDriver (*w.latencyPanel->modeLabel).click (5, 5);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return state().latencyMode.load() == MIDI_Sync::userMode; }, 3000));
+    EXPECT_EQ (state().userLatencyMs[6], 0);
+    EXPECT_EQ (state().getEditorSetting (EditorSettingsFile::latencyMode), "400");
+    EXPECT_EQ (state().getEditorSetting (EditorSettingsFile::seventhUserLatency), "0");
+    EXPECT_EQ (processor->midiLatencyMs(), 0);
+
+    // SMALL: the fixed value of the current rate (48000 Hz) takes over.
+    chooser.answerMenu (MIDI_Sync::smallMode);
+    MouseDriver (*w.latencyPanel->modeLabel).click (5, 5);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return state().latencyMode.load() == MIDI_Sync::smallMode; }, 3000));
+    EXPECT_EQ (state().getEditorSetting (EditorSettingsFile::latencyMode), "401");
+    EXPECT_EQ (processor->midiLatencyMs(), 62);
+}
