@@ -36,9 +36,12 @@ protected:
             p->timerCallback();
     }
 
-    bool panelCloses() { return runMessageLoopUntil ([this] { return panel() == nullptr; }, 3000); }
+    bool panelCloses()
+    {
+        return runMessageLoopUntil ([this] { return panel() == nullptr; }, 3000);
+    }
 
-    std::atomic<juce::uint32> now { 20000 };
+    std::atomic<juce::uint32> now{20000};
 };
 } // namespace
 
@@ -53,7 +56,7 @@ TEST_F (ConnectionCheckRoad, ASilentSynthesizerLeavesTheHelpUntilItIsClicked)
     EXPECT_TRUE (panel()->isAlwaysOnTop());
     EXPECT_TRUE (panel()->isChecking());
 
-    for (int i = 0; i < 100 && ! panel()->failed; ++i)
+    for (int i = 0; i < 100 && !panel()->failed; ++i)
         step();
 
     ASSERT_TRUE (panel()->failed);
@@ -80,8 +83,11 @@ TEST_F (ConnectionCheckRoad, ASuitableAnswerClosesThePanelAtTheNextTick)
     panel()->timerCallback();
     ASSERT_TRUE (statusBecomes (MainComp::onlineText));
 
-    // The next tick sees the answer, whatever the clock says.
-    panel()->timerCallback();
+    // The next tick sees the answer, whatever the clock says (the panel's own timer may have been first
+    // while the answer was awaited).
+    if (auto* p = panel())
+        p->timerCallback();
+
     EXPECT_TRUE (panelCloses());
     EXPECT_FALSE (state().connectionCheckActive.load());
 
@@ -103,9 +109,8 @@ TEST_F (ConnectionCheckRoad, UnsuitableSettingsStayListedOverTheEditor)
     synth.setSilent (false);
     panel()->timerCallback();
     ASSERT_TRUE (statusBecomes (MainComp::onlineText));
-    panel()->timerCallback();
-
     ASSERT_NE (panel(), nullptr);
+    panel()->timerCallback();
     EXPECT_EQ (panel()->lines, juce::StringArray (MIDI_scan::controllerLine, MIDI_scan::parameterSendLine));
     EXPECT_EQ (panel()->getHeight(), 90);
     runMessageLoopFor (50);

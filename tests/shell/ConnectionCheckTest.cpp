@@ -62,18 +62,21 @@ protected:
     }
 
     /** Lets the synthesizer's answer to the last request arrive. */
-    bool answerArrives() { return runMessageLoopUntil ([this] { return state().globalsReceived.load(); }, 3000); }
+    bool answerArrives()
+    {
+        return runMessageLoopUntil ([this] { return state().globalsReceived.load(); }, 3000);
+    }
 
     /** The synthesizer's MIDI settings: controller (byte 6), parameter send (4) and receive (5), out select (8). */
     void synthSettings (int controller, int send, int receive, int outSelect = 0)
     {
-        synth.setGlobal (6, (juce::uint8) controller);
-        synth.setGlobal (4, (juce::uint8) send);
-        synth.setGlobal (5, (juce::uint8) receive);
-        synth.setGlobal (8, (juce::uint8) outSelect);
+        synth.setGlobal (6, (juce::uint8)controller);
+        synth.setGlobal (4, (juce::uint8)send);
+        synth.setGlobal (5, (juce::uint8)receive);
+        synth.setGlobal (8, (juce::uint8)outSelect);
     }
 
-    std::atomic<juce::uint32> now { 10000 };
+    std::atomic<juce::uint32> now{10000};
     std::unique_ptr<MIDI_scan> scan;
     ChangeCounter ended;
     int requestsSoFar = 0;
@@ -123,7 +126,8 @@ TEST_F (ConnectionCheckTest, ASilentSynthesizerGetsEveryRequestThenTheFailureHel
     EXPECT_TRUE (scan->link->isVisible());
     EXPECT_EQ (scan->link->getURL().toString (false), MIDI_scan::helpAddress);
     EXPECT_TRUE (juce::String (MIDI_scan::helpAddress).startsWith ("https://"));
-    EXPECT_EQ (scan->getBounds(), juce::Rectangle<int> (scan->panelX, scan->panelY, scan->panelWidth, scan->panelHeight));
+    EXPECT_EQ (scan->getBounds(),
+               juce::Rectangle<int> (scan->panelX, scan->panelY, scan->panelWidth, scan->panelHeight));
     EXPECT_TRUE (scan->lines.isEmpty());
 
     // Nothing more goes out, and the panel stays until it is clicked.
@@ -140,7 +144,7 @@ TEST_F (ConnectionCheckTest, WithoutAnOutputNoRequestLeavesAndTheCheckFails)
     state().portHandler->closeDevice (false, state().portHandler->openOutputIndex.load());
     scan->startCheck();
 
-    for (int i = 0; i < 40 && ! scan->failed; ++i)
+    for (int i = 0; i < 40 && !scan->failed; ++i)
         step();
 
     EXPECT_TRUE (scan->failed);
@@ -157,13 +161,17 @@ TEST_F (ConnectionCheckTest, UnsuitableSettingsAreListedInTheirOrder)
     };
 
     const Case cases[] = {
-        { 1, 1, 0, 0, { MIDI_scan::parameterSendLine } },
-        { 1, 0, 2, 0, { MIDI_scan::parameterReceiveLine } },
-        { 0, 0, 0, 0, { MIDI_scan::controllerLine } },
-        { 0, 2, 3, 0, { MIDI_scan::controllerLine, MIDI_scan::parameterSendLine, MIDI_scan::parameterReceiveLine } },
-        { 1, 0, 0, 1, { MIDI_scan::outSelectLine } },
-        { 5, 1, 1, 1, { MIDI_scan::controllerLine, MIDI_scan::parameterSendLine, MIDI_scan::parameterReceiveLine,
-                        MIDI_scan::outSelectLine } },
+        {1, 1, 0, 0, {MIDI_scan::parameterSendLine}},
+        {1, 0, 2, 0, {MIDI_scan::parameterReceiveLine}},
+        {0, 0, 0, 0, {MIDI_scan::controllerLine}},
+        {0, 2, 3, 0, {MIDI_scan::controllerLine, MIDI_scan::parameterSendLine, MIDI_scan::parameterReceiveLine}},
+        {1, 0, 0, 1, {MIDI_scan::outSelectLine}},
+        {5,
+         1,
+         1,
+         1,
+         {MIDI_scan::controllerLine, MIDI_scan::parameterSendLine, MIDI_scan::parameterReceiveLine,
+          MIDI_scan::outSelectLine}},
     };
 
     for (const auto& c : cases)

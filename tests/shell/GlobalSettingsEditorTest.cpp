@@ -52,7 +52,7 @@ protected:
     void setByte (int row, int value)
     {
         const juce::ScopedLock sl (state().lock);
-        static_cast<juce::uint8*> (state().globalParameters.getData())[row] = (juce::uint8) value;
+        static_cast<juce::uint8*> (state().globalParameters.getData())[row] = (juce::uint8)value;
     }
 
     int byteOf (int row) { return GlobalSettingChange::currentValue (state(), row); }
@@ -66,10 +66,10 @@ protected:
     /** The four controllers of a global setting's NRPN change on channel 1. */
     static std::vector<Bytes> nrpn (int number, int value)
     {
-        return { { 0xb0, 99, (juce::uint8) (number >> 7) },
-                 { 0xb0, 98, (juce::uint8) (number & 127) },
-                 { 0xb0, 6, (juce::uint8) (value >> 7) },
-                 { 0xb0, 38, (juce::uint8) (value & 127) } };
+        return {{0xb0, 99, (juce::uint8) (number >> 7)},
+                {0xb0, 98, (juce::uint8) (number & 127)},
+                {0xb0, 6, (juce::uint8) (value >> 7)},
+                {0xb0, 38, (juce::uint8) (value & 127)}};
     }
 
     std::unique_ptr<Global_Container> editor;
@@ -77,7 +77,7 @@ protected:
 
 struct CloseRecorder : public Global_Listener
 {
-    void globalEditorEvent (int code, int value) override { events.push_back ({ code, value }); }
+    void globalEditorEvent (int code, int value) override { events.push_back ({code, value}); }
     std::vector<std::pair<int, int>> events;
 };
 } // namespace
@@ -91,13 +91,32 @@ TEST (GlobalSettingTable, ValueTextsFollowEachFormat)
     };
 
     const Case cases[] = {
-        { 1, 12, "0" },           { 1, 0, "-12" },           { 1, 24, "12" },          { 2, 0, "-50" },
-        { 2, 100, "50" },         { 3, 0, "ALL CHANNELS" },  { 3, 16, "CHANNEL 16" },  { 3, 17, "" },
-        { 3, 200, "" },           { 4, 1, "INT + SEND" },    { 4, 4, "4" },            { 6, 2, "OFF" },
-        { 7, 0, "ALL" },          { 8, 1, "ON" },            { 10, 1, "MIDI THRU" },   { 11, 2, "JUMP" },
-        { 12, 5, "LP F. HALFf" }, { 12, 6, "6" },            { 16, 7, "7" },           { 50, 0, "CURVE 1" },
-        { 51, 3, "CURVE 4" },     { 51, 4, "4" },            { 52, 6, "OUT 16" },      { 54, 1, "RELATCH" },
-        { 71, 3, "ARP LATCH CL" }, { 99, 5, "5" },
+        {1, 12, "0"},
+        {1, 0, "-12"},
+        {1, 24, "12"},
+        {2, 0, "-50"},
+        {2, 100, "50"},
+        {3, 0, "ALL CHANNELS"},
+        {3, 16, "CHANNEL 16"},
+        {3, 17, ""},
+        {3, 200, ""},
+        {4, 1, "INT + SEND"},
+        {4, 4, "4"},
+        {6, 2, "OFF"},
+        {7, 0, "ALL"},
+        {8, 1, "ON"},
+        {10, 1, "MIDI THRU"},
+        {11, 2, "JUMP"},
+        {12, 5, "LP F. HALFf"},
+        {12, 6, "6"},
+        {16, 7, "7"},
+        {50, 0, "CURVE 1"},
+        {51, 3, "CURVE 4"},
+        {51, 4, "4"},
+        {52, 6, "OUT 16"},
+        {54, 1, "RELATCH"},
+        {71, 3, "ARP LATCH CL"},
+        {99, 5, "5"},
     };
 
     for (const auto& c : cases)
@@ -112,8 +131,8 @@ TEST (GlobalSettingTable, KnobFramesAndDragSteps)
     };
 
     // Frame 60 (a value above the largest, as a dump can bring) lies past the strip's last frame.
-    const Case frames[] = { { 100, 100, 56 }, { 100, 50, 28 }, { 100, 0, 0 }, { 24, 12, 28 },
-                            { 24, 24, 56 },   { 24, 0, 0 },    { 24, 30, 60 }, { 24, 255, 60 } };
+    const Case frames[] = {{100, 100, 56}, {100, 50, 28}, {100, 0, 0},  {24, 12, 28},
+                           {24, 24, 56},   {24, 0, 0},    {24, 30, 60}, {24, 255, 60}};
 
     for (const auto& c : frames)
         EXPECT_EQ (GlobalSettingTable::knobFrame (c.maximum, c.value), c.frame) << c.maximum << " / " << c.value;
@@ -124,8 +143,8 @@ TEST (GlobalSettingTable, KnobFramesAndDragSteps)
     };
 
     // 15 pixels a step below a range of 30, else 2; each quotient truncated toward zero.
-    const Drag drags[] = { { 12, 30, 0, 24, 14 }, { 12, 0, -30, 24, 14 }, { 12, 14, -14, 24, 12 },
-                           { 12, -16, 16, 24, 10 }, { 50, 5, 0, 100, 52 }, { 50, -3, 3, 100, 48 } };
+    const Drag drags[] = {{12, 30, 0, 24, 14},   {12, 0, -30, 24, 14}, {12, 14, -14, 24, 12},
+                          {12, -16, 16, 24, 10}, {50, 5, 0, 100, 52},  {50, -3, 3, 100, 48}};
 
     for (const auto& d : drags)
         EXPECT_EQ (GlobalSettingTable::dragValue (d.start, d.dx, d.dy, d.maximum), d.value);
@@ -208,11 +227,11 @@ TEST_F (GlobalSettingsEditorTest, SwitchClickTogglesAndSends)
         int row, before, after, nrpnNumber;
     };
 
-    const Case cases[] = { { controllerEnable, 1, 0, 394 },
-                           { controllerEnable, 0, 1, 394 },
-                           { pressureEnable, 0, 1, 393 },
-                           // Any value but 0 counts as on.
-                           { pressureEnable, 5, 0, 393 } };
+    const Case cases[] = {{controllerEnable, 1, 0, 394},
+                          {controllerEnable, 0, 1, 394},
+                          {pressureEnable, 0, 1, 393},
+                          // Any value but 0 counts as on.
+                          {pressureEnable, 5, 0, 393}};
 
     for (const auto& c : cases)
     {
@@ -266,7 +285,7 @@ TEST_F (GlobalSettingsEditorTest, ValueMenuListsTheTextsAndSendsOnlyANewChoice)
 TEST_F (GlobalSettingsEditorTest, WheelStepsHoldAValueFromADumpToTheRange)
 {
     // A byte of 7 in a row whose largest value is 1 shows as 7; a wheel step either way sets 1.
-    for (const auto delta : { 1.0f, -1.0f })
+    for (const auto delta : {1.0f, -1.0f})
     {
         setByte (audioOutput, 7);
         EXPECT_EQ (GlbCont::globalValueText (control (audioOutput).format, control (audioOutput).getValue()), "7");
@@ -303,7 +322,7 @@ TEST_F (GlobalSettingsEditorTest, OnlyTheCloseBoxIsReportedToTheListeners)
 
     mouse.click (24, 24);
     mouse.click (9, 9);
-    EXPECT_EQ (first.events, (std::vector<std::pair<int, int>> { { 2222, 0 }, { 2222, 0 } }));
+    EXPECT_EQ (first.events, (std::vector<std::pair<int, int>>{{2222, 0}, {2222, 0}}));
     EXPECT_EQ (second.events, first.events);
 
     editor->removeGlobalListener (&second);
@@ -329,7 +348,7 @@ TEST_F (GlobalSettingsEditorTest, ARowOutsideTheTableOrABlockTooShortChangesNoth
 
 TEST_F (GlobalSettingsEditorTest, SnapshotOfTheEditor)
 {
-    const juce::uint8 values[] = { 12, 50, 0, 1, 0, 0, 1, 1, 0, 2, 0, 7, 2, 1, 4, 1, 3, 0, 1 };
+    const juce::uint8 values[] = {12, 50, 0, 1, 0, 0, 1, 1, 0, 2, 0, 7, 2, 1, 4, 1, 3, 0, 1};
 
     for (int r = 0; r < GlobalSettingTable::numRows; ++r)
         setByte (r, values[r]);

@@ -46,7 +46,10 @@ protected:
         return *window;
     }
 
-    bool reported (int count) { return runMessageLoopUntil ([&] { return reports.count >= count; }, 3000); }
+    bool reported (int count)
+    {
+        return runMessageLoopUntil ([&] { return reports.count >= count; }, 3000);
+    }
 
     /** Presses a style-140 button as the mouse does. */
     static void press (QhsBut& button)
@@ -107,7 +110,7 @@ TEST_F (GlobalsWindowPanelTest, PortMenusReportTheChosenIndexAndNeedADevice)
     MouseDriver (w).click (100, 90);
     ASSERT_EQ (chooser.menus.size(), 1u);
     EXPECT_EQ (chooser.menus[0].texts, w.inputNames);
-    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int>{1, 2, 3}));
     ASSERT_TRUE (reported (1));
     EXPECT_EQ (w.actionCode, MIDI_Setup::inputChosen);
     EXPECT_EQ (w.actionValue, 2);
@@ -158,10 +161,10 @@ TEST_F (GlobalsWindowPanelTest, TickBoxesAndOkReportTheirCodes)
         int code, value;
     };
 
-    const Case cases[] = { { w.clockBox.get(), MIDI_Setup::clockTicked, 0 },
-                           { w.thruOutBox.get(), MIDI_Setup::thruOutTicked, 1 },
-                           { w.thruInBox.get(), MIDI_Setup::thruInTicked, 0 },
-                           { w.clockBox.get(), MIDI_Setup::clockTicked, 1 } };
+    const Case cases[] = {{w.clockBox.get(), MIDI_Setup::clockTicked, 0},
+                          {w.thruOutBox.get(), MIDI_Setup::thruOutTicked, 1},
+                          {w.thruInBox.get(), MIDI_Setup::thruInTicked, 0},
+                          {w.clockBox.get(), MIDI_Setup::clockTicked, 1}};
 
     int expected = 0;
 

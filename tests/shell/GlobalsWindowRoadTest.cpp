@@ -114,7 +114,10 @@ protected:
     }
 
     /** Lets the main component handle the state events waiting for it. */
-    bool settles() { return runMessageLoopUntil ([this] { return ! mainComp().isUpdatePending(); }, 3000); }
+    bool settles()
+    {
+        return runMessageLoopUntil ([this] { return !mainComp().isUpdatePending(); }, 3000);
+    }
 
     ScriptedChooser chooser;
     int globalRequestsSent = 0;
@@ -263,9 +266,9 @@ TEST_F (GlobalsWindowRoad, TickBoxesSetTheirSettingsAndSaveThemAtOnce)
         int element;
     };
 
-    const Case cases[] = { { w.clockBox.get(), &state().clockOn, EditorSettingsFile::clockOn },
-                           { w.thruOutBox.get(), &state().thruHostToOut, EditorSettingsFile::thruHostToSynth },
-                           { w.thruInBox.get(), &state().thruInToHost, EditorSettingsFile::thruSynthToHost } };
+    const Case cases[] = {{w.clockBox.get(), &state().clockOn, EditorSettingsFile::clockOn},
+                          {w.thruOutBox.get(), &state().thruHostToOut, EditorSettingsFile::thruHostToSynth},
+                          {w.thruInBox.get(), &state().thruInToHost, EditorSettingsFile::thruSynthToHost}};
 
     for (const auto& c : cases)
     {
@@ -273,7 +276,7 @@ TEST_F (GlobalsWindowRoad, TickBoxesSetTheirSettingsAndSaveThemAtOnce)
         EXPECT_EQ (c.box->checked, c.flag->load());
         const auto initial = c.box->checked;
 
-        for (const bool ticked : { ! initial, initial })
+        for (const bool ticked : {!initial, initial})
         {
             sent();
             const auto before = globalRequestsSent;
@@ -352,7 +355,7 @@ TEST_F (GlobalsWindowRoad, GlobalEditsFromTheWindowReachTheSynthesizer)
     // POLY CHAIN from 9 (shown as its number: above the range) to "OUT 4".
     chooser.answerMenu (3);
     MouseDriver (*w.globalContainer->getControl (9)).click (20, 10);
-    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xb0, 99, 3 }, { 0xb0, 98, 3 }, { 0xb0, 6, 0 }, { 0xb0, 38, 2 } }));
+    EXPECT_EQ (sent(), (std::vector<Bytes>{{0xb0, 99, 3}, {0xb0, 98, 3}, {0xb0, 6, 0}, {0xb0, 38, 2}}));
     EXPECT_EQ (synth.getGlobal (9), 2);
 
     // The value already set: nothing.
@@ -376,7 +379,7 @@ TEST_F (GlobalsWindowRoad, TheLatencySliderSetsTheValueOfTheCurrentRate)
     mouse.press (40, 9);
     mouse.drag (50, 9);
     mouse.release (50, 9);
-    const auto value = (int) slider.value;
+    const auto value = (int)slider.value;
     ASSERT_GT (value, 0);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return state().userLatencyMs[1] == value; }, 3000));
@@ -448,9 +451,9 @@ TEST_F (GlobalsWindowRoad, SnapshotOfTheWindow)
     EXPECT_TRUE (writeSnapshot (mainComp(), "GlobalsWindow").existsAsFile());
 
     // The global settings editor over the help text, showing a synthesizer set up as this system needs.
-    const juce::uint8 values[] = { 12, 50, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0 };
+    const juce::uint8 values[] = {12, 50, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0};
 
-    for (int r = 0; r < (int) std::size (values); ++r)
+    for (int r = 0; r < (int)std::size (values); ++r)
         synth.setGlobal (r, values[r]);
 
     press (*w.globalsButton);

@@ -42,7 +42,10 @@ protected:
         state().rateIndex = rateIndex;
     }
 
-    bool reported (int count) { return runMessageLoopUntil ([&] { return reports.count >= count; }, 3000); }
+    bool reported (int count)
+    {
+        return runMessageLoopUntil ([&] { return reports.count >= count; }, 3000);
+    }
 
     ChangeCounter reports;
 };
@@ -59,18 +62,18 @@ TEST_F (LatencyPanelTest, OutsideLogicTheSliderEditsTheValueOfTheCurrentRate)
 
     // A rate outside the table reaches the panel as index 0; an index past the table shows no rate and
     // edits nothing that exists.
-    const Case cases[] = { { 0, "44100 Hz", 0 }, { 1, "48000 Hz", 1 }, { 2, "88200 Hz", 2 },
-                           { 3, "96000 Hz", 3 }, { 4, "176400 Hz", 4 }, { 5, "192000 Hz", 5 } };
+    const Case cases[] = {{0, "44100 Hz", 0}, {1, "48000 Hz", 1},  {2, "88200 Hz", 2},
+                          {3, "96000 Hz", 3}, {4, "176400 Hz", 4}, {5, "192000 Hz", 5}};
 
     for (const auto& c : cases)
     {
-        state().userLatencyMs = { 10, 11, 12, 13, 14, 15, 16 };
+        state().userLatencyMs = {10, 11, 12, 13, 14, 15, 16};
         setHost (false, 0, c.rateIndex);
         auto panel = buildPanel();
 
         EXPECT_EQ (panel->rateLabel->text, c.rateText);
         EXPECT_EQ (panel->valueIndex, c.editedIndex);
-        EXPECT_FLOAT_EQ (panel->delaySlider->value, (float) (10 + c.editedIndex));
+        EXPECT_FLOAT_EQ (panel->delaySlider->value, (float)(10 + c.editedIndex));
         EXPECT_FALSE (panel->modeLabel->isVisible());
         EXPECT_TRUE (panel->delaySlider->isVisible());
         EXPECT_TRUE (panel->delayCaption->isVisible());
@@ -88,7 +91,7 @@ TEST_F (LatencyPanelTest, OutsideLogicTheSliderEditsTheValueOfTheCurrentRate)
     mouse.release (60, 9);
     ASSERT_TRUE (reported (1));
     EXPECT_GT (panel->delaySlider->value, 0.0f);
-    EXPECT_EQ (panel->userValues[3], (int) panel->delaySlider->value);
+    EXPECT_EQ (panel->userValues[3], (int)panel->delaySlider->value);
     EXPECT_EQ (panel->userValues[2], 12);
     EXPECT_EQ (panel->mode, 0);
 }
@@ -101,7 +104,7 @@ TEST_F (LatencyPanelTest, StoredValuesOutsideTheSliderRangeShowHeldToIt)
         float shown;
     };
 
-    const Case cases[] = { { 1500, 1000.0f }, { -20, 0.0f }, { 1000, 1000.0f }, { 0, 0.0f }, { 37, 37.0f } };
+    const Case cases[] = {{1500, 1000.0f}, {-20, 0.0f}, {1000, 1000.0f}, {0, 0.0f}, {37, 37.0f}};
 
     for (const auto& c : cases)
     {
@@ -114,7 +117,7 @@ TEST_F (LatencyPanelTest, StoredValuesOutsideTheSliderRangeShowHeldToIt)
 TEST_F (LatencyPanelTest, InLogicTheModeMenuChoosesBetweenTheUserValueAndTheFixedSizes)
 {
     ScriptedChooser chooser;
-    state().userLatencyMs = { 0, 0, 0, 0, 0, 0, 25 };
+    state().userLatencyMs = {0, 0, 0, 0, 0, 0, 25};
     setHost (true, MIDI_Sync::mediumMode, 1);
     auto panel = buildPanel();
 
@@ -134,7 +137,7 @@ TEST_F (LatencyPanelTest, InLogicTheModeMenuChoosesBetweenTheUserValueAndTheFixe
     MouseDriver (*panel->modeLabel).click (5, 5);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser.menus.size() == 1; }, 3000));
     EXPECT_EQ (chooser.menus[0].texts, juce::StringArray ("USER", "SMALL", "MEDIUM", "LARGE"));
-    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int> { 400, 401, 402, 403 }));
+    EXPECT_EQ (chooser.menus[0].ids, (std::vector<int>{400, 401, 402, 403}));
     EXPECT_EQ (panel->mode, MIDI_Sync::mediumMode);
 
     // USER: the slider and its caption show, at 0 like the value they now edit.
@@ -159,7 +162,7 @@ TEST_F (LatencyPanelTest, InLogicTheModeMenuChoosesBetweenTheUserValueAndTheFixe
 
 TEST_F (LatencyPanelTest, InLogicAUserValueBuiltInUserModeIsShownAndAMoveKeepsTheUserMode)
 {
-    state().userLatencyMs = { 1, 2, 3, 4, 5, 6, 300 };
+    state().userLatencyMs = {1, 2, 3, 4, 5, 6, 300};
     setHost (true, MIDI_Sync::userMode, 4);
     auto panel = buildPanel();
 
@@ -173,7 +176,7 @@ TEST_F (LatencyPanelTest, InLogicAUserValueBuiltInUserModeIsShownAndAMoveKeepsTh
     mouse.drag (120, 9);
     mouse.release (120, 9);
     ASSERT_TRUE (reported (1));
-    EXPECT_EQ (panel->userValues[6], (int) panel->delaySlider->value);
+    EXPECT_EQ (panel->userValues[6], (int)panel->delaySlider->value);
     EXPECT_EQ (panel->userValues[4], 5);
     EXPECT_EQ (panel->mode, MIDI_Sync::userMode);
 }

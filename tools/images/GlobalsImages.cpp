@@ -30,7 +30,7 @@ void paintSwitchFrame (juce::Graphics& g, float left, float width, juce::Colour 
 
     // A sheen on its upper half.
     g.setColour (shade (glowing ? 0.38f : 0.16f));
-    g.fillPath (roundedRect ({ lamp.getX() + 2.0f, lamp.getY() + 1.0f, lamp.getWidth() - 4.0f, 2.5f }, 1.2f));
+    g.fillPath (roundedRect ({lamp.getX() + 2.0f, lamp.getY() + 1.0f, lamp.getWidth() - 4.0f, 2.5f}, 1.2f));
 
     g.setColour (shade (-0.6f));
     g.drawRoundedRectangle (lamp, 2.5f, 0.8f);
@@ -61,7 +61,7 @@ juce::Image paintGlobalKnobBack()
         const juce::Point<float> centre (23.5f, 23.5f);
         const auto outer = centre.getPointOnCircumference (22.0f, angle);
         const auto inside = centre.getPointOnCircumference (19.5f, angle);
-        g.drawLine ({ inside, outer }, 1.0f);
+        g.drawLine ({inside, outer}, 1.0f);
     }
 
     return image;

@@ -28,7 +28,7 @@ GlbCont::~GlbCont() = default;
 
 void GlbCont::setupControl (int rowToUse)
 {
-    if (! GlobalSettingTable::isRow (rowToUse))
+    if (!GlobalSettingTable::isRow (rowToUse))
         return;
 
     const auto& entry = GlobalSettingTable::row (rowToUse);
@@ -37,10 +37,10 @@ void GlbCont::setupControl (int rowToUse)
     format = entry.format;
     kind = entry.kind;
     minimum = 0;
-    boundsX = (float) entry.x;
-    boundsY = (float) entry.y;
-    boundsWidth = (float) entry.width;
-    boundsHeight = (float) entry.height;
+    boundsX = (float)entry.x;
+    boundsY = (float)entry.y;
+    boundsWidth = (float)entry.width;
+    boundsHeight = (float)entry.height;
     widthInt = entry.width;
     heightInt = entry.height;
 
@@ -107,7 +107,7 @@ void GlbCont::mouseDown (const juce::MouseEvent& e)
 
 void GlbCont::mouseDrag (const juce::MouseEvent& e)
 {
-    if (kind != GlobalSettingTable::knobKind || ! dragging)
+    if (kind != GlobalSettingTable::knobKind || !dragging)
         return;
 
     const auto dx = e.getPosition().x - pressPosition.x;
@@ -205,23 +205,22 @@ void GlbCont::paint (juce::Graphics& g)
             const auto knobX = width / 2 - 16;
             lastKnobFrame = frame;
 
-            WidgetImages::draw (g, knobBack, knobX, 0, knobFrameSize, knobFrameSize, 0, 0, knobFrameSize,
-                                knobFrameSize, juce::Colour (0xff15181b));
+            WidgetImages::draw (g, knobBack, knobX, 0, knobFrameSize, knobFrameSize, 0, 0, knobFrameSize, knobFrameSize,
+                                juce::Colour (0xff15181b));
 
             // Frame 60 (a value above the largest) lies past the strip's last frame: no knob is drawn.
             const auto sourceX = frame * knobFramePitch;
 
             if (knobFilmstrip.isNull() || sourceX + knobFrameSize <= knobFilmstrip.getWidth())
-                WidgetImages::draw (g, knobFilmstrip, knobX, 0, knobFrameSize, knobFrameSize, sourceX, 0,
-                                    knobFrameSize, knobFrameSize, juce::Colour (0xff2b2f33));
+                WidgetImages::draw (g, knobFilmstrip, knobX, 0, knobFrameSize, knobFrameSize, sourceX, 0, knobFrameSize,
+                                    knobFrameSize, juce::Colour (0xff2b2f33));
 
             g.setColour (juce::Colour (0xffffffff));
             g.setFont (TesselFonts::arial (11.0f));
             g.drawText (globalValueText (format, value), 0, 9, width, height, juce::Justification::centred, false);
 
             g.setFont (TesselFonts::arial (12.0f));
-            g.drawText (GlobalSettingTable::row (row).label, 0, 26, width, height, juce::Justification::centred,
-                        false);
+            g.drawText (GlobalSettingTable::row (row).label, 0, 26, width, height, juce::Justification::centred, false);
             break;
         }
 

@@ -15,8 +15,7 @@ class MidiCntrState;
     Threads: message thread only. The byte it shows is read under the controller state's lock at every
     paint; the MIDI input thread may change it meanwhile, after which the owner repaints.
 */
-class GlbCont : public juce::Component,
-                public juce::ChangeBroadcaster
+class GlbCont : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     /** An unbound control (row -1) showing the given state's block; the state is not owned. */

@@ -5,7 +5,7 @@
 
 bool GlobalSettingChange::apply (MidiCntrState& state, int row, int proposedValue)
 {
-    if (! GlobalSettingTable::isRow (row))
+    if (!GlobalSettingTable::isRow (row))
         return false;
 
     const auto& entry = GlobalSettingTable::row (row);
@@ -13,15 +13,15 @@ bool GlobalSettingChange::apply (MidiCntrState& state, int row, int proposedValu
 
     const juce::ScopedLock sl (state.lock);
 
-    if ((size_t) row >= state.globalParameters.getSize())
+    if ((size_t)row >= state.globalParameters.getSize())
         return false;
 
     auto* bytes = static_cast<juce::uint8*> (state.globalParameters.getData());
 
-    if ((int) bytes[row] == value)
+    if ((int)bytes[row] == value)
         return false;
 
-    bytes[row] = (juce::uint8) value;
+    bytes[row] = (juce::uint8)value;
     state.sendNrpn (entry.nrpn, value);
     return true;
 }
@@ -33,8 +33,8 @@ int GlobalSettingChange::currentValue (MidiCntrState& state, int row)
 
     const juce::ScopedLock sl (state.lock);
 
-    if ((size_t) row >= state.globalParameters.getSize())
+    if ((size_t)row >= state.globalParameters.getSize())
         return 0;
 
-    return (int) static_cast<const juce::uint8*> (state.globalParameters.getData())[row];
+    return (int)static_cast<const juce::uint8*> (state.globalParameters.getData())[row];
 }

@@ -65,7 +65,7 @@ bool Global_Container::isInCloseBox (juce::Point<int> position) noexcept
 //==============================================================================
 void Global_Container::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isInCloseBox (e.getPosition()))
+    if (!isInCloseBox (e.getPosition()))
         return;
 
     // From the last added to the first; a listener may remove itself meanwhile.

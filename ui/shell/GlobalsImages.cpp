@@ -5,10 +5,10 @@
 namespace
 {
 const GlobalsImages::Info infos[GlobalsImages::numImages] = {
-    { "GlobalKnobBack.png", 48, 48 },
-    { "GlobalValueBox.png", 200, 18 },
-    { "GlobalSwitchStrip.png", 105, 22 },
-    { "GlobalCloseBox.png", 30, 30 },
+    {"GlobalKnobBack.png", 48, 48},
+    {"GlobalValueBox.png", 200, 18},
+    {"GlobalSwitchStrip.png", 105, 22},
+    {"GlobalCloseBox.png", 30, 30},
 };
 
 const void* dataFor (GlobalsImages::Id id, int& size)
@@ -40,7 +40,7 @@ const void* dataFor (GlobalsImages::Id id, int& size)
 const GlobalsImages::Info& GlobalsImages::info (Id id)
 {
     jassert (id >= 0 && id < numImages);
-    return infos[juce::jlimit (0, (int) numImages - 1, (int) id)];
+    return infos[juce::jlimit (0, (int)numImages - 1, (int)id)];
 }
 
 juce::Image GlobalsImages::get (Id id)

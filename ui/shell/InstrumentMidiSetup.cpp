@@ -37,13 +37,13 @@ InstrumentMidiSetup::InstrumentMidiSetup (MidiCntrState* state)
     addAndMakeVisible (*thruInBox);
     thruInBox->setBounds (390, 84, 300, 18);
 
-    for (auto* box : { clockBox.get(), thruOutBox.get(), thruInBox.get() })
+    for (auto* box : {clockBox.get(), thruOutBox.get(), thruInBox.get()})
         box->addChangeListener (this);
 }
 
 InstrumentMidiSetup::~InstrumentMidiSetup()
 {
-    for (auto* box : { clockBox.get(), thruOutBox.get(), thruInBox.get() })
+    for (auto* box : {clockBox.get(), thruOutBox.get(), thruInBox.get()})
         box->removeChangeListener (this);
 
     removeChildComponent (latencyPanel.get());
@@ -73,7 +73,7 @@ void InstrumentMidiSetup::changeListenerCallback (juce::ChangeBroadcaster* sourc
 
 void InstrumentMidiSetup::paintEditionLabels (juce::Graphics& g)
 {
-    for (auto* box : { clockBox.get(), thruOutBox.get(), thruInBox.get() })
+    for (auto* box : {clockBox.get(), thruOutBox.get(), thruInBox.get()})
         if (box != nullptr && box->isVisible())
             box->drawLabelInParent (g);
 }

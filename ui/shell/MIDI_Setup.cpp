@@ -29,10 +29,10 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> area)
 /** The item to show for a direction: "NONE" while its port is closed, else the open device's name,
     looked up among the items (the same position first), so a device list that changed since the port
     was opened never shows another device as the open one. */
-int selectionForOpenPort (const juce::StringArray& items, const juce::ReferenceCountedArray<MidiDeviceListEntry>& entries,
-                          int openIndex, bool isOpen)
+int selectionForOpenPort (const juce::StringArray& items,
+                          const juce::ReferenceCountedArray<MidiDeviceListEntry>& entries, int openIndex, bool isOpen)
 {
-    if (! isOpen || openIndex < 0)
+    if (!isOpen || openIndex < 0)
         return 0;
 
     const auto* entry = entries[openIndex].get();
@@ -328,9 +328,7 @@ void MIDI_Setup::removeGlobalListener()
 }
 
 //==============================================================================
-void MIDI_Setup::paintEditionLabels (juce::Graphics&)
-{
-}
+void MIDI_Setup::paintEditionLabels (juce::Graphics&) {}
 
 void MIDI_Setup::paint (juce::Graphics& g)
 {
@@ -342,7 +340,7 @@ void MIDI_Setup::paint (juce::Graphics& g)
         paintPanel (g, help.withWidth (help.getWidth() - 1).toFloat());
     }
 
-    paintPanel (g, { 40.0f, 20.0f, 749.0f, 250.0f });
+    paintPanel (g, {40.0f, 20.0f, 749.0f, 250.0f});
 
     g.setColour (juce::Colour (0xfff3f3f3));
     g.setFont (TesselFonts::arial (14.0f));
@@ -377,7 +375,7 @@ void MIDI_Setup::paintPortBox (juce::Graphics& g, int y, const juce::StringArray
         g.drawSingleLineText (items[selection], 64, y + 16);
     }
 
-    const juce::Rectangle<float> lamp (330.0f, (float) y + 8.0f, 10.0f, 8.0f);
+    const juce::Rectangle<float> lamp (330.0f, (float)y + 8.0f, 10.0f, 8.0f);
     g.setColour (juce::Colour (lampLit ? 0xffff0000 : 0xff432d24));
     g.fillRect (lamp);
     g.setColour (juce::Colour (lampLit ? 0xff432d24 : 0xff000000));

@@ -116,11 +116,11 @@ public:
     std::unique_ptr<QhsBut> globalsButton;
 
     /** The port panel's area, repainted when a choice changes. */
-    static juce::Rectangle<int> portPanelArea() { return { 40, 20, 750, 250 }; }
+    static juce::Rectangle<int> portPanelArea() { return {40, 20, 750, 250}; }
 
     /** Where a press opens the input menu, and the output menu. */
-    static juce::Rectangle<int> inputBoxHitArea() { return { 61, 81, 289, 23 }; }
-    static juce::Rectangle<int> outputBoxHitArea() { return { 61, 131, 289, 23 }; }
+    static juce::Rectangle<int> inputBoxHitArea() { return {61, 81, 289, 23}; }
+    static juce::Rectangle<int> outputBoxHitArea() { return {61, 131, 289, 23}; }
 
 protected:
     /** Draws what an edition adds to the window between the panel's texts and the port boxes. */

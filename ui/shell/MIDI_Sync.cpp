@@ -79,7 +79,7 @@ MIDI_Sync::MIDI_Sync (MidiCntrState* state)
         }
     }
 
-    delaySlider->value = (float) juce::jlimit (0, maximumDelayMs, getUserValue (valueIndex));
+    delaySlider->value = (float)juce::jlimit (0, maximumDelayMs, getUserValue (valueIndex));
 }
 
 MIDI_Sync::~MIDI_Sync()
@@ -91,13 +91,20 @@ juce::String MIDI_Sync::rateText (int rateIndex)
 {
     switch (rateIndex)
     {
-        case 0: return "44100 Hz";
-        case 1: return "48000 Hz";
-        case 2: return "88200 Hz";
-        case 3: return "96000 Hz";
-        case 4: return "176400 Hz";
-        case 5: return "192000 Hz";
-        default: return {};
+        case 0:
+            return "44100 Hz";
+        case 1:
+            return "48000 Hz";
+        case 2:
+            return "88200 Hz";
+        case 3:
+            return "96000 Hz";
+        case 4:
+            return "176400 Hz";
+        case 5:
+            return "192000 Hz";
+        default:
+            return {};
     }
 }
 
@@ -105,11 +112,16 @@ juce::String MIDI_Sync::modeText (int latencyMode)
 {
     switch (latencyMode)
     {
-        case userMode: return "USER";
-        case smallMode: return "SMALL";
-        case mediumMode: return "MEDIUM";
-        case largeMode: return "LARGE";
-        default: return {};
+        case userMode:
+            return "USER";
+        case smallMode:
+            return "SMALL";
+        case mediumMode:
+            return "MEDIUM";
+        case largeMode:
+            return "LARGE";
+        default:
+            return {};
     }
 }
 
@@ -158,7 +170,7 @@ void MIDI_Sync::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (source == delaySlider.get())
     {
-        setUserValue (valueIndex, (int) delaySlider->value);
+        setUserValue (valueIndex, (int)delaySlider->value);
 
         if (hostIsLogic == 1)
             mode = userMode;
@@ -180,7 +192,8 @@ void MIDI_Sync::showModeMenu()
     menu.setLookAndFeel (lookAndFeel.get());
 
     juce::Component::SafePointer<MIDI_Sync> alive (this);
-    const auto result = ChooserSeam::get().showMenu (menu, juce::PopupMenu::Options().withTargetComponent (modeLabel.get()));
+    const auto result =
+        ChooserSeam::get().showMenu (menu, juce::PopupMenu::Options().withTargetComponent (modeLabel.get()));
     menu.setLookAndFeel (nullptr);
 
     if (alive == nullptr || result < userMode || result > largeMode)

@@ -20,9 +20,7 @@ class RateSlider;
 
     Threads: message thread only.
 */
-class MIDI_Sync : public juce::Component,
-                  public juce::ChangeListener,
-                  public juce::ChangeBroadcaster
+class MIDI_Sync : public juce::Component, public juce::ChangeListener, public juce::ChangeBroadcaster
 {
 public:
     /** The latency modes. */

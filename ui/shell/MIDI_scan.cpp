@@ -15,7 +15,7 @@ constexpr int outSelectThru = 1;
 
 void paintFrame (juce::Graphics& g, int width, int height)
 {
-    const juce::Rectangle<float> frame (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f);
+    const juce::Rectangle<float> frame (1.0f, 1.0f, (float)width - 2.0f, (float)height - 2.0f);
     g.setColour (juce::Colour (0xee15222a));
     g.fillRoundedRectangle (frame, 10.0f);
     g.setColour (juce::Colour (0xddffffff));
@@ -24,7 +24,8 @@ void paintFrame (juce::Graphics& g, int width, int height)
 } // namespace
 
 MIDI_scan::MIDI_scan (MidiCntrState* state, std::function<juce::uint32()> millisecondClock)
-    : midiState (state), clock (std::move (millisecondClock))
+    : midiState (state)
+    , clock (std::move (millisecondClock))
 {
     jassert (midiState != nullptr);
 
@@ -53,7 +54,8 @@ void MIDI_scan::startCheck()
 //==============================================================================
 juce::StringArray MIDI_scan::linesForGlobals (const juce::uint8* block, int size)
 {
-    const auto byteAt = [block, size] (int offset) { return block != nullptr && offset < size ? (int) block[offset] : 0; };
+    const auto byteAt = [block, size] (int offset)
+    { return block != nullptr && offset < size ? (int)block[offset] : 0; };
 
     juce::StringArray result;
 
@@ -75,7 +77,7 @@ juce::StringArray MIDI_scan::linesForGlobals (const juce::uint8* block, int size
 void MIDI_scan::timerCallback()
 {
     // A check that has ended (given up, answered or clicked away) takes no further step.
-    if (! isTimerRunning())
+    if (!isTimerRunning())
         return;
 
     if (midiState->globalsReceived.load())
@@ -140,7 +142,7 @@ void MIDI_scan::finishWithAnswer()
         // Read as the decoder left them: it stores the whole dump under this lock before it sets the flag.
         const juce::ScopedLock sl (midiState->lock);
         const auto* block = static_cast<const juce::uint8*> (midiState->globalParameters.getData());
-        lines = linesForGlobals (block, (int) midiState->globalParameters.getSize());
+        lines = linesForGlobals (block, (int)midiState->globalParameters.getSize());
     }
 
     controllerSettingWrong = lines.contains (controllerLine);
@@ -180,7 +182,7 @@ void MIDI_scan::paint (juce::Graphics& g)
         return;
     }
 
-    if (! lines.isEmpty())
+    if (!lines.isEmpty())
     {
         paintFrame (g, panelWidth, panelHeight);
         g.setColour (juce::Colour (0xffffffff));

@@ -25,9 +25,7 @@ class MidiCntrState;
     are written and the global bytes read under the controller state's lock, which the decoder holds while
     it stores a dump.
 */
-class MIDI_scan : public juce::Component,
-                  public juce::ChangeBroadcaster,
-                  private juce::Timer
+class MIDI_scan : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
     /** A panel for the state (not owned) that reads time from the given millisecond clock. */

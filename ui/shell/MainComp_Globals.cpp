@@ -93,7 +93,7 @@ bool MainComp::applyGlobalsAction (int code, int value)
 
             // With the write dialog open the window stays, and so does its flag: the "MIDI" button closes
             // it later, and no second window is ever built over it.
-            if (! writeDialogOpen)
+            if (!writeDialogOpen)
                 showGlobalsWindow (false);
 
             return true;
@@ -114,7 +114,7 @@ void MainComp::choosePort (bool isInput, int itemIndex)
     const auto& items = isInput ? globalsWindow->inputNames : globalsWindow->outputNames;
 
     // An index past the items the window showed changes nothing.
-    if (! juce::isPositiveAndBelow (itemIndex, items.size()))
+    if (!juce::isPositiveAndBelow (itemIndex, items.size()))
         return;
 
     while (state.portSettings.size() < 4)

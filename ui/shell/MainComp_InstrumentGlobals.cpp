@@ -48,8 +48,8 @@ void storeLatencySettings (MidiCntrState& state, const MIDI_Sync& panel)
 {
     state.latencyMode = panel.mode;
 
-    for (int i = 0; i < (int) state.userLatencyMs.size(); ++i)
-        state.userLatencyMs[(size_t) i] = panel.getUserValue (i);
+    for (int i = 0; i < (int)state.userLatencyMs.size(); ++i)
+        state.userLatencyMs[(size_t)i] = panel.getUserValue (i);
 
     state.setEditorSetting (EditorSettingsFile::latencyMarker, juce::String (EditorSettingsFile::latencyMarkerValue));
 
@@ -63,7 +63,7 @@ void storeLatencySettings (MidiCntrState& state, const MIDI_Sync& panel)
 
 void MainComp::showGlobalsWindow (bool open)
 {
-    if (! open)
+    if (!open)
     {
         closeGlobalsPanel();
         return;
@@ -85,7 +85,7 @@ void MainComp::showGlobalsWindow (bool open)
 
 bool MainComp::handleGlobalsWindowMessage (juce::ChangeBroadcaster* source)
 {
-    if (! globalsWindowOpen || globalsWindow == nullptr || source == nullptr)
+    if (!globalsWindowOpen || globalsWindow == nullptr || source == nullptr)
         return false;
 
     auto& state = getMidiState();
