@@ -2,6 +2,7 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "model/Bank_Program.h"
+#include "model/DefaultProgramDump.h"
 #include "processor/ChunkHeader.h"
 #include "processor/PluginBankChunk.h"
 #include "processor/PluginSettingsChunk.h"
@@ -27,10 +28,19 @@ TesselAudioProcessor::TesselAudioProcessor (const ProcessorHostFacts& hostFacts)
     // The controller state's set-up: tables, editor settings, the eight banks, the MIDI ports.
     midiState.initialiseState (hostFacts.hostIsLogic != nullptr && hostFacts.hostIsLogic());
 
-    for (auto& value : hostParameterValues)
-        value = 0;
+    for (size_t index = 0; index < hostParameterValues.size(); ++index)
+        hostParameterValues[index] = HostParameterTable::startingValue ((int) index);
 
-    hostParameterValues[HostParameterTable::volumeIndex] = 100;
+    // A host's reset gives the built-in default program's values, and the starting values of the others.
+    const auto& defaultProgram = DefaultProgramDump::storedRecord();
+
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+    {
+        const auto value = HostParameterTable::isProgramParameter (index) ? (int) defaultProgram.byteAt (index)
+                                                                          : HostParameterTable::startingValue (index);
+        defaultValues[(size_t) index] = HostParameterTable::normalisedFor (value, hostScaleOf (index));
+    }
+
     gestureOpen.fill (false);
     pendingGestureEnds.ensureStorageAllocated (64);
 
@@ -378,6 +388,35 @@ void TesselAudioProcessor::sendChannelMessage (int statusHighNibble, int data1, 
     midiState.portHandler->sendBlockNow (block);
 }
 
+int TesselAudioProcessor::hostScaleOf (int index) const
+{
+    if (HostParameterTable::isProgramParameter (index))
+        return programParameterMax (index);
+
+    return HostParameterTable::scaleOf (index);
+}
+
+float TesselAudioProcessor::getParameterDefaultValue (int index)
+{
+    return juce::isPositiveAndBelow (index, HostParameterTable::numParameters) ? defaultValues[(size_t) index] : 0.0f;
+}
+
+int TesselAudioProcessor::getParameterNumSteps (int index)
+{
+    const auto steps = HostParameterTable::numStepsFor (hostScaleOf (index));
+    return steps > 0 ? steps : AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool TesselAudioProcessor::isParameterDiscrete (int index) const
+{
+    return HostParameterTable::numStepsFor (hostScaleOf (index)) > 0;
+}
+
+bool TesselAudioProcessor::isParameterAutomatable (int index) const
+{
+    return HostParameterTable::isAutomatable (index);
+}
+
 const juce::String TesselAudioProcessor::getInputChannelName (int channelIndex) const
 {
     return juce::String (channelIndex + 1);
@@ -414,8 +453,14 @@ void TesselAudioProcessor::notifyHostInGesture (int index, float normalisedValue
 
 void TesselAudioProcessor::endGestureLater (int index)
 {
+    // The end is decided by the time since this index's last change, read from the clock at each tick: the
+    // framework's timer may fire early after a restart, so restarting it on every change would cut a slow
+    // drag into several gestures.
+    lastChangeMs[(size_t) index] = midiState.millisecondCounter();
     pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
-    startTimer (gestureTimeoutMs);
+
+    if (! isTimerRunning())
+        startTimer (gestureTickMs);
 }
 
 void TesselAudioProcessor::endGestureNowIfOpen (int index)
@@ -456,11 +501,37 @@ void TesselAudioProcessor::setParameterFromEditor (int index, int value, bool en
 
 void TesselAudioProcessor::timerCallback()
 {
-    for (auto index : pendingGestureEnds)
-        endGestureNowIfOpen (index);
+    endQuietGestures();
+}
 
-    pendingGestureEnds.clearQuick();
-    stopTimer();
+void TesselAudioProcessor::endQuietGestures()
+{
+    const auto now = midiState.millisecondCounter();
+
+    // In the order the indices first waited; an index whose gesture already ended at once leaves the list.
+    for (int i = 0; i < pendingGestureEnds.size();)
+    {
+        const auto index = pendingGestureEnds.getUnchecked (i);
+
+        if (! gestureOpen[index])
+        {
+            pendingGestureEnds.remove (i);
+            continue;
+        }
+
+        // Unsigned difference: right across the counter's wrap-around.
+        if (now - lastChangeMs[index] >= (juce::uint32) gestureTimeoutMs)
+        {
+            pendingGestureEnds.remove (i);
+            endGestureNowIfOpen (index);
+            continue;
+        }
+
+        ++i;
+    }
+
+    if (pendingGestureEnds.isEmpty())
+        stopTimer();
 }
 
 void TesselAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

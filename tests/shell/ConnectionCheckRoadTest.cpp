@@ -60,7 +60,8 @@ TEST_F (ConnectionCheckRoad, ASilentSynthesizerLeavesTheHelpUntilItIsClicked)
         step();
 
     ASSERT_TRUE (panel()->failed);
-    EXPECT_TRUE (writeSnapshot (mainComp(), "ConnectionCheckOverEditor").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (mainComp(), "ConnectionCheckOverEditor").isValid());
+    EXPECT_TRUE (snapshotFile ("ConnectionCheckOverEditor").existsAsFile());
 
     MouseDriver (*panel()).click (200, 40);
     EXPECT_TRUE (panelCloses());
@@ -115,7 +116,8 @@ TEST_F (ConnectionCheckRoad, UnsuitableSettingsStayListedOverTheEditor)
     EXPECT_EQ (panel()->getHeight(), 90);
     runMessageLoopFor (50);
     EXPECT_NE (panel(), nullptr);
-    EXPECT_TRUE (writeSnapshot (mainComp(), "ConnectionCheckWarningOverEditor").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (mainComp(), "ConnectionCheckWarningOverEditor").isValid());
+    EXPECT_TRUE (snapshotFile ("ConnectionCheckWarningOverEditor").existsAsFile());
 
     MouseDriver (*panel()).click (10, 10);
     EXPECT_TRUE (panelCloses());

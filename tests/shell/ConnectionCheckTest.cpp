@@ -136,7 +136,8 @@ TEST_F (ConnectionCheckTest, ASilentSynthesizerGetsEveryRequestThenTheFailureHel
     runMessageLoopFor (50);
     EXPECT_EQ (ended.count, 0);
 
-    EXPECT_TRUE (writeSnapshot (*scan, "ConnectionCheckFailed").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*scan, "ConnectionCheckFailed").isValid());
+    EXPECT_TRUE (snapshotFile ("ConnectionCheckFailed").existsAsFile());
 }
 
 TEST_F (ConnectionCheckTest, WithoutAnOutputNoRequestLeavesAndTheCheckFails)
@@ -207,7 +208,8 @@ TEST_F (ConnectionCheckTest, UnsuitableSettingsAreListedInTheirOrder)
     ASSERT_TRUE (answerArrives());
     scan->timerCallback();
     EXPECT_EQ (scan->getHeight(), 110);
-    EXPECT_TRUE (writeSnapshot (*scan, "ConnectionCheckWarning").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (*scan, "ConnectionCheckWarning").isValid());
+    EXPECT_TRUE (snapshotFile ("ConnectionCheckWarning").existsAsFile());
 
     // A listed panel stays until it is clicked.
     runMessageLoopFor (50);

@@ -368,7 +368,7 @@ TEST_F (GlobalSettingsEditorTest, SnapshotOfTheEditor)
     backdrop.addAndMakeVisible (grey);
     grey.toBack();
 
-    const auto file = writeSnapshot (backdrop, "GlobalSettingsEditor");
-    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (writeSnapshot (backdrop, "GlobalSettingsEditor").isValid());
+    EXPECT_TRUE (snapshotFile ("GlobalSettingsEditor").existsAsFile());
     backdrop.removeAllChildren();
 }

@@ -448,7 +448,8 @@ TEST_F (GlobalsWindowRoad, SnapshotOfTheWindow)
     state().clockOn = true;
     auto& w = openWindow();
     ASSERT_TRUE (runMessageLoopUntil ([this] { return window().statusLabel->text == MainComp::onlineText; }, 3000));
-    EXPECT_TRUE (writeSnapshot (mainComp(), "GlobalsWindow").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (mainComp(), "GlobalsWindow").isValid());
+    EXPECT_TRUE (snapshotFile ("GlobalsWindow").existsAsFile());
 
     // The global settings editor over the help text, showing a synthesizer set up as this system needs.
     const juce::uint8 values[] = {12, 50, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0};
@@ -459,7 +460,8 @@ TEST_F (GlobalsWindowRoad, SnapshotOfTheWindow)
     press (*w.globalsButton);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return w.globalContainer->getControl (9)->getValue() == 0; }, 3000));
     ASSERT_TRUE (settles());
-    EXPECT_TRUE (writeSnapshot (mainComp(), "GlobalsWindowWithGlobalSettings").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (mainComp(), "GlobalsWindowWithGlobalSettings").isValid());
+    EXPECT_TRUE (snapshotFile ("GlobalsWindowWithGlobalSettings").existsAsFile());
 }
 
 TEST_F (GlobalsWindowRoad, InLogicChoosingUserStoresTheModeAndAZeroUserValue)

@@ -1,5 +1,6 @@
 #include "ui/shell/MainComp.h"
 
+#include "library/Lib_Manager_Win.h"
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
@@ -73,6 +74,10 @@ MainComp::~MainComp()
     globalsWindow.reset();
     connectionCheck.reset();
     progressOverlay.reset();
+
+    // The library manager window is a desktop window of its own; its library page writes the library file
+    // as it goes.
+    libraryWindow.reset();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
     jassert (getNumChildComponents() == 0);

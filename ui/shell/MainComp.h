@@ -14,6 +14,7 @@ class AppSetBarBut;
 class EditorPanel;
 class FlashPanel;
 class KeyBrd;
+class Lib_Manager_Win;
 class SeqPanel;
 struct ProgramRecord;
 class MIDI_Setup;
@@ -115,6 +116,24 @@ public:
 
     /** Opens the connection check, or with open false only forgets that one was running. */
     void showConnectionCheck (bool open);
+
+    //==============================================================================
+    // The library manager window (MainComp_Library.cpp)
+
+    /** Builds the library manager window the first time; afterwards brings it to the front and shows it
+        as it was. */
+    void openLibraryWindow();
+
+    /** A command of the library manager window's close button (or of a page's DONE): 122 hides the
+        window, 120 minimises it, 121 switches its full-screen state. Commands from any other button, or
+        while the window does not exist, are ignored. */
+    void libraryWindowToolClicked (WinMovCan* source, int command);
+
+    /** The host selected a program: the preset list, once its page exists, selects the current program. */
+    void presetListFollowsCurrentProgram();
+
+    /** The library manager window; null until the title bar's menu button first opens it. */
+    std::unique_ptr<Lib_Manager_Win> libraryWindow;
 
     //==============================================================================
     // The GLOBALS window and the connection check (MainComp_Globals.cpp for what both editions share,

@@ -8,6 +8,7 @@
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/QhsBut.h"
 
 void MainComp::handleButtonCommand (int buttonId)
@@ -35,6 +36,12 @@ void MainComp::handleButtonChange (QhsBut* button)
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (menuButton != nullptr && source == menuButton.get())
+    {
+        openLibraryWindow();
+        return;
+    }
+
     if (handleSectionViewChange (source))
         return;
 
@@ -54,7 +61,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void MainComp::windowToolClicked (WinMovCan* source, int command)
 {
-    juce::ignoreUnused (source, command);
+    libraryWindowToolClicked (source, command);
 }
 
 void MainComp::timerCallback()

@@ -141,6 +141,7 @@ void MainComp::bulkTransferFinished()
 void MainComp::hostSelectedProgram()
 {
     // Only the library manager window's preset list follows the host's program.
+    presetListFollowsCurrentProgram();
 }
 
 void MainComp::globalDumpReceived()
