@@ -291,9 +291,14 @@ void MidiCntrState::handleSysEx (const juce::uint8* bytes, int length)
         case DiradSysex::Kind::globalDump:
         {
             const bool checking = connectionCheckActive.load();
+            int outerRetry = 0, innerRetry = 0;
 
             {
                 const juce::ScopedLock sl (lock);
+
+                // The connection check writes the pair under this lock before each request.
+                outerRetry = connectionRetryOuter.load();
+                innerRetry = connectionRetryInner.load();
 
                 if (globalParameters.getSize() < (size_t) globalParameterBlockSize)
                     globalParameters.setSize ((size_t) globalParameterBlockSize, true);
@@ -306,8 +311,8 @@ void MidiCntrState::handleSysEx (const juce::uint8* bytes, int length)
 
             if (checking)
             {
-                setEditorSetting (outerRetrySetting, juce::String (connectionRetryOuter.load()));
-                setEditorSetting (innerRetrySetting, juce::String (connectionRetryInner.load()));
+                setEditorSetting (outerRetrySetting, juce::String (outerRetry));
+                setEditorSetting (innerRetrySetting, juce::String (innerRetry));
                 syncEditorSettings (1);
             }
 

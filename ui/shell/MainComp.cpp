@@ -8,6 +8,8 @@
 #include "ui/pages/KeyBrd.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/BankComp.h"
+#include "ui/shell/MIDI_Setup.h"
+#include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/shell/TransferTick.h"
@@ -74,6 +76,11 @@ MainComp::~MainComp()
     bankPage.reset();
     keyboardStrip.reset();
     writeDialog.reset();
+
+    // An open GLOBALS window and a running connection check go with the editor; the check's flag stays
+    // set, so the next editor opens none.
+    globalsWindow.reset();
+    connectionCheck.reset();
     progressOverlay.reset();
     aboutPanel.reset();
     clipboard.reset();
@@ -288,6 +295,9 @@ void MainComp::layoutChildren()
 
     if (bankPageShown)
         layoutProgramList (width, s, keyboardTop);
+    // The GLOBALS window covers the whole component below the title bar.
+    if (globalsWindowOpen && globalsWindow != nullptr)
+        globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, width, height);
 }
 
 void MainComp::resized()

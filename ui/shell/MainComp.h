@@ -22,6 +22,8 @@ class KeyBrd;
 class Lib_Manager_Win;
 class SeqPanel;
 struct ProgramRecord;
+class MIDI_Setup;
+class MIDI_scan;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
@@ -292,6 +294,50 @@ public:
 
     /** The library manager window; null until the title bar's menu button first opens it. */
     std::unique_ptr<Lib_Manager_Win> libraryWindow;
+
+    //==============================================================================
+    // The GLOBALS window and the connection check (MainComp_Globals.cpp for what both editions share,
+    // MainComp_InstrumentGlobals.cpp for the instrument edition's window, MainComp_ConnectionCheck.cpp)
+
+    /** Opens or closes the GLOBALS window, with its flag. */
+    void showGlobalsWindow (bool open);
+
+    /** A change message from the GLOBALS window or its latency panel while the window is open: acts and
+        returns true; false for any other sender. */
+    bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);
+
+    /** A change message from the connection-check panel: ends the check while it runs and returns true;
+        false for any other sender. */
+    bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
+
+    /** Puts a newly built GLOBALS window over this component below the title bar, listened to, its port
+        boxes showing the ports open now, and asks the synthesizer for its global dump. */
+    void openGlobalsPanel (std::unique_ptr<MIDI_Setup> panel);
+
+    /** Closes the GLOBALS window: clears its flag, rewrites the port-settings file and deletes the window
+        when there is one. */
+    void closeGlobalsPanel();
+
+    /** Carries out a report of the GLOBALS window that both editions share (203 OK, 300 and 302 a port
+        chosen), then asks for the global dump and saves the editor settings; false for any other code. */
+    bool applyGlobalsAction (int code, int value);
+
+    /** The port of the window's box item the user chose (0 "NONE"), opened by the name the user saw: the
+        open port of that direction is closed, the chosen one opened, and its name becomes the port
+        setting. A device gone since the menu was built opens nothing and shows as "NONE". */
+    void choosePort (bool isInput, int itemIndex);
+
+    /** The GLOBALS window follows the connection state: its status text, one global setting's control,
+        the whole global settings editor. Nothing while the window or its editor is closed. */
+    void showGlobalsStatus (const juce::String& text);
+    void repaintGlobalSetting (int row);
+    void repaintGlobalsEditor();
+
+    /** The body of the GLOBALS window; null while it is closed. */
+    std::unique_ptr<MIDI_Setup> globalsWindow;
+
+    /** The connection-check panel; null while no check is shown. */
+    std::unique_ptr<MIDI_scan> connectionCheck;
 
     //==============================================================================
     // Every child is held by one of these members and deleted by the destructor in a fixed order.

@@ -117,7 +117,7 @@ void MainComp::programParameterChanged (int parameter, int value)
 void MainComp::globalParameterChanged (int row)
 {
     // Only the GLOBALS window's global-settings editor shows single global parameters.
-    juce::ignoreUnused (row);
+    repaintGlobalSetting (row);
 }
 
 void MainComp::bulkTransferFinished()
@@ -135,11 +135,14 @@ void MainComp::hostSelectedProgram()
 void MainComp::globalDumpReceived()
 {
     showStatus (onlineText);
+    showGlobalsStatus (onlineText);
+    repaintGlobalsEditor();
 }
 
 void MainComp::globalDumpRequested()
 {
     showStatus (offlineText);
+    showGlobalsStatus (offlineText);
 }
 
 void MainComp::bulkReceiveProgress (int bank, int program)
