@@ -39,6 +39,9 @@ protected:
 
         openEditor();
 
+        // The first editor's about box waits for the test's clock: close it as a click would.
+        mainComp().showPopup (102, false, 0);
+
         // The opening's global request has been answered and shown: nothing of it arrives later.
         ASSERT_TRUE (statusBecomes (MainComp::onlineText));
         runMessageLoopFor (20);
