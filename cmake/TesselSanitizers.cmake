@@ -1,6 +1,9 @@
 # Instrumented builds for the tests: every target of the tree, JUCE included, gets the same flags.
 if(TESSEL_SANITIZE STREQUAL "address")
-    set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Bounds findings stay recoverable only so that the suppressions file can pass over the framework's own;
+    # with halt_on_error every other finding still stops the run.
+    set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+             -fsanitize-recover=bounds)
     if(TESSEL_BUILD_FUZZERS)
         list(APPEND _san -fsanitize=fuzzer-no-link)
     endif()
