@@ -3,6 +3,10 @@
 
 #include "support/TempHome.h"
 
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
 namespace
 {
 /** Gives every test a fresh, empty HOME so settings files never leak between tests or onto the machine. */
@@ -15,10 +19,22 @@ public:
 private:
     std::unique_ptr<tessel::test::TempHome> home;
 };
+/** The framework loads its X11 extension libraries at run time and unloads them at shut-down, while the
+    records they keep for the open display are still in their lists. Keeping the libraries mapped for the
+    life of the process leaves those records reachable, so the leak checker reports only our own leaks. */
+void keepWindowSystemLibrariesLoaded()
+{
+   #if JUCE_LINUX
+    for (const auto* name : { "libX11.so.6", "libXext.so.6", "libXrender.so.1", "libXcursor.so.1",
+                              "libXinerama.so.1", "libXrandr.so.2" })
+        dlopen (name, RTLD_LAZY | RTLD_NODELETE);
+   #endif
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    keepWindowSystemLibrariesLoaded();
     testing::InitGoogleTest (&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append (new FreshHomeListener());
 
