@@ -284,6 +284,9 @@ bool MIDI_PORTS_Control::waitUntilHandedOver (int timeoutMs)
 
 void MIDI_PORTS_Control::handOverQueuedLocked()
 {
+    if (queue->isEmpty())
+        return;
+
     // Without an open output the queued blocks are lost, as a send to a closed output is.
     auto* device = openOutputDevice();
     double startMs = 0.0, rate = 0.0;
@@ -325,6 +328,9 @@ bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double start
     if (device == nullptr)
         return false;
 
+    // What the audio thread queued before goes first, as if it had been sent directly too: an NRPN change
+    // that leaves out the number relies on the one sent before it having arrived.
+    handOverQueuedLocked();
     device->sendBlockOfMessages (block, startMs, rate);
     return true;
 }

@@ -29,7 +29,7 @@ class MidiSenderThread;
     beginAudioBlock) go into a pre-allocated queue instead, stamped as they would have been, and a sender
     thread of the handler's own hands them to the open output under the lock, in the order they were made.
     When the queue is full the send is dropped and counted; the audio thread never waits. Sends on every
-    other thread go to the output directly, as before.
+    other thread go to the output directly, as before, after whatever the queue still holds.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
