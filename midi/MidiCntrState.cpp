@@ -118,14 +118,12 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
     reopenSavedPort (true);
     reopenSavedPort (false);
 
-    // 9 and 10. Clock, thru, host type and latency.
+    // 9 and 10. The edition's switches, host type and latency.
     {
         const juce::ScopedLock sl (editorSettingsLock);
         const auto value = [this] (int index) { return EditorSettingsFile::elementValue (editorSettings, index); };
 
-        clockOn = value (EditorSettingsFile::clockOn) == 1;
-        thruInToHost = value (EditorSettingsFile::thruSynthToHost) == 1;
-        thruHostToOut = value (EditorSettingsFile::thruHostToSynth) == 1;
+        takeUpEditionSwitches();
         hostIsLogic = hostIsLogicHost ? 1 : 0;
 
         if (value (EditorSettingsFile::latencyMarker) != EditorSettingsFile::latencyMarkerValue)

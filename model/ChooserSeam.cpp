@@ -50,6 +50,15 @@ bool ChooserSeam::confirmReplace (const juce::File& file)
    #endif
 }
 
+void ChooserSeam::showMessage (const juce::String& title, const juce::String& message)
+{
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+   #else
+    juce::ignoreUnused (title, message);
+   #endif
+}
+
 ChooserSeam& ChooserSeam::get()
 {
     static NativeChooser native;

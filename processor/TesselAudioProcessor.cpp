@@ -353,6 +353,11 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
         if (midiState.portHandler != nullptr)
             midiState.portHandler->sendControlChange (channel, controller, v);
 
+        // Data entry and the NRPN number controllers change what the synthesizer has selected, so the next
+        // program-parameter change must carry its number again.
+        if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
+            midiState.lastNrpnNumber = -1;
+
         if (index == HostParameterTable::modWheelIndex)
             midiState.postStateEvent (controllerEvent, (juce::uint32) channel, 1, (juce::uint32) v);
     }
@@ -558,35 +563,8 @@ void TesselAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 }
 
 //==============================================================================
-int TesselAudioProcessor::midiLatencyMs() const
-{
-    const auto& user = midiState.userLatencyMs;
-    return midiLatencyMsFor (midiState.latencyMode, midiState.rateIndex, user.data(), (int) user.size());
-}
-
-int TesselAudioProcessor::midiLatencyMsFor (int latencyMode, int rateIndex, const int* userValues, int numUserValues) noexcept
-{
-    static constexpr int small[] = { 66, 62, 34, 32, 22, 20 };
-    static constexpr int medium[] = { 67, 64, 34, 31, 23, 20 };
-    static constexpr int large[] = { 138, 128, 70, 64, 45, 40 };
-
-    const auto user = [&] (int n) { return userValues != nullptr && juce::isPositiveAndBelow (n, numUserValues) ? userValues[n] : 0; };
-    const auto column = [&] (const int (&table)[6]) { return juce::isPositiveAndBelow (rateIndex, 6) ? table[rateIndex] : 0; };
-
-    switch (latencyMode)
-    {
-        case 400: return user (6);
-        case 401: return column (small);
-        case 402: return column (medium);
-        case 403: return column (large);
-        default: break;
-    }
-
-    if (latencyMode < 0 || latencyMode > 99)
-        return 0;
-
-    return user (rateIndex);
-}
+// midiLatencyMs belongs to each edition: processor/TesselAudioProcessor_Latency.cpp for the instrument, the
+// control edition's own processor file for the control edition.
 
 int TesselAudioProcessor::sampleRateIndexFor (int wholeHertz) noexcept
 {

@@ -225,9 +225,9 @@ TEST_F (LibraryManager, Snapshots)
     processor->setCurrentProgram (9);
     pressPageButton (0);
     m.libButMouseEnter (load, load->id);
-    EXPECT_TRUE (tessel::test::writeSnapshot (m, "library_window_preset_bank").existsAsFile());
+    EXPECT_TRUE (tessel::test::writeSnapshot (m, "library_window_preset_bank").isValid());
 
     pressPageButton (1);
     MouseDriver (*m.libraryPage->fileList).click (50, 44);
-    EXPECT_TRUE (tessel::test::writeSnapshot (m, "library_window_library").existsAsFile());
+    EXPECT_TRUE (tessel::test::writeSnapshot (m, "library_window_library").isValid());
 }

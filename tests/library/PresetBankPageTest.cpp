@@ -702,14 +702,14 @@ TEST_F (PresetBankPage, Snapshots)
     clickRow (2);
     page->libButMouseEnter (page->buttons[Plugin_Bank::setCurrentButton],
                             page->buttons[Plugin_Bank::setCurrentButton]->id);
-    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "preset_bank_page").existsAsFile());
+    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "preset_bank_page").isValid());
 
     press (Plugin_Bank::renameButton);
-    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "preset_bank_page_rename").existsAsFile());
+    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "preset_bank_page_rename").isValid());
     page->hideTextBox();
 
     press (Plugin_Bank::setCurrentButton);
-    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "preset_bank_page_set_current").existsAsFile());
+    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "preset_bank_page_set_current").isValid());
 }
 
 //==============================================================================

@@ -205,5 +205,5 @@ TEST_F (LibraryWindow, Snapshot)
     auto& window = pressMenuButton();
     processor->setCurrentProgram (4);
     runMessageLoopUntil ([&] { return manager().presetBankPage->list->selectedRow == 4; });
-    EXPECT_TRUE (writeSnapshot (window, "library_window").existsAsFile());
+    EXPECT_TRUE (writeSnapshot (window, "library_window").isValid());
 }

@@ -215,6 +215,7 @@ TEST_F (MainCompTest, TransferEndsWithOrWithoutItsOverlay)
     openEditor();
     auto& comp = mainComp();
     auto& state = processor->midiState;
+    comp.showPopup (102, false, 0); // the first editor's greeting is modal too
 
     // The user has already cancelled: no overlay, but the transfer state is still reset.
     state.transferActive = true;

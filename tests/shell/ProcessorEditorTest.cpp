@@ -134,6 +134,7 @@ TEST_F (ProcessorEditorTest, ANewProcessorStartsAgainFromTheDisplay)
 TEST_F (ProcessorEditorTest, SnapshotOfTheWholeEditor)
 {
     openEditor();
+    mainComp().showPopup (102, false, 0); // the first editor's greeting box has a picture of its own
     synth.waitForAnswers (1, 3000);
     runMessageLoopUntil ([this] { return mainComp().statusLabel->text == MainComp::onlineText; }, 3000);
 

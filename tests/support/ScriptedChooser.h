@@ -21,7 +21,8 @@ public:
     {
         std::vector<int> ids;
         juce::StringArray texts;
-        std::vector<bool> ticked;
+        std::vector<bool> ticked;              ///< per item, in the order of ids
+        juce::Component* target = nullptr;     ///< what the menu was attached to; nullptr: at the mouse
     };
 
     /** Answers the next menu with this item id (0 dismisses it). */
@@ -41,10 +42,12 @@ public:
     juce::Array<juce::File> dialogStarts;   ///< the file or folder each dialog started at
     juce::StringArray dialogPatterns;       ///< each dialog's patterns as given
     juce::Array<juce::File> replaceQuestions;
+    juce::StringArray messages;   ///< each message shown, as "title: text"
 
-    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options&) override
+    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
     {
         ShownMenu shown;
+        shown.target = options.getTargetComponent();
 
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         {
@@ -102,6 +105,14 @@ public:
         const auto answer = replaceAnswers.front();
         replaceAnswers.pop_front();
         return answer;
+    }
+
+    void showMessage (const juce::String& title, const juce::String& message) override
+    {
+        messages.add (title + ": " + message);
+
+        if (whileOpen)
+            whileOpen();
     }
 
 private:

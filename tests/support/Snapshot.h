@@ -29,11 +29,26 @@ inline bool writeSnapshotImage (const juce::Image& image, const juce::String& na
     return png.writeImageToStream (image, bytes) && snapshotFile (name).replaceWithData (bytes.getData(), bytes.getDataSize());
 }
 
-/** Renders the component as it would show on screen, writes it as NAME.png and returns the picture. */
-inline juce::Image writeSnapshot (juce::Component& component, const juce::String& name)
+/** A picture as drawn, together with the file it was written to. */
+struct WrittenSnapshot
 {
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    writeSnapshotImage (image, name);
-    return image;
+    juce::Image image;
+    juce::File file;
+
+    bool existsAsFile() const { return file.existsAsFile(); }
+    bool isValid() const { return image.isValid(); }
+    int getWidth() const { return image.getWidth(); }
+    int getHeight() const { return image.getHeight(); }
+    juce::Colour getPixelAt (int x, int y) const { return image.getPixelAt (x, y); }
+    operator const juce::Image&() const { return image; }
+};
+
+/** Renders the component as it would show on screen, writes it as NAME.png and returns the picture. */
+inline WrittenSnapshot writeSnapshot (juce::Component& component, const juce::String& name)
+{
+    WrittenSnapshot snapshot { component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), {} };
+    if (writeSnapshotImage (snapshot.image, name))
+        snapshot.file = snapshotFile (name);
+    return snapshot;
 }
 } // namespace tessel::test

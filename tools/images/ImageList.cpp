@@ -36,12 +36,18 @@ const std::vector<ImageEntry>& allImages()
         {"LibButBody.png", 200, 48, paintLibButBody},
         {"LibButCap.png", 10, 48, paintLibButCap},
         {"CategoryButton.png", 100, 18, paintCategoryButton},
+        {"AboutMain.png", 460, 260, paintAboutMain},
+        {"AboutKeys.png", 389, 162, paintAboutKeys},
         {"WheelFilmstrip.png", 1888, 200, paintWheelFilmstrip},
         {"WheelWell.png", 81, 206, paintWheelWell},
         {"StripTitleBar.png", 100, 20, paintStripTitleBar},
         {"OctaveKeys.png", 269, 18, paintOctaveKeys},
         {"VelocityBox.png", 27, 13, paintVelocityBox},
         {"SeqTrackBack.png", 458, 155, paintSeqTrackBack},
+        {"GlobalKnobBack.png", 48, 48, paintGlobalKnobBack},
+        {"GlobalValueBox.png", 200, 18, paintGlobalValueBox},
+        {"GlobalSwitchStrip.png", 105, 22, paintGlobalSwitchStrip},
+        {"GlobalCloseBox.png", 30, 30, paintGlobalCloseBox},
     };
 
     return entries;

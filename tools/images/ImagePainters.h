@@ -53,6 +53,10 @@
     | LibButCap.png        | 10x48    | the text button's rounded right end; drawn at half size          |
     | CategoryButton.png   | 100x18   | light category key in rows 0..8 (ends in columns 0-1 and 98-99,  |
     |                      |          | columns 2..11 stretch); rows 9..17 a darker spare                |
+    | AboutMain.png        | 460x260  | about box: grey-blue gradient, the synthesizer's logo and its    |
+    |                      |          | maker's mark; a dark band at (28, 108, 216, 34) under the         |
+    |                      |          | version line (opaque)                                            |
+    | AboutKeys.png        | 389x162  | about box: the plug-in maker's logo over a keyboard motif        |
     | WheelFilmstrip.png   | 1888x200 | 35 wheel frames read 55x200 at x = 54 n; 0 fully down, 34 up      |
     | WheelWell.png        | 81x206   | recess behind a wheel: slot on the left, marks on the right      |
     | StripTitleBar.png    | 100x20   | keyboard strip's title bar, plain left to right (stretched)      |
@@ -60,6 +64,11 @@
     | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
     | SeqTrackBack.png     | 458x155  | sequencer track well (opaque), stretched over the whole track;   |
     |                      |          | a darker band in rows 0..15 behind the step cells                |
+    | GlobalKnobBack.png   | 48x48    | global settings: dark well behind a knob, ticks round its travel |
+    | GlobalValueBox.png   | 200x18   | global settings: dark grey value box of a menu                   |
+    | GlobalSwitchStrip.png| 105x22   | global settings: switch off (grey) at x 0, on (orange) at x 36,  |
+    |                      |          | red spare at x 72 (33 px, never shown); frames 35x22             |
+    | GlobalCloseBox.png   | 30x30    | global settings: white cross on black, drawn at half size        |
 */
 namespace tessel::images
 {
@@ -116,12 +125,20 @@ juce::Image paintEditorTile();
 juce::Image paintLibButBody();
 juce::Image paintLibButCap();
 juce::Image paintCategoryButton();
+// About box (read by ui/shell/AboutPanel)
+juce::Image paintAboutMain();
+juce::Image paintAboutKeys();
 // The keyboard strip's own parts (read through ui/pages/KeyStripImages.h)
 juce::Image paintWheelFilmstrip();
 juce::Image paintWheelWell();
 juce::Image paintStripTitleBar();
 juce::Image paintOctaveKeys();
 juce::Image paintVelocityBox();
+// The global settings editor (read through ui/shell/GlobalsImages.h)
+juce::Image paintGlobalKnobBack();
+juce::Image paintGlobalValueBox();
+juce::Image paintGlobalSwitchStrip();
+juce::Image paintGlobalCloseBox();
 
 // Sequencer page
 juce::Image paintSeqTrackBack();
