@@ -103,8 +103,9 @@ public:
         wake-up back until endAudioBlock. */
     void beginAudioBlock() noexcept;
 
-    /** Called by the audio callback at the end of every block: wakes the sender thread once when the block
-        queued anything. Sends of the audio thread outside a block wake it at once. */
+    /** Called by the audio callback at the end of every block: when the block queued anything and the
+        sender thread sleeps for want of work, wakes it. (While MIDI flows the sender thread looks every
+        millisecond on its own.) Sends of the audio thread outside a block do the same at once. */
     void endAudioBlock() noexcept;
 
     /** Waits until the sender thread has handed everything queued so far to the open output (or dropped it
@@ -158,7 +159,7 @@ private:
     bool isAudioThread() const noexcept;
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
-    void handOverQueuedLocked();
+    bool handOverQueuedLocked();
 
     MidiDeviceLayer& deviceLayer;
 
