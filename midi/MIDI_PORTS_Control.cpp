@@ -9,11 +9,13 @@ MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
 {
     handOverBlock.ensureSize (4096);
 
-    sender = std::make_unique<MidiSenderThread> ([this]
-    {
-        const juce::ScopedLock sl (outputLock);
-        handOverQueuedLocked();
-    });
+    sender = std::make_unique<MidiSenderThread> (
+        [this]
+        {
+            const juce::ScopedLock sl (outputLock);
+            return handOverQueuedLocked();
+        },
+        [this] { return ! queue->isEmpty(); });
 }
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
@@ -237,17 +239,18 @@ void MIDI_PORTS_Control::endAudioBlock() noexcept
     insideAudioBlock.store (false, std::memory_order_relaxed);
 
     if (queuedInBlock.exchange (false, std::memory_order_relaxed))
-        sender->wake();
+        sender->wakeIfAsleep();
 }
 
 void MIDI_PORTS_Control::queued() noexcept
 {
-    // One wake-up per block: waking for every message would have the sender thread compete with the block
-    // for the queue while it is still being filled.
+    // At most one wake-up per block, at its end: waking for every message would have the sender thread
+    // compete with the block for the queue while it is still being filled. While MIDI flows the sender
+    // thread looks on its own and needs no waking at all.
     if (insideAudioBlock.load (std::memory_order_relaxed))
         queuedInBlock.store (true, std::memory_order_relaxed);
     else
-        sender->wake();
+        sender->wakeIfAsleep();
 }
 
 juce::int64 MIDI_PORTS_Control::getDroppedMessageCount() const noexcept
@@ -282,8 +285,11 @@ bool MIDI_PORTS_Control::waitUntilHandedOver (int timeoutMs)
     return true;
 }
 
-void MIDI_PORTS_Control::handOverQueuedLocked()
+bool MIDI_PORTS_Control::handOverQueuedLocked()
 {
+    if (queue->isEmpty())
+        return false;
+
     // Without an open output the queued blocks are lost, as a send to a closed output is.
     auto* device = openOutputDevice();
     double startMs = 0.0, rate = 0.0;
@@ -293,6 +299,7 @@ void MIDI_PORTS_Control::handOverQueuedLocked()
             device->sendBlockOfMessages (handOverBlock, startMs, rate);
 
     handOverBlock.clear();
+    return true;
 }
 
 bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate)
@@ -325,6 +332,9 @@ bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double start
     if (device == nullptr)
         return false;
 
+    // What the audio thread queued before goes first, as if it had been sent directly too: an NRPN change
+    // that leaves out the number relies on the one sent before it having arrived.
+    handOverQueuedLocked();
     device->sendBlockOfMessages (block, startMs, rate);
     return true;
 }

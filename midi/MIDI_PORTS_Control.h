@@ -29,7 +29,7 @@ class MidiSenderThread;
     beginAudioBlock) go into a pre-allocated queue instead, stamped as they would have been, and a sender
     thread of the handler's own hands them to the open output under the lock, in the order they were made.
     When the queue is full the send is dropped and counted; the audio thread never waits. Sends on every
-    other thread go to the output directly, as before.
+    other thread go to the output directly, as before, after whatever the queue still holds.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
@@ -103,8 +103,9 @@ public:
         wake-up back until endAudioBlock. */
     void beginAudioBlock() noexcept;
 
-    /** Called by the audio callback at the end of every block: wakes the sender thread once when the block
-        queued anything. Sends of the audio thread outside a block wake it at once. */
+    /** Called by the audio callback at the end of every block: when the block queued anything and the
+        sender thread sleeps for want of work, wakes it. (While MIDI flows the sender thread looks every
+        millisecond on its own.) Sends of the audio thread outside a block do the same at once. */
     void endAudioBlock() noexcept;
 
     /** Waits until the sender thread has handed everything queued so far to the open output (or dropped it
@@ -158,7 +159,7 @@ private:
     bool isAudioThread() const noexcept;
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
-    void handOverQueuedLocked();
+    bool handOverQueuedLocked();
 
     MidiDeviceLayer& deviceLayer;
 

@@ -89,6 +89,19 @@ void MidiOutputQueue::writeMessage (const Region& region, int& offset, int posit
 {
     const auto samplePosition = (juce::int32) position;
     const auto length = (juce::uint16) numBytes;
+
+    // A short message goes in with one copy, its position and length in front.
+    juce::uint8 message[eventHeaderSize + 26];
+
+    if (numBytes <= 26)
+    {
+        std::memcpy (message, &samplePosition, sizeof (samplePosition));
+        std::memcpy (message + sizeof (samplePosition), &length, sizeof (length));
+        std::memcpy (message + eventHeaderSize, data, (size_t) numBytes);
+        copyIn (region, offset, message, eventHeaderSize + numBytes);
+        return;
+    }
+
     copyIn (region, offset, &samplePosition, (int) sizeof (samplePosition));
     copyIn (region, offset, &length, (int) sizeof (length));
     copyIn (region, offset, data, numBytes);
@@ -155,10 +168,17 @@ MidiOutputQueue::PushResult MidiOutputQueue::pushRange (juce::MidiBufferIterator
         return meta.numBytes > 0 && (filter == nullptr || filter (meta.data, meta.numBytes));
     };
 
-    // How many of the accepted messages fit, counted from the first: one that does not ends the run.
-    const auto room = fifo.getFreeSpace() - headerSize;
-    int payload = 0, numAccepted = 0;
-    auto fits = room > 0;
+    // One pass over the events, writing into all the free room: the block's header goes in front once its
+    // count is known, and nothing is committed before that (an all-or-nothing block that did not fit leaves
+    // its bytes uncommitted). One that does not fit ends the run.
+    const auto freeSpace = fifo.getFreeSpace();
+    Region region;
+
+    if (freeSpace > headerSize)
+        fifo.prepareToWrite (freeSpace, region.start1, region.size1, region.start2, region.size2);
+
+    int offset = headerSize, numAccepted = 0;
+    auto fits = freeSpace > headerSize;
 
     for (auto it = first; it != last; ++it)
     {
@@ -168,11 +188,11 @@ MidiOutputQueue::PushResult MidiOutputQueue::pushRange (juce::MidiBufferIterator
             continue;
 
         ++numAccepted;
-        fits = fits && isCarried (meta.numBytes) && eventHeaderSize + meta.numBytes <= room - payload;
+        fits = fits && isCarried (meta.numBytes) && eventHeaderSize + meta.numBytes <= freeSpace - offset;
 
         if (fits)
         {
-            payload += eventHeaderSize + meta.numBytes;
+            writeMessage (region, offset, meta.samplePosition, meta.data, meta.numBytes);
             ++numQueued;
         }
     }
@@ -182,29 +202,10 @@ MidiOutputQueue::PushResult MidiOutputQueue::pushRange (juce::MidiBufferIterator
 
     if (numQueued > 0)
     {
-        const auto total = headerSize + payload;
-        Region region;
-        fifo.prepareToWrite (total, region.start1, region.size1, region.start2, region.size2);
-
-        int offset = 0;
-        const Header header { startMs, rate, numQueued, payload };
-        copyIn (region, offset, &header, headerSize);
-
-        auto remaining = numQueued;
-
-        for (auto it = first; remaining > 0; ++it)
-        {
-            const auto meta = *it;
-
-            if (accepts (meta))
-            {
-                writeMessage (region, offset, meta.samplePosition, meta.data, meta.numBytes);
-                --remaining;
-            }
-        }
-
-        jassert (offset == total);
-        fifo.finishedWrite (total);
+        int headerOffset = 0;
+        const Header header { startMs, rate, numQueued, offset - headerSize };
+        copyIn (region, headerOffset, &header, headerSize);
+        fifo.finishedWrite (offset);
     }
 
     if (numQueued == numAccepted)

@@ -2,10 +2,16 @@
 
 #include <chrono>
 
-MidiSenderThread::MidiSenderThread (std::function<void()> workToRun, int idleMs)
+namespace
+{
+// While asleep the thread still looks this often, so that nothing can wait longer than that.
+constexpr int sleepPeriodMs = 100;
+} // namespace
+
+MidiSenderThread::MidiSenderThread (std::function<bool()> work, std::function<bool()> pending)
     : juce::Thread ("Tessel MIDI sender")
-    , work (std::move (workToRun))
-    , idlePeriodMs (juce::jmax (1, idleMs))
+    , handOver (std::move (work))
+    , hasPending (std::move (pending))
 {
     startThread (juce::Thread::Priority::high);
 }
@@ -19,17 +25,41 @@ MidiSenderThread::~MidiSenderThread()
 
 void MidiSenderThread::wake() noexcept
 {
-    // Only the first wake-up after the thread last looked releases the semaphore: a block that queues many
-    // messages costs one release, and the count never runs away.
+    // Only the first wake-up after the thread last looked releases the semaphore, so the count never runs
+    // away.
     if (! wakeRequested.exchange (true, std::memory_order_acq_rel))
         wakeUps.release();
 }
 
+void MidiSenderThread::wakeIfAsleep() noexcept
+{
+    // Sequentially consistent, like the queue's own counters: either this sees the thread asleep, or the
+    // thread, which marks itself asleep before it looks at the queue a last time, sees what was queued.
+    if (asleep.load())
+        wake();
+}
+
 void MidiSenderThread::run()
 {
+    auto lastWorkMs = juce::Time::getMillisecondCounter();
+
     while (! threadShouldExit())
     {
-        (void) wakeUps.try_acquire_for (std::chrono::milliseconds (idlePeriodMs));
+        const auto looking = juce::Time::getMillisecondCounter() - lastWorkMs < (juce::uint32) keepLookingMs;
+
+        if (looking)
+        {
+            (void) wakeUps.try_acquire_for (std::chrono::milliseconds (lookPeriodMs));
+        }
+        else
+        {
+            asleep.store (true);
+
+            if (! hasPending())
+                (void) wakeUps.try_acquire_for (std::chrono::milliseconds (sleepPeriodMs));
+
+            asleep.store (false);
+        }
 
         // Read-modify-write, so that whatever a waker queued before its wake() is visible to the work below,
         // also when its wake() found the flag already set and released nothing.
@@ -38,6 +68,7 @@ void MidiSenderThread::run()
         if (threadShouldExit())
             break;
 
-        work();
+        if (handOver())
+            lastWorkMs = juce::Time::getMillisecondCounter();
     }
 }

@@ -7,6 +7,8 @@
 
 #include "processor/TesselAudioProcessor.h"
 
+#include "midi/MIDI_PORTS_Control.h"
+
 #include <cmath>
 
 namespace
@@ -50,6 +52,13 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const auto numSamples = buffer.getNumSamples();
 
+    // The host's parameter writes that arrive on this thread send through the port handler's queue, as
+    // in the instrument edition: the audio thread never meets the output's allocations and locks.
+    auto* const ports = midiState.portHandler.get();
+
+    if (ports != nullptr)
+        ports->beginAudioBlock();
+
     {
         const juce::ScopedLock sl (midiState.lock);
 
@@ -78,4 +87,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     // Audio passes unchanged; output channels without an input are silent.
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+
+    if (ports != nullptr)
+        ports->endAudioBlock();
 }
