@@ -326,7 +326,8 @@ TEST_F (PresetBankPage, FilesLoadIntoAFreshInstanceAsTheyWereSaved)
     EXPECT_EQ (editBufferOf (fresh), saved.editBuffer);
     EXPECT_EQ (workingProgram (fresh, 5), savedBank.programs[5]);
     fresh.midiState.takeStateEvents (words);
-    const auto types = tessel::test::typesOf ({words.begin(), words.end()});
+    const std::vector<juce::uint64> taken (words.begin(), words.end());
+    const auto types = tessel::test::typesOf (taken);
     EXPECT_NE (std::find (types.begin(), types.end(), (juce::uint32) editBufferReplacedEvent), types.end());
     EXPECT_EQ (freshPage->textBox, nullptr);
 
