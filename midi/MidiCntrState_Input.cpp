@@ -170,6 +170,11 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 
                         if (const auto parameter = parameterTables.parameterForNrpn (number); parameter >= 0)
                         {
+                            // The synthesizer now holds a value we did not send: the next change of this
+                            // number must go out even when it equals the value we sent last.
+                            if (number == lastNrpnNumber.load())
+                                lastNrpnNumber = -1;
+
                             queueParameterChange (parameter, value);
                         }
                         else

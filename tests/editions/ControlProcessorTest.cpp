@@ -190,6 +190,25 @@ TEST_F (ControlProcessor, EverythingThatMayChangeTheSelectedNrpnMakesTheNextChan
     EXPECT_EQ (receivedFrom ([&] { sendProgramChange (20, 61); }), (ByteList { { 0xb0, 38, 61 } }));
 }
 
+TEST_F (ControlProcessor, AValueTheSynthesizerSetItselfDoesNotHideTheNextEditOfThatNumber)
+{
+    receivedFrom ([&] { sendProgramChange (20, 60); });
+
+    // A knob turned on the synthesizer: it reports number 20 at 90.
+    for (const auto& m : fullNrpn (20, 90))
+        synth.send (juce::MidiMessage (m.data(), (int) m.size()));
+    ASSERT_TRUE (synth.waitUntilIdle());
+
+    // Back to 60 from the editor: the synthesizer must hear it, with its number.
+    EXPECT_EQ (receivedFrom ([&] { sendProgramChange (20, 60); }), fullNrpn (20, 60));
+
+    // A report of another number leaves the record alone.
+    for (const auto& m : fullNrpn (21, 5))
+        synth.send (juce::MidiMessage (m.data(), (int) m.size()));
+    ASSERT_TRUE (synth.waitUntilIdle());
+    EXPECT_EQ (receivedFrom ([&] { sendProgramChange (20, 61); }), (ByteList { { 0xb0, 38, 61 } }));
+}
+
 TEST_F (ControlProcessor, WithNoOutputOpenNothingIsSentAndTheRecordKeepsItsValues)
 {
     receivedFrom ([&] { sendProgramChange (20, 60); });

@@ -1,11 +1,11 @@
 #!/bin/sh
-# The control edition builds without the instrument's MIDI clock, forwarding and latency pieces: its shipped
-# module must hold none of their symbols, while the instrument's module holds them (so the check can see).
+# The control edition builds without the instrument's MIDI clock, forwarding and latency pieces, and without
+# the GLOBALS window's tick boxes and latency panel: its shipped module must hold none of their symbols, while
+# the instrument's module holds them (so the check can see).
 # Arguments: the control bundle, the instrument bundle.
 set -u
 module() { find "$1/Contents" -name '*.so' | head -n 1; }
-# The GLOBALS window's instrument-only pieces (tick boxes, latency panel) still live in the shared code.
-instrumentOnly='MidiClockState::|ClockPort|midiLatencyMsFor'
+instrumentOnly='MidiClockState::|ClockPort|midiLatencyMsFor|Check_But|RateSlider|MIDI_Sync|InstrumentMidiSetup'
 
 control=$(module "$1")
 instrument=$(module "$2")

@@ -161,10 +161,10 @@ TEST_F (GlobalsWindowPanelTest, TickBoxesAndOkReportTheirCodes)
         int code, value;
     };
 
-    const Case cases[] = {{w.clockBox.get(), MIDI_Setup::clockTicked, 0},
-                          {w.thruOutBox.get(), MIDI_Setup::thruOutTicked, 1},
-                          {w.thruInBox.get(), MIDI_Setup::thruInTicked, 0},
-                          {w.clockBox.get(), MIDI_Setup::clockTicked, 1}};
+    const Case cases[] = {{w.clockBox.get(), InstrumentMidiSetup::clockTicked, 0},
+                          {w.thruOutBox.get(), InstrumentMidiSetup::thruOutTicked, 1},
+                          {w.thruInBox.get(), InstrumentMidiSetup::thruInTicked, 0},
+                          {w.clockBox.get(), InstrumentMidiSetup::clockTicked, 1}};
 
     int expected = 0;
 

@@ -17,6 +17,14 @@ class MIDI_Sync;
 class InstrumentMidiSetup : public MIDI_Setup
 {
 public:
+    /** The codes of the tick boxes, left with the box's new tick state (1 or 0) as the value. */
+    enum TickBoxCode
+    {
+        thruOutTicked = 202,
+        clockTicked = 206,
+        thruInTicked = 210
+    };
+
     /** Builds the window with the tick boxes and the latency panel for the given state (not owned). */
     explicit InstrumentMidiSetup (MidiCntrState* state);
 

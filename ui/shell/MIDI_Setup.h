@@ -33,13 +33,11 @@ class MIDI_Setup : public juce::Component,
                    public Global_Listener
 {
 public:
-    /** The codes the window leaves for the main component before each change message. */
+    /** The codes the window leaves for the main component before each change message (the instrument
+        edition's window adds its tick boxes' codes). */
     enum GlobalsActionCode
     {
-        thruOutTicked = 202,
         okPressed = 203,
-        clockTicked = 206,
-        thruInTicked = 210,
         inputChosen = 300,
         outputChosen = 302
     };

@@ -259,7 +259,8 @@ public:
 
     //==============================================================================
     // The GLOBALS window and the connection check (MainComp_Globals.cpp for what both editions share,
-    // MainComp_InstrumentGlobals.cpp for the instrument edition's window, MainComp_ConnectionCheck.cpp)
+    // MainComp_InstrumentGlobals.cpp for the instrument edition's window and editions/control for the control
+    // edition's, MainComp_ConnectionCheck.cpp)
 
     /** Opens or closes the GLOBALS window, with its flag. */
     void showGlobalsWindow (bool open);

@@ -20,18 +20,18 @@ void applyTickBox (MidiCntrState& state, int code, bool ticked)
 
     switch (code)
     {
-        case MIDI_Setup::thruOutTicked:
+        case InstrumentMidiSetup::thruOutTicked:
             state.thruHostToOut = ticked;
             state.setEditorSetting (EditorSettingsFile::thruHostToSynth, text);
             break;
 
-        case MIDI_Setup::clockTicked:
+        case InstrumentMidiSetup::clockTicked:
             // The clock generator follows the flag from the next audio block.
             state.clockOn = ticked;
             state.setEditorSetting (EditorSettingsFile::clockOn, text);
             break;
 
-        case MIDI_Setup::thruInTicked:
+        case InstrumentMidiSetup::thruInTicked:
             // A stored setting: the set-up reads it back; nothing else reads the flag.
             state.thruInToHost = ticked;
             state.setEditorSetting (EditorSettingsFile::thruSynthToHost, text);
@@ -96,7 +96,7 @@ bool MainComp::handleGlobalsWindowMessage (juce::ChangeBroadcaster* source)
         const auto code = globalsWindow->actionCode;
         const auto value = globalsWindow->actionValue;
 
-        if (code == MIDI_Setup::thruOutTicked || code == MIDI_Setup::clockTicked || code == MIDI_Setup::thruInTicked)
+        if (code == InstrumentMidiSetup::thruOutTicked || code == InstrumentMidiSetup::clockTicked || code == InstrumentMidiSetup::thruInTicked)
         {
             applyTickBox (state, code, value == 1);
             state.requestGlobalDump();
