@@ -420,3 +420,19 @@ void MidiCntrState::openDevice (bool isInput, int index)
     if (opened && ! isInput)
         lastNrpnNumber = -1;
 }
+
+std::array<int, 7> MidiCntrState::getUserLatencies() const noexcept
+{
+    std::array<int, 7> values {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = userLatencyMs[i].load();
+
+    return values;
+}
+
+void MidiCntrState::setUserLatencies (const std::array<int, 7>& values) noexcept
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        userLatencyMs[i] = values[i];
+}

@@ -267,8 +267,13 @@ public:
     /** 0 none, 400 USER, 401 SMALL, 402 MEDIUM, 403 LARGE. */
     std::atomic<int> latencyMode { 0 };
 
-    /** The user's seven latency values in milliseconds (rate index 0 to 5, then the value of mode 400). */
-    std::array<int, 7> userLatencyMs {};
+    /** The user's seven latency values in milliseconds (rate index 0 to 5, then the value of mode 400).
+        Written on the message thread while the audio thread reads them. */
+    std::array<std::atomic<int>, 7> userLatencyMs {};
+
+    /** The seven latency values as they are now, and all seven set, one value at a time. */
+    std::array<int, 7> getUserLatencies() const noexcept;
+    void setUserLatencies (const std::array<int, 7>& values) noexcept;
 
     /** The sample rate's index 0 to 5 for the latency tables, written by the prepare step. */
     std::atomic<int> rateIndex { 0 };

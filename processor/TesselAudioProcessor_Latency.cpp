@@ -5,7 +5,7 @@
 
 int TesselAudioProcessor::midiLatencyMs() const
 {
-    const auto& user = midiState.userLatencyMs;
+    const auto user = midiState.getUserLatencies();
     return midiLatencyMsFor (midiState.latencyMode, midiState.rateIndex, user.data(), (int) user.size());
 }
 

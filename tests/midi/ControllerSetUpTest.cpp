@@ -105,7 +105,7 @@ TEST_F (ControllerSetUp, LatencyElementsAreResetUnlessMarked)
     saveEditorSettings ({ { 10, "333" }, { 11, "5" }, { 12, "6" }, { 13, "7" }, { 14, "8" }, { 15, "9" },
                           { 16, "10" }, { 17, "401" }, { 18, "11" } });
     build (false);
-    EXPECT_EQ (state->userLatencyMs, (std::array<int, 7> { 5, 6, 7, 8, 9, 10, 11 }));
+    EXPECT_EQ (state->getUserLatencies(), (std::array<int, 7> { 5, 6, 7, 8, 9, 10, 11 }));
     EXPECT_EQ (state->latencyMode.load(), 0) << "the mode applies only in Logic";
     EXPECT_EQ (state->getEditorSetting (17), "401");
     state.reset();
@@ -118,7 +118,7 @@ TEST_F (ControllerSetUp, LatencyElementsAreResetUnlessMarked)
     // Not marked: elements 10 to 18 are reset before they are read.
     saveEditorSettings ({ { 10, "0" }, { 11, "5" }, { 17, "403" }, { 18, "11" } });
     build (true);
-    EXPECT_EQ (state->userLatencyMs, (std::array<int, 7> {}));
+    EXPECT_EQ (state->getUserLatencies(), (std::array<int, 7> {}));
     EXPECT_EQ (state->latencyMode.load(), 402);
 
     const juce::StringArray expected { "333", "0", "0", "0", "0", "0", "0", "402", "0" };

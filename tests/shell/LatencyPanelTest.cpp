@@ -67,7 +67,7 @@ TEST_F (LatencyPanelTest, OutsideLogicTheSliderEditsTheValueOfTheCurrentRate)
 
     for (const auto& c : cases)
     {
-        state().userLatencyMs = {10, 11, 12, 13, 14, 15, 16};
+        state().setUserLatencies ({{10, 11, 12, 13, 14, 15, 16}});
         setHost (false, 0, c.rateIndex);
         auto panel = buildPanel();
 
@@ -117,7 +117,7 @@ TEST_F (LatencyPanelTest, StoredValuesOutsideTheSliderRangeShowHeldToIt)
 TEST_F (LatencyPanelTest, InLogicTheModeMenuChoosesBetweenTheUserValueAndTheFixedSizes)
 {
     ScriptedChooser chooser;
-    state().userLatencyMs = {0, 0, 0, 0, 0, 0, 25};
+    state().setUserLatencies ({{0, 0, 0, 0, 0, 0, 25}});
     setHost (true, MIDI_Sync::mediumMode, 1);
     auto panel = buildPanel();
 
@@ -162,7 +162,7 @@ TEST_F (LatencyPanelTest, InLogicTheModeMenuChoosesBetweenTheUserValueAndTheFixe
 
 TEST_F (LatencyPanelTest, InLogicAUserValueBuiltInUserModeIsShownAndAMoveKeepsTheUserMode)
 {
-    state().userLatencyMs = {1, 2, 3, 4, 5, 6, 300};
+    state().setUserLatencies ({{1, 2, 3, 4, 5, 6, 300}});
     setHost (true, MIDI_Sync::userMode, 4);
     auto panel = buildPanel();
 

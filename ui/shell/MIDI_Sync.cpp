@@ -58,7 +58,7 @@ MIDI_Sync::MIDI_Sync (MidiCntrState* state)
     mode = state->latencyMode.load();
     valueIndex = state->rateIndex.load();
 
-    for (auto value : state->userLatencyMs)
+    for (auto value : state->getUserLatencies())
         userValues.add (value);
 
     rateLabel->text = rateText (valueIndex);
