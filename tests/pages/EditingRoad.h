@@ -129,7 +129,7 @@ protected:
 };
 
 /** A component's picture as drawn, written to <build>/snapshots/<name>.png for a person to look at. */
-inline juce::Image writeSnapshot (juce::Component& component, const juce::String& name)
+inline juce::Image writeSnapshotImage (juce::Component& component, const juce::String& name)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
