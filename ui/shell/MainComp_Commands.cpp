@@ -15,6 +15,8 @@
 #include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/pages/EditorPanel.h"
+#include "ui/pages/SeqPanel.h"
 #include "ui/shell/MainCompCodes.h"
 #include "ui/toolkit/ProgBar.h"
 #include "ui/toolkit/QhsBut.h"
@@ -79,8 +81,11 @@ void MainComp::handleButtonChange (QhsBut* button)
         return;
     }
 
-    // The two page switches. No other button this component listens to carries their identifiers.
-    if (button->buttonId == programPageButton || button->buttonId == sequencerPageButton)
+    // The two page switches pass their own identifiers on.
+    const auto* sequencerSwitch = editorPanel != nullptr ? editorPanel->getSequencerButton() : nullptr;
+    const auto* programSwitch = seqPanel != nullptr ? seqPanel->programButton.get() : nullptr;
+
+    if (button == sequencerSwitch || button == programSwitch)
     {
         handleButtonCommand (button->buttonId);
         return;
