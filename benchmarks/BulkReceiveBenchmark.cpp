@@ -57,6 +57,7 @@ void startReceive (MidiCntrState& state, int bank)
     state.transferActive = true;
     state.transferKind = 0;
     state.bulkReceive = true;
+    state.awaitedReceiveSlot = MidiCntrState::receiveSlotOf (bank, 0);
     state.requestProgramDump (DiradSysex::programDumpRequestCommand, bank, 0);
 }
 } // namespace
@@ -122,6 +123,7 @@ static void BM_BulkReceiveDumpDecoding (benchmark::State& run)
     state->transferActive = true;
     state->transferKind = 0;
     state->bulkReceive = true;
+    state->awaitedReceiveSlot = MidiCntrState::receiveSlotOf (1, 0);
 
     for (auto _ : run)
     {
@@ -133,6 +135,7 @@ static void BM_BulkReceiveDumpDecoding (benchmark::State& run)
             run.PauseTiming();
             events.clearQuick();
             state->takeStateEvents (events);
+            state->awaitedReceiveSlot = MidiCntrState::receiveSlotOf (1, 0);
             run.ResumeTiming();
         }
     }

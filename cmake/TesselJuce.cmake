@@ -34,9 +34,11 @@ function(tessel_add_juce_library name)
     target_compile_options(${name} PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
-# JUCE for the shipped code, the tests and the benchmarks.
+# JUCE for the shipped code, the tests and the benchmarks. It leaves JUCE_STANDALONE_APPLICATION alone: the
+# plug-in targets that link it define that macro themselves, and a second definition would be one warning
+# for every plug-in source.
 tessel_add_juce_library(tessel_juce
     MODULES juce::juce_audio_utils juce::juce_audio_processors juce::juce_audio_devices
             juce::juce_gui_extra juce::juce_gui_basics juce::juce_graphics juce::juce_data_structures
             juce::juce_events juce::juce_core juce::juce_audio_basics
-    DEFINITIONS JUCE_PLUGINHOST_VST3=0 JUCE_STANDALONE_APPLICATION=0)
+    DEFINITIONS JUCE_PLUGINHOST_VST3=0)

@@ -1,13 +1,27 @@
 #include "midi/MIDI_PORTS_Control.h"
 
+#include "midi/MidiOutputQueue.h"
+#include "midi/MidiSenderThread.h"
+
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
     : deviceLayer (layer)
+    , queue (std::make_unique<MidiOutputQueue> (realtimeQueueBytes))
 {
+    handOverBlock.ensureSize (4096);
+
+    sender = std::make_unique<MidiSenderThread> ([this]
+    {
+        const juce::ScopedLock sl (outputLock);
+        handOverQueuedLocked();
+    });
 }
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
 {
     stopTimer();
+
+    // No audio block runs any more; closing the output below hands over what is still queued.
+    sender.reset();
     closeDevice (true, openInputIndex.load());
 
     const auto outputIndex = openOutputIndex.load();
@@ -78,6 +92,11 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
 
     {
         const juce::ScopedLock sl (outputLock);
+
+        // What the audio thread queued was sent while the open output was the one listed so far.
+        if (! isInput)
+            handOverQueuedLocked();
+
         entries.swapWith (newList);
     }
 
@@ -95,6 +114,13 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     }
     else
     {
+        {
+            // What the audio thread queued so far was sent to the output open until now: it goes there
+            // before that output is given up.
+            const juce::ScopedLock sl (outputLock);
+            handOverQueuedLocked();
+        }
+
         openOutputIndex = -1;
         outputOpen = false;
         outputNames = getAvailableNames (false);
@@ -173,6 +199,7 @@ void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
     std::unique_ptr<MidiOutputDevice> closing;
     {
         const juce::ScopedLock sl (outputLock);
+        handOverQueuedLocked();
 
         if (auto* entry = outputEntries.getObjectPointer (index))
             closing = std::move (entry->outDevice);
@@ -194,23 +221,177 @@ int MIDI_PORTS_Control::channelBits (int channel) noexcept
     return channel >= 16 ? 15 : channel - 1;
 }
 
+bool MIDI_PORTS_Control::isAudioThread() const noexcept
+{
+    return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+}
+
+void MIDI_PORTS_Control::beginAudioBlock() noexcept
+{
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    insideAudioBlock.store (true, std::memory_order_relaxed);
+}
+
+void MIDI_PORTS_Control::endAudioBlock() noexcept
+{
+    insideAudioBlock.store (false, std::memory_order_relaxed);
+
+    if (queuedInBlock.exchange (false, std::memory_order_relaxed))
+        sender->wake();
+}
+
+void MIDI_PORTS_Control::queued() noexcept
+{
+    // One wake-up per block: waking for every message would have the sender thread compete with the block
+    // for the queue while it is still being filled.
+    if (insideAudioBlock.load (std::memory_order_relaxed))
+        queuedInBlock.store (true, std::memory_order_relaxed);
+    else
+        sender->wake();
+}
+
+juce::int64 MIDI_PORTS_Control::getDroppedMessageCount() const noexcept
+{
+    return queue->getDroppedCount();
+}
+
+MidiOutputDevice* MIDI_PORTS_Control::openOutputDevice() const
+{
+    if (! outputOpen)
+        return nullptr;
+
+    auto* entry = outputEntries.getObjectPointer (openOutputIndex.load());
+    return entry != nullptr ? entry->outDevice.get() : nullptr;
+}
+
+bool MIDI_PORTS_Control::waitUntilHandedOver (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    sender->wake();
+
+    while (! queue->isEmpty())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::yield();
+    }
+
+    // The sender thread may still be handing over what it took last; it does so under the lock.
+    const juce::ScopedLock sl (outputLock);
+    return true;
+}
+
+void MIDI_PORTS_Control::handOverQueuedLocked()
+{
+    // Without an open output the queued blocks are lost, as a send to a closed output is.
+    auto* device = openOutputDevice();
+    double startMs = 0.0, rate = 0.0;
+
+    while (queue->pop (handOverBlock, startMs, rate))
+        if (device != nullptr && ! handOverBlock.isEmpty())
+            device->sendBlockOfMessages (handOverBlock, startMs, rate);
+
+    handOverBlock.clear();
+}
+
 bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate)
 {
     if (! outputOpen)
         return false;
 
+    if (isAudioThread())
+    {
+        const auto result = queue->push (block, startMs, rate);
+
+        if (result == MidiOutputQueue::PushResult::queued)
+            queued();
+
+        // Busy only while the callback moves to this thread and its previous thread still sends: this once,
+        // the send takes the direct way.
+        if (result != MidiOutputQueue::PushResult::busy)
+            return result == MidiOutputQueue::PushResult::queued;
+    }
+
+    return sendDirect (block, startMs, rate);
+}
+
+bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double startMs, double rate)
+{
     const juce::ScopedLock sl (outputLock);
 
-    if (! outputOpen)
+    auto* device = openOutputDevice();
+
+    if (device == nullptr)
         return false;
 
-    auto* entry = outputEntries.getObjectPointer (openOutputIndex.load());
-
-    if (entry == nullptr || entry->outDevice == nullptr)
-        return false;
-
-    entry->outDevice->sendBlockOfMessages (block, startMs, rate);
+    device->sendBlockOfMessages (block, startMs, rate);
     return true;
+}
+
+int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last,
+                                    MidiOutputQueue::EventFilter filter, double startMs, double rate)
+{
+    if (! outputOpen)
+        return 0;
+
+    if (isAudioThread())
+    {
+        int numQueued = 0;
+        const auto result = queue->pushEach (first, last, filter, startMs, rate, numQueued);
+
+        if (numQueued > 0)
+            queued();
+
+        if (result != MidiOutputQueue::PushResult::busy)
+            return numQueued;
+    }
+
+    int numSent = 0;
+    juce::MidiBuffer single;
+
+    for (auto it = first; it != last; ++it)
+    {
+        const auto meta = *it;
+
+        if (meta.numBytes <= 0 || (filter != nullptr && ! filter (meta.data, meta.numBytes)))
+            continue;
+
+        single.clear();
+        single.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+        if (! sendDirect (single, startMs, rate))
+            break;
+
+        ++numSent;
+    }
+
+    return numSent;
+}
+
+bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
+{
+    if (data == nullptr || numBytes <= 0 || ! outputOpen)
+        return false;
+
+    const auto nowMs = (double) juce::Time::getMillisecondCounter();
+
+    if (isAudioThread())
+    {
+        const auto result = queue->push (data, numBytes, 0, nowMs, 1000.0);
+
+        if (result == MidiOutputQueue::PushResult::queued)
+            queued();
+
+        if (result != MidiOutputQueue::PushResult::busy)
+            return result == MidiOutputQueue::PushResult::queued;
+    }
+
+    // The output's block keeps the length rule of the framework's buffer (a SysEx message ends at its F7);
+    // the queue's messages meet the same rule when the sender thread builds their blocks.
+    juce::MidiBuffer block;
+    block.addEvent (data, numBytes, 0);
+    return sendDirect (block, nowMs, 1000.0);
 }
 
 bool MIDI_PORTS_Control::sendBlockNow (const juce::MidiBuffer& block)
@@ -226,30 +407,25 @@ bool MIDI_PORTS_Control::sendBlockAt (const juce::MidiBuffer& block, double mill
 
 void MIDI_PORTS_Control::sendControlChange (int channel, int controller, int value)
 {
-    if (channel < 0 || channel > 16 || ! outputOpen)
+    if (channel < 0 || channel > 16)
         return;
 
-    juce::MidiBuffer block;
-    block.addEvent (juce::MidiMessage (0xb0 | channelBits (channel), controller & 127, value & 127), 0);
-    sendBlockNow (block);
+    const juce::uint8 message[] = { (juce::uint8) (0xb0 | channelBits (channel)), (juce::uint8) (controller & 127),
+                                    (juce::uint8) (value & 127) };
+    sendMessageNow (message, 3);
 }
 
 void MIDI_PORTS_Control::sendPitchBend (int channel, int value)
 {
-    if (channel < 0 || channel > 16 || ! outputOpen)
+    if (channel < 0 || channel > 16)
         return;
 
-    juce::MidiBuffer block;
-    block.addEvent (juce::MidiMessage (0xe0 | channelBits (channel), value & 127, (value >> 7) & 127), 0);
-    sendBlockNow (block);
+    const juce::uint8 message[] = { (juce::uint8) (0xe0 | channelBits (channel)), (juce::uint8) (value & 127),
+                                    (juce::uint8) ((value >> 7) & 127) };
+    sendMessageNow (message, 3);
 }
 
 void MIDI_PORTS_Control::sendSysEx (const void* bytes, int length)
 {
-    if (bytes == nullptr || length <= 0 || ! outputOpen)
-        return;
-
-    juce::MidiBuffer block;
-    block.addEvent (juce::MidiMessage (bytes, length), 0);
-    sendBlockNow (block);
+    sendMessageNow (static_cast<const juce::uint8*> (bytes), length);
 }

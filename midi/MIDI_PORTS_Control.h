@@ -1,10 +1,14 @@
 #pragma once
 
 #include "midi/MidiDeviceListEntry.h"
+#include "midi/MidiOutputQueue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <memory>
+
+class MidiSenderThread;
 
 /**
     The port handler: the lists of available MIDI input and output devices, at most one open input (whose
@@ -19,6 +23,13 @@
     and destroys it only after the lock is released, so it is never destroyed while another thread sends.
     Open and close ports without holding the controller state's lock: stopping an input waits for a
     callback in progress, and the callback takes that lock.
+
+    The audio thread never reaches the output itself: the framework's output allocates for every message
+    and locks a list that its own thread walks. Sends made on the thread that runs the audio callback (see
+    beginAudioBlock) go into a pre-allocated queue instead, stamped as they would have been, and a sender
+    thread of the handler's own hands them to the open output under the lock, in the order they were made.
+    When the queue is full the send is dropped and counted; the audio thread never waits. Sends on every
+    other thread go to the output directly, as before.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
@@ -61,6 +72,13 @@ public:
         counted at the given rate. Returns false (and sends nothing) when no output is open. */
     bool sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt, double sampleRate);
 
+    /** Hands each event of [first, last) that the filter accepts to the open output as a block of its own,
+        to go out at millisecondCounterToStartAt plus its position counted at the given rate. Returns how
+        many went (the first ones accepted, in order); the others were dropped because the audio thread's
+        queue was full, or none went because no output is open. */
+    int sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter,
+                    double millisecondCounterToStartAt, double sampleRate);
+
     /** Sends a controller at once: channel 0 to 16 (0 and 1 both mean MIDI channel 1), controller and
         value each limited to their low seven bits. A channel outside 0 to 16 or a closed output sends
         nothing. */
@@ -73,6 +91,32 @@ public:
     /** Sends the bytes as one SysEx message at once (they include F0 and F7). Nothing for a closed
         output or an empty message. */
     void sendSysEx (const void* bytes, int length);
+
+    /** Sends one complete message of numBytes bytes at once, stamped like sendBlockNow. Returns false (and
+        sends nothing) when no output is open, the message is empty, or the audio thread's queue is full. */
+    bool sendMessageNow (const juce::uint8* data, int numBytes);
+
+    //==============================================================================
+    /** Called by the audio callback at the start of every block: marks the calling thread as the one that
+        runs it, so that from now on its sends go through the queue to the sender thread (a host that moves
+        the callback to another thread moves the queue's producer with it), and holds the sender thread's
+        wake-up back until endAudioBlock. */
+    void beginAudioBlock() noexcept;
+
+    /** Called by the audio callback at the end of every block: wakes the sender thread once when the block
+        queued anything. Sends of the audio thread outside a block wake it at once. */
+    void endAudioBlock() noexcept;
+
+    /** Waits until the sender thread has handed everything queued so far to the open output (or dropped it
+        because no output is open); false when that takes longer than timeoutMs. Not for the audio thread. */
+    bool waitUntilHandedOver (int timeoutMs = 5000);
+
+    /** Messages dropped since construction because the audio thread's queue was full. */
+    juce::int64 getDroppedMessageCount() const noexcept;
+
+    /** Bytes of the audio thread's queue. A block takes 24 bytes and each of its messages 6 more than its
+        own bytes: 7,279 three-byte messages in one block, or 1,985 sent one by one. */
+    static constexpr int realtimeQueueBytes = 65536;
 
     /** The status byte's low four bits for a channel argument or the channel member: 0 for any value up
         to 1, value - 1 for 2 to 15, 15 for 16 and above. */
@@ -110,11 +154,23 @@ public:
 private:
     void timerCallback() override;
     bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate);
+    bool sendDirect (const juce::MidiBuffer& block, double startMs, double rate);
+    bool isAudioThread() const noexcept;
+    void queued() noexcept;
+    MidiOutputDevice* openOutputDevice() const;
+    void handOverQueuedLocked();
 
     MidiDeviceLayer& deviceLayer;
 
-    // Guards the output entries' devices and the open output against a sender on another thread.
+    // Guards the output entries' devices and the open output against a sender on another thread, and the
+    // consumer side of the queue.
     juce::CriticalSection outputLock;
+
+    std::unique_ptr<MidiOutputQueue> queue;
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<bool> insideAudioBlock { false }, queuedInBlock { false };
+    juce::MidiBuffer handOverBlock; // guarded by outputLock
+    std::unique_ptr<MidiSenderThread> sender;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)
 };

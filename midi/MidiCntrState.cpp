@@ -28,10 +28,12 @@ MidiCntrState::MidiCntrState (MidiDeviceLayer& layer)
     sharedImages = std::make_unique<QhsResor>();
     portSettings = PortSettingsFile::createDefaults();
     eventList.ensureStorageAllocated (eventListLimit);
+    eventListSpare.ensureStorageAllocated (eventListLimit);
     parameterQueue.ensureStorageAllocated (parameterQueueReserve);
     sysExAccumulator.ensureStorageAllocated (sysExAccumulatorLimit);
     heldNoteFlags.ensureStorageAllocated (128);
     hostNoteBuffer.ensureSize (4096);
+    nrpnBlock.ensureSize (256);
 }
 
 MidiCntrState::~MidiCntrState()
@@ -116,14 +118,12 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
     reopenSavedPort (true);
     reopenSavedPort (false);
 
-    // 9 and 10. Clock, thru, host type and latency.
+    // 9 and 10. The edition's switches, host type and latency.
     {
         const juce::ScopedLock sl (editorSettingsLock);
         const auto value = [this] (int index) { return EditorSettingsFile::elementValue (editorSettings, index); };
 
-        clockOn = value (EditorSettingsFile::clockOn) == 1;
-        thruInToHost = value (EditorSettingsFile::thruSynthToHost) == 1;
-        thruHostToOut = value (EditorSettingsFile::thruHostToSynth) == 1;
+        takeUpEditionSwitches();
         hostIsLogic = hostIsLogicHost ? 1 : 0;
 
         if (value (EditorSettingsFile::latencyMarker) != EditorSettingsFile::latencyMarkerValue)
@@ -201,13 +201,24 @@ void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uin
     // While no editor drains the list, host automation and MIDI keep posting: the oldest half goes, in
     // one move, so the list never grows past the storage reserved for it.
     if (eventList.size() >= eventListLimit)
-        eventList.removeRange (0, eventListLimit / 2);
+        dropOldestEvents();
 
     eventList.add (word);
 
     for (int i = eventListeners.size(); --i >= 0;)
         if (i < eventListeners.size())
             eventListeners.getUnchecked (i)->midiCntrStateChanged (this);
+}
+
+void MidiCntrState::dropOldestEvents()
+{
+    // The newer half moves into the spare list and the two swap storage. Removing from the front instead
+    // would let the framework's array shrink its storage and grow it again as posting goes on: allocations
+    // on the audio thread, which posts here.
+    const auto keep = eventList.size() - eventListLimit / 2;
+    eventListSpare.clearQuick();
+    eventListSpare.addArray (eventList.begin() + (eventList.size() - keep), keep);
+    eventList.swapWith (eventListSpare);
 }
 
 void MidiCntrState::postKeyEvent (int code, int n)
@@ -224,7 +235,7 @@ void MidiCntrState::postKeyEvent (int code, int n)
     const juce::ScopedLock sl (lock);
 
     if (eventList.size() >= eventListLimit)
-        eventList.removeRange (0, eventListLimit / 2);
+        dropOldestEvents();
 
     eventList.add (StateEvent::make (keyCommandEvent, 0, 0, value));
 

@@ -69,6 +69,11 @@ public:
     /** The same set-up with the host's type given (true when the host is Logic). */
     void initialiseState (bool hostIsLogicHost);
 
+    /** The set-up step that belongs to the edition: the instrument takes up its clock and forwarding switches
+        from the editor settings (midi/MidiCntrState_Instrument.cpp); the control edition has none to take up.
+        Called by initialiseState under editorSettingsLock. */
+    void takeUpEditionSwitches();
+
     //==============================================================================
     // Event channels
 
@@ -301,6 +306,13 @@ public:
     /** TransferKind: 0 receive one bank, 7 receive all four, 100/107 transmit; -1 when none runs. */
     std::atomic<int> transferKind { -1 };
 
+    /** The slot (bank × 128 + program) whose dump a bulk receive waits for, -1 when it waits for none. Only
+        that dump goes into the bank and moves the chain on; any other dump is handled as an ordinary one. */
+    std::atomic<int> awaitedReceiveSlot { -1 };
+
+    /** The awaited slot of a bank and program. */
+    static constexpr int receiveSlotOf (int bank, int program) noexcept { return bank * 128 + program; }
+
     /** The working bank's current program (the host's program number); -1 until one is chosen. */
     std::atomic<int> hostProgram { -1 };
 
@@ -396,6 +408,12 @@ public:
 
 private:
     bool initialised = false;
+
+    /** Storage the event list's newer half moves into when the list reaches its limit; guarded by lock. */
+    juce::Array<juce::uint64> eventListSpare;
+
+    /** Drops the oldest half of the event list without giving up or growing its storage; under lock. */
+    void dropOldestEvents();
 
     void reopenSavedPort (bool isInput);
     void loadBanks();

@@ -291,9 +291,14 @@ void MidiCntrState::handleSysEx (const juce::uint8* bytes, int length)
         case DiradSysex::Kind::globalDump:
         {
             const bool checking = connectionCheckActive.load();
+            int outerRetry = 0, innerRetry = 0;
 
             {
                 const juce::ScopedLock sl (lock);
+
+                // The connection check writes the pair under this lock before each request.
+                outerRetry = connectionRetryOuter.load();
+                innerRetry = connectionRetryInner.load();
 
                 if (globalParameters.getSize() < (size_t) globalParameterBlockSize)
                     globalParameters.setSize ((size_t) globalParameterBlockSize, true);
@@ -306,8 +311,8 @@ void MidiCntrState::handleSysEx (const juce::uint8* bytes, int length)
 
             if (checking)
             {
-                setEditorSetting (outerRetrySetting, juce::String (connectionRetryOuter.load()));
-                setEditorSetting (innerRetrySetting, juce::String (connectionRetryInner.load()));
+                setEditorSetting (outerRetrySetting, juce::String (outerRetry));
+                setEditorSetting (innerRetrySetting, juce::String (innerRetry));
                 syncEditorSettings (1);
             }
 
@@ -350,7 +355,9 @@ void MidiCntrState::handleProgramDump (const juce::uint8* bytes, int length)
     {
         auto* target = banks[bank];
 
-        if (bulkReceive.load())
+        // Only the dump the chain asked for belongs to the receive; a dump the synthesizer sends for any other
+        // slot meanwhile (or twice) is an ordinary one and does not move the chain.
+        if (bulkReceive.load() && awaitedReceiveSlot.load() == receiveSlotOf (bank, program))
         {
             if (target != nullptr)
                 target->setProgramData (program, record.bytes.data(), ProgramRecord::size);
@@ -361,14 +368,17 @@ void MidiCntrState::handleProgramDump (const juce::uint8* bytes, int length)
 
                 if (program < lastProgramOfBank)
                 {
+                    awaitedReceiveSlot = receiveSlotOf (bank, program + 1);
                     requestProgramDump (DiradSysex::programDumpRequestCommand, bank, program + 1);
                 }
                 else if (transferKind.load() == receiveAllBanksKind && bank < lastUserBank)
                 {
+                    awaitedReceiveSlot = receiveSlotOf (bank + 1, 0);
                     requestProgramDump (DiradSysex::programDumpRequestCommand, bank + 1, 0);
                 }
                 else
                 {
+                    awaitedReceiveSlot = -1;
                     postStateEvent (programStoredEvent, 0, 0, 0);
                     postStateEvent (bulkTransferFinishedEvent, 0, 0, 0);
                 }

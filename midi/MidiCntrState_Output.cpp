@@ -3,7 +3,8 @@
 //
 // Threads: the message thread (editor, dialogs, timers), the host's parameter threads and audio thread, and
 // the MIDI input thread (the bulk-receive chain). Every block goes to the port handler, which keeps the open
-// output alive for the length of one send; nothing here waits for delivery.
+// output alive for the length of one send, or queues it when the send comes from the audio thread; nothing
+// here waits for delivery, and nothing on the audio thread's road allocates.
 
 #include "midi/MidiCntrState.h"
 
@@ -90,14 +91,15 @@ void MidiCntrState::sendTimedNrpn (unsigned int nrpn, int value, int delayMs, do
 
     lastNrpnValueLsb = lsb;
 
-    if (delayMs <= 0)
-    {
-        sendNow (*this, block);
-        return;
-    }
+    // Every event sits at position 0, so the rate of a timed send only has to be a valid one.
+    const auto sent = delayMs <= 0 ? sendNow (*this, block)
+                                   : portHandler->sendBlockAt (block, millisecondCounterHiRes() + (double) delayMs,
+                                                               rate > 0.0 ? rate : 1000.0);
 
-    // Every event sits at position 0, so the rate only has to be a valid one.
-    portHandler->sendBlockAt (block, millisecondCounterHiRes() + (double) delayMs, rate > 0.0 ? rate : 1000.0);
+    // A change the audio thread's full queue dropped never reached the synthesizer: the record forgets the
+    // number, so that the next change goes out in full.
+    if (! sent)
+        lastNrpnNumber = -1;
 }
 
 void MidiCntrState::sendNrpn (int nrpn, int value)
@@ -134,10 +136,9 @@ void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
         return;
 
     const auto velocityByte = juce::jmin (127, velocity & 0xff);
-
-    juce::MidiBuffer block;
-    block.addEvent (juce::MidiMessage (0x90 | MIDI_PORTS_Control::channelBits (channel), note, velocityByte), 0);
-    sendNow (*this, block);
+    const juce::uint8 message[] = { (juce::uint8) (0x90 | MIDI_PORTS_Control::channelBits (channel)),
+                                    (juce::uint8) note, (juce::uint8) velocityByte };
+    portHandler->sendMessageNow (message, 3);
 }
 
 void MidiCntrState::sendNoteOff (int channel, int note)
@@ -145,9 +146,9 @@ void MidiCntrState::sendNoteOff (int channel, int note)
     if (channel < 0 || channel > 16 || note < 0 || note >= 128 || ! outputIsOpen (*this))
         return;
 
-    juce::MidiBuffer block;
-    block.addEvent (juce::MidiMessage (0x80 | MIDI_PORTS_Control::channelBits (channel), note, 0), 0);
-    sendNow (*this, block);
+    const juce::uint8 message[] = { (juce::uint8) (0x80 | MIDI_PORTS_Control::channelBits (channel)),
+                                    (juce::uint8) note, 0 };
+    portHandler->sendMessageNow (message, 3);
 }
 
 //==============================================================================
@@ -221,9 +222,8 @@ void MidiCntrState::selectProgram (int bank, int program, bool send, bool notify
 
     if (isValidProgram (program) && outputIsOpen (*this))
     {
-        juce::MidiBuffer block;
-        block.addEvent (juce::MidiMessage::programChange (channelBitsOf (*this) + 1, program), 0);
-        sendNow (*this, block);
+        const juce::uint8 message[] = { (juce::uint8) (0xc0 | channelBitsOf (*this)), (juce::uint8) program };
+        portHandler->sendMessageNow (message, 2);
     }
 }
 

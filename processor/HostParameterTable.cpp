@@ -7,7 +7,10 @@
 juce::String HostParameterTable::name (int index)
 {
     if (isProgramParameter (index))
-        return ParDes::hostParameterName (index);
+    {
+        const auto own = ParDes::hostParameterName (index);
+        return own.isNotEmpty() ? own : "Unused " + juce::String (index);
+    }
 
     switch (index)
     {
@@ -27,6 +30,16 @@ juce::String HostParameterTable::name (int index)
         return "AT# " + juce::String (index - firstAftertouchIndex);
 
     return {};
+}
+
+bool HostParameterTable::isUnusedSlot (int index)
+{
+    return isProgramParameter (index) && ParDes::hostParameterName (index).isEmpty();
+}
+
+bool HostParameterTable::isAutomatable (int index)
+{
+    return index >= 0 && index < numParameters && ! isUnusedSlot (index);
 }
 
 int HostParameterTable::scaleOf (int index) noexcept

@@ -15,6 +15,13 @@
     | 441     | "PITCHBEND"                                   | 16363                  |
     | 442     | "CHANNELPRESS"                                | 127                    |
 
+    The program parameters that stand for nothing on the synthesizer (99, 100 and 111-119) are named "Unused"
+    and their index, and are kept out of the host's automation: a host must be given a name for every
+    parameter, and should not offer these.
+
+    Every parameter holds whole numbers from 0 to its scale, so a host sees it as discrete with scale + 1
+    steps.
+
     Threads: plain functions without state; any thread (the host asks for names and texts on its own threads).
 */
 class HostParameterTable
@@ -43,9 +50,23 @@ public:
     /** True for 184-442, whose values the processor keeps itself. */
     static bool isHostValueParameter (int index) noexcept { return index >= programIndex && index < numParameters; }
 
-    /** The name the host shows for the index; empty for indices outside 0-442 and for program parameters
-        without a name. */
+    /** The name the host shows for the index: "Unused" and the index for a program parameter that has no name
+        of its own; empty for indices outside 0-442. */
     static juce::String name (int index);
+
+    /** True for a program parameter that stands for nothing on the synthesizer (it has no name of its own). */
+    static bool isUnusedSlot (int index);
+
+    /** True for the parameters a host may automate: every one of 0-442 except the unused slots. */
+    static bool isAutomatable (int index);
+
+    /** The number of values of a parameter that holds whole numbers from 0 to the given scale: scale + 1;
+        0 for a scale that is not positive (the parameter then holds only 0 and is not stepped). */
+    static int numStepsFor (int scale) noexcept { return scale > 0 ? scale + 1 : 0; }
+
+    /** The value one of the parameters 184-442 starts with: 100 for the volume, 0 for every other (and for
+        any index outside 184-442). */
+    static int startingValue (int index) noexcept { return index == volumeIndex ? 100 : 0; }
 
     /** The scale of one of the parameters 184-442 (7 for the bank, 16363 for pitch bend, else 127); 0 for
         any other index (the program parameters take their scale from the largest-value table). */

@@ -2,6 +2,7 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "model/Bank_Program.h"
+#include "model/DefaultProgramDump.h"
 #include "processor/ChunkHeader.h"
 #include "processor/PluginBankChunk.h"
 #include "processor/PluginSettingsChunk.h"
@@ -27,10 +28,19 @@ TesselAudioProcessor::TesselAudioProcessor (const ProcessorHostFacts& hostFacts)
     // The controller state's set-up: tables, editor settings, the eight banks, the MIDI ports.
     midiState.initialiseState (hostFacts.hostIsLogic != nullptr && hostFacts.hostIsLogic());
 
-    for (auto& value : hostParameterValues)
-        value = 0;
+    for (size_t index = 0; index < hostParameterValues.size(); ++index)
+        hostParameterValues[index] = HostParameterTable::startingValue ((int) index);
 
-    hostParameterValues[HostParameterTable::volumeIndex] = 100;
+    // A host's reset gives the built-in default program's values, and the starting values of the others.
+    const auto& defaultProgram = DefaultProgramDump::storedRecord();
+
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+    {
+        const auto value = HostParameterTable::isProgramParameter (index) ? (int) defaultProgram.byteAt (index)
+                                                                          : HostParameterTable::startingValue (index);
+        defaultValues[(size_t) index] = HostParameterTable::normalisedFor (value, hostScaleOf (index));
+    }
+
     gestureOpen.fill (false);
     pendingGestureEnds.ensureStorageAllocated (64);
 
@@ -343,6 +353,11 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
         if (midiState.portHandler != nullptr)
             midiState.portHandler->sendControlChange (channel, controller, v);
 
+        // Data entry and the NRPN number controllers change what the synthesizer has selected, so the next
+        // program-parameter change must carry its number again.
+        if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
+            midiState.lastNrpnNumber = -1;
+
         if (index == HostParameterTable::modWheelIndex)
             midiState.postStateEvent (controllerEvent, (juce::uint32) channel, 1, (juce::uint32) v);
     }
@@ -370,12 +385,39 @@ void TesselAudioProcessor::sendChannelMessage (int statusHighNibble, int data1, 
     if (channel < 0 || channel > 16 || midiState.portHandler == nullptr)
         return;
 
-    const auto status = statusHighNibble | MIDI_PORTS_Control::channelBits (channel);
-    const auto message = data2 < 0 ? juce::MidiMessage (status, data1 & 127)
-                                   : juce::MidiMessage (status, data1 & 127, data2 & 127);
-    juce::MidiBuffer block;
-    block.addEvent (message, 0);
-    midiState.portHandler->sendBlockNow (block);
+    // Raw bytes, no buffer of its own: on the audio thread this send must not allocate.
+    const juce::uint8 message[] = { (juce::uint8) (statusHighNibble | MIDI_PORTS_Control::channelBits (channel)),
+                                    (juce::uint8) (data1 & 127), (juce::uint8) (data2 & 127) };
+    midiState.portHandler->sendMessageNow (message, data2 < 0 ? 2 : 3);
+}
+
+int TesselAudioProcessor::hostScaleOf (int index) const
+{
+    if (HostParameterTable::isProgramParameter (index))
+        return programParameterMax (index);
+
+    return HostParameterTable::scaleOf (index);
+}
+
+float TesselAudioProcessor::getParameterDefaultValue (int index)
+{
+    return juce::isPositiveAndBelow (index, HostParameterTable::numParameters) ? defaultValues[(size_t) index] : 0.0f;
+}
+
+int TesselAudioProcessor::getParameterNumSteps (int index)
+{
+    const auto steps = HostParameterTable::numStepsFor (hostScaleOf (index));
+    return steps > 0 ? steps : AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool TesselAudioProcessor::isParameterDiscrete (int index) const
+{
+    return HostParameterTable::numStepsFor (hostScaleOf (index)) > 0;
+}
+
+bool TesselAudioProcessor::isParameterAutomatable (int index) const
+{
+    return HostParameterTable::isAutomatable (index);
 }
 
 const juce::String TesselAudioProcessor::getInputChannelName (int channelIndex) const
@@ -414,8 +456,14 @@ void TesselAudioProcessor::notifyHostInGesture (int index, float normalisedValue
 
 void TesselAudioProcessor::endGestureLater (int index)
 {
+    // The end is decided by the time since this index's last change, read from the clock at each tick: the
+    // framework's timer may fire early after a restart, so restarting it on every change would cut a slow
+    // drag into several gestures.
+    lastChangeMs[(size_t) index] = midiState.millisecondCounter();
     pendingGestureEnds.addIfNotAlreadyThere ((juce::uint16) index);
-    startTimer (gestureTimeoutMs);
+
+    if (! isTimerRunning())
+        startTimer (gestureTickMs);
 }
 
 void TesselAudioProcessor::endGestureNowIfOpen (int index)
@@ -456,11 +504,37 @@ void TesselAudioProcessor::setParameterFromEditor (int index, int value, bool en
 
 void TesselAudioProcessor::timerCallback()
 {
-    for (auto index : pendingGestureEnds)
-        endGestureNowIfOpen (index);
+    endQuietGestures();
+}
 
-    pendingGestureEnds.clearQuick();
-    stopTimer();
+void TesselAudioProcessor::endQuietGestures()
+{
+    const auto now = midiState.millisecondCounter();
+
+    // In the order the indices first waited; an index whose gesture already ended at once leaves the list.
+    for (int i = 0; i < pendingGestureEnds.size();)
+    {
+        const auto index = pendingGestureEnds.getUnchecked (i);
+
+        if (! gestureOpen[index])
+        {
+            pendingGestureEnds.remove (i);
+            continue;
+        }
+
+        // Unsigned difference: right across the counter's wrap-around.
+        if (now - lastChangeMs[index] >= (juce::uint32) gestureTimeoutMs)
+        {
+            pendingGestureEnds.remove (i);
+            endGestureNowIfOpen (index);
+            continue;
+        }
+
+        ++i;
+    }
+
+    if (pendingGestureEnds.isEmpty())
+        stopTimer();
 }
 
 void TesselAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -489,35 +563,8 @@ void TesselAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 }
 
 //==============================================================================
-int TesselAudioProcessor::midiLatencyMs() const
-{
-    const auto& user = midiState.userLatencyMs;
-    return midiLatencyMsFor (midiState.latencyMode, midiState.rateIndex, user.data(), (int) user.size());
-}
-
-int TesselAudioProcessor::midiLatencyMsFor (int latencyMode, int rateIndex, const int* userValues, int numUserValues) noexcept
-{
-    static constexpr int small[] = { 66, 62, 34, 32, 22, 20 };
-    static constexpr int medium[] = { 67, 64, 34, 31, 23, 20 };
-    static constexpr int large[] = { 138, 128, 70, 64, 45, 40 };
-
-    const auto user = [&] (int n) { return userValues != nullptr && juce::isPositiveAndBelow (n, numUserValues) ? userValues[n] : 0; };
-    const auto column = [&] (const int (&table)[6]) { return juce::isPositiveAndBelow (rateIndex, 6) ? table[rateIndex] : 0; };
-
-    switch (latencyMode)
-    {
-        case 400: return user (6);
-        case 401: return column (small);
-        case 402: return column (medium);
-        case 403: return column (large);
-        default: break;
-    }
-
-    if (latencyMode < 0 || latencyMode > 99)
-        return 0;
-
-    return user (rateIndex);
-}
+// midiLatencyMs belongs to each edition: processor/TesselAudioProcessor_Latency.cpp for the instrument, the
+// control edition's own processor file for the control edition.
 
 int TesselAudioProcessor::sampleRateIndexFor (int wholeHertz) noexcept
 {

@@ -146,6 +146,19 @@ public:
         pitch-bend or program message at once. A value that rounds to the one held does nothing. */
     void setParameter (int index, float newValue) override;
 
+    /** What a host's reset gives: a program parameter's value in the built-in default program, the other
+        parameters' starting values (the volume 100, the rest 0), each over its scale. */
+    float getParameterDefaultValue (int index) override;
+
+    /** Scale + 1: every parameter holds the whole numbers from 0 to its scale. */
+    int getParameterNumSteps (int index) override;
+
+    /** True for every parameter with a positive scale: each holds whole numbers only. */
+    bool isParameterDiscrete (int index) const override;
+
+    /** False for the program-parameter slots that stand for nothing on the synthesizer. */
+    bool isParameterAutomatable (int index) const override;
+
     /** "1", "2", ...: the channel number counted from 1. */
     const juce::String getInputChannelName (int channelIndex) const override;
 
@@ -169,6 +182,10 @@ public:
     /** Drains midiState's parameter queue: each value the synthesizer reported is shown to the host inside
         a change gesture; nothing goes back to the synthesizer. Message thread. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Ends every waiting gesture whose index has not changed for gestureTimeoutMs by midiState's millisecond
+        counter. The gesture tick calls it every gestureTickMs while gestures wait. Message thread. */
+    void endQuietGestures();
 
     //==============================================================================
     /** The milliseconds by which MIDI that follows the host's timeline goes out late, from midiState's
@@ -203,11 +220,15 @@ public:
     /** One flag per host parameter index, set while a change gesture is open. Message thread. */
     std::array<bool, 1000> gestureOpen {};
 
-    /** Host parameter indices whose gestures the 200 ms timer is to end. Message thread. */
+    /** Host parameter indices whose gestures end once they have been quiet for gestureTimeoutMs. Message
+        thread. */
     juce::Array<juce::uint16> pendingGestureEnds;
 
-    /** The gesture timer's period. */
+    /** How long after an index's last change its gesture ends. */
     static constexpr int gestureTimeoutMs = 200;
+
+    /** The period of the tick that looks for quiet gestures while any wait. */
+    static constexpr int gestureTickMs = 10;
 
     /** The programs of the working bank. */
     static constexpr int numPrograms = 128;
@@ -241,10 +262,6 @@ public:
     /** Guards the clock generation; never held together with midiState's lock. */
     juce::CriticalSection clockLock;
 
-    /** Holds one forwarded host event at a time; reused, its storage reserved at construction. Audio thread,
-        under midiState's lock. */
-    juce::MidiBuffer forwardBuffer { reservedMidiBuffer (512) };
-
     /** Refreshes the clock's copy of the clock setting from midiState; prepareToPlay and releaseResources
         call it, outside audio blocks. */
     void refreshClockSetting();
@@ -268,8 +285,20 @@ private:
     /** Sets a host parameter from the editor side: begins a gesture unless one is open and tells the host. */
     void notifyHostInGesture (int index, float normalisedValue);
 
-    /** Queues the end of an open gesture for the timer. */
+    /** Notes the time of the index's change and lets the gesture tick end its gesture once it has been quiet
+        for gestureTimeoutMs. */
     void endGestureLater (int index);
+
+    /** The scale of a parameter as the host sees it: the largest value of a program parameter, the table's
+        scale of the others, 0 outside 0-442. */
+    int hostScaleOf (int index) const;
+
+    /** The millisecond counter's time of each index's last change while its gesture waits to end. Message
+        thread. */
+    std::array<juce::uint32, 1000> lastChangeMs {};
+
+    /** Each parameter's default as a host sees it, filled once the tables are built. */
+    std::array<float, HostParameterTable::numParameters> defaultValues {};
 
     /** Ends the index's gesture now if it is open. */
     void endGestureNowIfOpen (int index);

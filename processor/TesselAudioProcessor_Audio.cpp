@@ -4,7 +4,8 @@
 //
 // Threads: the host's audio thread. The clock runs under clockLock, the host's MIDI and the note buffer
 // under midiState's lock; the two are never held together. refreshClockSetting runs on a host thread
-// outside audio blocks.
+// outside audio blocks. What the callback sends is queued by the port handler and handed to the output by
+// its sender thread, so nothing here allocates or waits for the output.
 
 #include "processor/TesselAudioProcessor.h"
 
@@ -217,6 +218,14 @@ void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size)
     }
 }
 
+/** True for the host events that answerHostEvent may answer by sending to the synthesizer: bank select
+    and program change. */
+bool mayAnswerWithMidi (const juce::uint8* data, int size) noexcept
+{
+    const auto kind = data[0] & 0xf0;
+    return data[0] < 0xf0 && (kind == 0xc0 || (kind == 0xb0 && size >= 2 && data[1] == bankSelectController));
+}
+
 /** Keeps the held-note flags in step with the notes forwarded to the synthesizer. */
 void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size)
 {
@@ -229,6 +238,22 @@ void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size
 
     if (juce::isPositiveAndBelow (key, state.heldNoteFlags.size()))
         state.heldNoteFlags.set (key, (kind == 0x90 && data[2] > 0) ? 1 : 0);
+}
+
+/** Tracks the first numSent forwarded events of [first, last): those that reached the output or its queue. */
+void trackForwardedNotes (MidiCntrState& state, juce::MidiBufferIterator first, juce::MidiBufferIterator last,
+                          int numSent)
+{
+    for (auto it = first; it != last && numSent > 0; ++it)
+    {
+        const auto meta = *it;
+
+        if (meta.numBytes > 0 && isForwarded (meta.data, meta.numBytes))
+        {
+            trackForwardedNote (state, meta.data, meta.numBytes);
+            --numSent;
+        }
+    }
 }
 
 /** Replaces the host's MIDI with the notes the synthesizer sent, their millisecond positions spread over
@@ -285,6 +310,13 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const auto numSamples = buffer.getNumSamples();
 
+    // Everything this thread sends from now on (the clock, forwarded MIDI, program answers, and the host's
+    // parameter writes that arrive on it between blocks) goes through the port handler's queue.
+    auto* const ports = midiState.portHandler.get();
+
+    if (ports != nullptr)
+        ports->beginAudioBlock();
+
     // 1. The sample rate in whole hertz, and its column of the latency tables. A rate no host could run
     //    at counts as none.
     const auto hostRate = getSampleRate();
@@ -307,36 +339,57 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         const juce::ScopedLock sl (midiState.lock);
 
-        auto* ports = midiState.portHandler.get();
         const auto forwarding = midiState.thruHostToOut.load() && ports != nullptr && ports->outputOpen;
         const auto sendRate = rate > 0 ? (double) rate : 44100.0;
         double startMs = 0.0;
         auto startKnown = false;
 
-        for (const auto meta : midi)
+        // The forwarded events are handed over a run at a time, each still a block of its own at its sample
+        // position, so that queueing them costs the port handler's synchronisation once per run.
+        auto runStart = midi.begin();
+        auto runHasForwarded = false;
+
+        const auto forwardRun = [&] (juce::MidiBufferIterator runEnd)
         {
+            if (runHasForwarded)
+            {
+                const auto numSent = ports->sendEachAt (runStart, runEnd, isForwarded, startMs, sendRate);
+                trackForwardedNotes (midiState, runStart, runEnd, numSent);
+            }
+
+            runStart = runEnd;
+            runHasForwarded = false;
+        };
+
+        for (auto it = midi.begin(); it != midi.end(); ++it)
+        {
+            const auto meta = *it;
+
             if (meta.numBytes <= 0)
                 continue;
 
             if (forwarding && isForwarded (meta.data, meta.numBytes))
             {
-                // Each event goes out as a block of its own, late by the latency like everything that
-                // follows the host's timeline.
+                // Late by the latency like everything that follows the host's timeline.
                 if (! startKnown)
                 {
                     startMs = (double) midiState.millisecondCounter() + midiLatencyMs();
                     startKnown = true;
                 }
 
-                forwardBuffer.clear();
-                forwardBuffer.addEvent (meta.data, meta.numBytes, meta.samplePosition);
-
-                if (ports->sendBlockAt (forwardBuffer, startMs, sendRate))
-                    trackForwardedNote (midiState, meta.data, meta.numBytes);
+                runHasForwarded = true;
+            }
+            else if (mayAnswerWithMidi (meta.data, meta.numBytes))
+            {
+                // A bank select or program change is answered at once: what was forwarded before it goes
+                // first, as the host ordered them.
+                forwardRun (it);
             }
 
             answerHostEvent (midiState, meta.data, meta.numBytes);
         }
+
+        forwardRun (midi.end());
 
         // The host's own MIDI never comes back out; only the synthesizer's notes do.
         moveSynthNotesToHost (midiState, midi, numSamples);
@@ -348,4 +401,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // 6. The transport for the next block's clock.
     hostPosition = readTransport (getPlayHead());
+
+    if (ports != nullptr)
+        ports->endAudioBlock();
 }

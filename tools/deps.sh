@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs that are not there yet. Sourced by install.sh and test.sh.
+# Run as root (a minimal Debian 12 has no sudo) or as a user with sudo: sudo is asked for only when something
+# is missing, and only for apt-get.
 # Usage: tessel_install_packages <package>...
 
 tessel_install_packages()
@@ -11,11 +13,21 @@ tessel_install_packages()
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "Missing packages: ${missing[*]}" >&2
+            echo "Run this as root, or install sudo, or install them as root with apt-get." >&2
+            return 1
+        fi
+        as_root=(sudo)
+    fi
+
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    "${as_root[@]}" apt-get update -qq || return 1
+    # Through env, so that the setting reaches apt-get also behind sudo, which clears the environment.
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What every build needs: compilers, CMake, JUCE 7.0.5 with the libraries its modules link.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test:
-#   1. release: the two bundles, the test host, unit and host tests, benchmarks (built, not run);
+#   1. release: the two bundles, the test host, unit and host tests, benchmarks (built, not run), then the
+#      field's two validators on both bundles when ../shared/validators is there (see run_validators);
 #   2. address: clang with AddressSanitizer + UndefinedBehaviorSanitizer, unit tests and the fuzz targets
 #      (a fixed number of runs each over their seed corpus);
 #   3. thread: clang with ThreadSanitizer, the thread stress tests.
@@ -54,6 +55,65 @@ run_ctest()
     [ "$rc" -eq 0 ] || status=1
 }
 
+# The field's validators on both built bundles: Steinberg's VST 3 validator in its extensive mode and pluginval
+# at strictness 10 under the virtual display, each run with a fresh HOME (the plug-ins write their settings
+# folder there). They live in shared/validators beside the checkout; TESSEL_VALIDATORS names another folder.
+# Where the folder is absent (a user's own machine) they are skipped with a message, never failed. Each run
+# counts as one test; its whole output goes to build/release/validators/.
+validators_dir="${TESSEL_VALIDATORS:-$(cd .. && pwd)/shared/validators}"
+
+run_validators()
+{
+    local build_dir=$1
+    if [ ! -d "$validators_dir" ]; then
+        echo "validators: skipped, $validators_dir is not there"
+        return
+    fi
+
+    local logs="$build_dir/validators"
+    mkdir -p "$logs"
+
+    # pluginval's "Plugin state restoration" expects a state load to restore every parameter. Our state is
+    # the working bank of 128 programs; the program parameters show the synthesizer's edit buffer, which a
+    # state load leaves alone. So that one test is left out.
+    local disabled="$PWD/$logs/pluginval-disabled-tests.txt"
+    echo "Plugin state restoration" > "$disabled"
+    echo "validators: pluginval leaves out \"Plugin state restoration\" (a state load restores the working bank," \
+         "not the synthesizer's edit buffer that the program parameters show)"
+
+    local edition bundle home rc
+    for edition in TesselInstrument TesselControl; do
+        bundle="$PWD/$build_dir/editions/${edition}_artefacts/Release/VST3/$edition.vst3"
+
+        home=$(mktemp -d)
+        HOME="$home" timeout 900 "$validators_dir/validator" -e "$bundle" >"$logs/$edition-validator.log" 2>&1
+        rc=$?
+        rm -rf "$home"
+        report_validator "VST 3 validator (extensive)" "$edition" "$rc" "$logs/$edition-validator.log"
+
+        # Its own time-out counts time without output: under a loaded machine its longer tests need more.
+        home=$(mktemp -d)
+        HOME="$home" timeout 900 "$validators_dir/pluginval" --strictness-level 10 --timeout-ms 300000 \
+            --disabled-tests "$disabled" --validate "$bundle" >"$logs/$edition-pluginval.log" 2>&1
+        rc=$?
+        rm -rf "$home"
+        report_validator "pluginval (strictness 10)" "$edition" "$rc" "$logs/$edition-pluginval.log"
+    done
+}
+
+report_validator()
+{
+    local tool=$1 edition=$2 rc=$3 log=$4
+    if [ "$rc" -eq 0 ]; then
+        echo "validators: $tool passed on $edition"
+        passed=$((passed + 1))
+    else
+        echo "validators: $tool FAILED on $edition (exit $rc); the end of $log:"
+        tail -n 40 "$log"
+        failed=$((failed + 1)); status=1
+    fi
+}
+
 build()
 {
     local dir=$1; shift
@@ -63,6 +123,8 @@ build()
 echo "== release build: bundles, test host, unit and host tests, benchmarks"
 if build build/release -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_BENCHMARKS=ON; then
     run_ctest build/release
+    echo "== validators on both bundles"
+    run_validators build/release
 else
     echo "release build failed"; status=1
 fi

@@ -3,7 +3,7 @@
 // Input layout: the first byte sets the transfer state the stream meets (bit 0 bulk receive, bit 1 transfer
 // active, bit 2 all four banks instead of one, bit 3 the connection check, bit 4 how the rest is cut into
 // messages, bit 5 each SysEx message first reported in part, as a device service reports a long one while it
-// arrives); the rest is the stream.
+// arrives, bits 6 and 7 the user bank whose program 0 a receive waits for); the rest is the stream.
 // - Stream cutting (bit 4 clear): as a wire carries it: channel messages by their status byte with running
 //   status, real-time bytes on their own, SysEx up to its F7 or the next status byte, and data bytes without
 //   a status as a message of their own (the continuation of a SysEx a service split); the last message may
@@ -72,6 +72,7 @@ struct Harness
         s.bulkReceive = (flags & 1) != 0;
         s.transferActive = (flags & 2) != 0;
         s.transferKind = (flags & 4) != 0 ? 7 : 0;
+        s.awaitedReceiveSlot = MidiCntrState::receiveSlotOf ((flags >> 6) & 3, 0);
         s.connectionCheckActive = (flags & 8) != 0;
 
         // Only a bank that a dump wrote is copied back: most inputs leave every bank alone.

@@ -72,15 +72,22 @@ TEST_F (HostedInstrument, Shows443ParametersWithTheirNames)
 {
     const auto byId = parametersById();
 
+    // The unused program-parameter slots are named but kept out of the host's automation.
     int own = 0;
     for (const auto& [id, p] : byId)
         if (p->isAutomatable() && p->getName (100) != "Bypass" && p->getName (100) != "Program")
             ++own;
 
-    EXPECT_EQ (own, 443);
+    EXPECT_EQ (own, 443 - 11);
+
+    for (int id : { 99, 100, 111, 115, 119 })
+    {
+        EXPECT_EQ (byId.at (id)->getName (100), "Unused " + juce::String (id));
+        EXPECT_FALSE (byId.at (id)->isAutomatable()) << id;
+    }
 
     const std::pair<int, const char*> names[] = {
-        { 0, "OSC1 FREQ" },     { 99, "" },           { 101, "BPM Tempo" },      { 120, "Seq 1 Step 1" },
+        { 0, "OSC1 FREQ" },     { 98, "PushIt Sw Mode" }, { 101, "BPM Tempo" },  { 120, "Seq 1 Step 1" },
         { 183, "Seq 4 Step 16" }, { 184, "PROGRAM" }, { 185, "CC# 0" },          { 186, "MOD WHEEL" },
         { 192, "VOLUME" },      { 217, "BANK" },      { 312, "CC# 127" },        { 313, "AT# 0" },
         { 440, "AT# 127" },     { 441, "PITCHBEND" }, { 442, "CHANNELPRESS" },
@@ -94,7 +101,71 @@ TEST_F (HostedInstrument, Shows443ParametersWithTheirNames)
     }
 
     for (int id = 0; id < 443; ++id)
+    {
         ASSERT_EQ (byId.count (id), 1u) << id;
+        EXPECT_TRUE (byId.at (id)->getName (100).isNotEmpty()) << id;
+    }
+}
+
+TEST_F (HostedInstrument, ShowsDiscreteParametersWithTheirStepsAndDefaults)
+{
+    const auto byId = parametersById();
+
+    struct Case
+    {
+        int id;
+        int steps;
+        float defaultValue;
+    };
+
+    // Defaults: the default program's values (C2 is 24 of 120, SAW 1 of 103, ON, 120 bpm of 250, a first
+    // sequencer step of 0), the volume's 100 and 0 for the others.
+    const Case cases[] = {
+        { 0, 121, 24.0f / 120.0f },  { 2, 104, 1.0f / 103.0f }, { 4, 2, 1.0f },      { 101, 251, 120.0f / 250.0f },
+        { 120, 128, 0.0f },          { 184, 128, 0.0f },        { 192, 128, 100.0f / 127.0f },
+        { 217, 8, 0.0f },            { 441, 16364, 0.0f },      { 442, 128, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& p = *byId.at (c.id);
+        EXPECT_TRUE (p.isDiscrete());
+        EXPECT_EQ (p.getNumSteps(), c.steps);
+        EXPECT_NEAR (p.getDefaultValue(), c.defaultValue, 1.0e-6);
+    }
+
+    // A fresh instance shows exactly its defaults.
+    for (const auto& [id, p] : byId)
+        if (id < 443)
+            ASSERT_NEAR (p->getValue(), p->getDefaultValue(), 1.0e-6) << id;
+}
+
+TEST_F (HostedInstrument, ResetToDefaultGivesTheDefaultProgramsValueBack)
+{
+    const auto byId = parametersById();
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+
+    const auto write = [&] (int id, float value)
+    {
+        byId.at (id)->setValueNotifyingHost (value);
+        audio.clear();
+        midi.clear();
+        host.processBlock (audio, midi);
+    };
+
+    const std::pair<int, const char*> fresh[] = { { 0, "C2" }, { 2, "SAW" }, { 101, "120 bpm" }, { 192, "100" } };
+
+    for (const auto& [id, text] : fresh)
+    {
+        SCOPED_TRACE (id);
+        write (id, 0.9f);
+        ASSERT_NE (byId.at (id)->getCurrentValueAsText(), text);
+
+        write (id, byId.at (id)->getDefaultValue());
+        EXPECT_EQ (byId.at (id)->getCurrentValueAsText(), text);
+    }
 }
 
 TEST_F (HostedInstrument, FreshInstanceShowsTheDefaultProgramAndStartingValues)

@@ -385,6 +385,6 @@ TEST (LibraryListView, Snapshot)
     page.mouse.wheel (50, 50, -1.0f);
     page.mouse.click (50, 3 * 34 + 10);
 
-    const auto file = tessel::test::writeSnapshot (list, "library_list");
-    EXPECT_TRUE (file.existsAsFile());
+    tessel::test::writeSnapshot (list, "library_list");
+    EXPECT_TRUE (tessel::test::snapshotFile ("library_list").existsAsFile());
 }

@@ -605,8 +605,10 @@ TEST_F (LibraryPage, Snapshot)
     page->libButMouseEnter (page->buttons[LibClass::addCurrentButton],
                             page->buttons[LibClass::addCurrentButton]->id);
 
-    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "library_page").existsAsFile());
+    tessel::test::writeSnapshot (*page, "library_page");
+    EXPECT_TRUE (tessel::test::snapshotFile ("library_page").existsAsFile());
 
     press (LibClass::renameButton);
-    EXPECT_TRUE (tessel::test::writeSnapshot (*page, "library_page_rename").existsAsFile());
+    tessel::test::writeSnapshot (*page, "library_page_rename");
+    EXPECT_TRUE (tessel::test::snapshotFile ("library_page_rename").existsAsFile());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Snapshot.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/ProgramRecord.h"
@@ -35,21 +37,4 @@ inline juce::MemoryBlock blockOf (std::initializer_list<ProgramRecord> records)
     return block;
 }
 
-/** Writes a component's picture to <build>/snapshots/<name>.png for a person to look at. */
-inline juce::File writeSnapshot (juce::Component& component, const juce::String& name)
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getParentDirectory()
-                            .getChildFile ("snapshots");
-    folder.createDirectory();
-
-    const auto file = folder.getChildFile (name + ".png");
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-
-    juce::MemoryOutputStream bytes;
-    juce::PNGImageFormat().writeImageToStream (image, bytes);
-    file.replaceWithData (bytes.getData(), bytes.getDataSize());
-    return file;
-}
 } // namespace tessel::test

@@ -241,8 +241,8 @@ TEST (CatContainer, Snapshot)
     panel.buttons[5]->isMouseOver = true;
     panel.buttons[9]->isPressed = true;
 
-    const auto file = tessel::test::writeSnapshot (panel, "library_categories");
-    EXPECT_TRUE (file.existsAsFile());
+    tessel::test::writeSnapshot (panel, "library_categories");
+    EXPECT_TRUE (tessel::test::snapshotFile ("library_categories").existsAsFile());
 }
 
 //==============================================================================
@@ -378,9 +378,11 @@ TEST (TextInputCont, Snapshot)
     PageWithBox question;
     question.box.textField.setVisible (false);
     question.box.setupBox ("Save the Current Library?", {}, "CANCEL", "YES", "NO", -1, 256, 6);
-    EXPECT_TRUE (tessel::test::writeSnapshot (question.page, "library_question_box").existsAsFile());
+    tessel::test::writeSnapshot (question.page, "library_question_box");
+    EXPECT_TRUE (tessel::test::snapshotFile ("library_question_box").existsAsFile());
 
     PageWithBox naming;
     naming.box.setupBox ("Program name:", "Warm Pad", "CANCEL", "OK", "", 24, 1536, 0);
-    EXPECT_TRUE (tessel::test::writeSnapshot (naming.page, "library_name_box").existsAsFile());
+    tessel::test::writeSnapshot (naming.page, "library_name_box");
+    EXPECT_TRUE (tessel::test::snapshotFile ("library_name_box").existsAsFile());
 }

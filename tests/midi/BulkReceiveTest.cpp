@@ -43,6 +43,7 @@ protected:
         state->transferActive = true;
         state->transferKind = kind;
         state->bulkReceive = true;
+        state->awaitedReceiveSlot = MidiCntrState::receiveSlotOf (bank, 0);
         state->requestProgramDump (5, bank, 0);
     }
 
@@ -150,8 +151,9 @@ TEST_F (BulkReceive, CancelledReceiveTakesLateDumpsAsOrdinaryOnes)
 
 TEST_F (BulkReceive, WithoutTransferDumpsAreStoredQuietly)
 {
-    // Bulk receive without the progress display stores each dump and chains nothing.
+    // Bulk receive without the progress display stores the awaited dump and chains nothing.
     state->bulkReceive = true;
+    state->awaitedReceiveSlot = MidiCntrState::receiveSlotOf (0, 9);
     synth.sendProgramDump (0, 9);
     ASSERT_TRUE (synth.waitUntilIdle());
 
@@ -182,6 +184,7 @@ TEST_F (BulkReceive, LastProgramOfTheLastBankEndsTheChain)
         state->transferActive = true;
         state->bulkReceive = true;
         state->transferKind = c.kind;
+        state->awaitedReceiveSlot = MidiCntrState::receiveSlotOf (c.bank, 127);
         events.clear();
         collectEvents();
         events.clear();
@@ -203,5 +206,56 @@ TEST_F (BulkReceive, LastProgramOfTheLastBankEndsTheChain)
             EXPECT_EQ (eventTypes(), std::vector<juce::uint32> { bulkReceiveProgressEvent });
         }
     }
+}
+TEST_F (BulkReceive, OnlyTheAwaitedDumpMovesTheChain)
+{
+    synth.setSilent (true);
+    startReceive (0, 1);
+    ASSERT_EQ (receivedBeforeMarker(), ByteList { programRequest (1, 0) });
+    collectEvents();
+    events.clear();
+
+    struct Case
+    {
+        int bank, program;
+        bool partOfTheReceive;
+    };
+
+    // A dump for another slot of the same bank, for another bank, and a second copy of one already taken are
+    // ordinary dumps: stored, made the edit buffer and current program, and nothing more is asked for.
+    const Case cases[] {
+        { 1, 5, false },
+        { 2, 0, false },
+        { 1, 0, true },
+        { 1, 0, false },
+        { 1, 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bank) + ":" + juce::String (c.program));
+        events.clear();
+        synth.sendProgramDump (c.bank, c.program);
+        ASSERT_TRUE (synth.waitUntilIdle());
+
+        const auto sent = receivedBeforeMarker();
+        EXPECT_EQ (ourProgram (c.bank, c.program), synth.getProgram (c.bank, c.program));
+
+        if (c.partOfTheReceive)
+        {
+            EXPECT_EQ (sent, ByteList { programRequest (c.bank, c.program + 1) });
+            EXPECT_EQ (eventTypes(), std::vector<juce::uint32> { bulkReceiveProgressEvent });
+        }
+        else
+        {
+            EXPECT_TRUE (sent.empty());
+            EXPECT_EQ (eventTypes(), (std::vector<juce::uint32> { programStoredEvent, editBufferReplacedEvent }));
+            EXPECT_EQ (editBuffer(), synth.getProgram (c.bank, c.program));
+            EXPECT_EQ (state->currentBank.load(), c.bank);
+            EXPECT_EQ (state->currentProgram.load(), c.program);
+        }
+    }
+
+    EXPECT_EQ (state->awaitedReceiveSlot.load(), MidiCntrState::receiveSlotOf (1, 2));
 }
 } // namespace tessel::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Snapshot.h"
+
 #include "processor/ProcessorFixture.h"
 #include "ui/MouseDriver.h"
 #include "ui/pages/EditorPanel.h"
@@ -128,24 +130,4 @@ protected:
     }
 };
 
-/** A component's picture as drawn, written to <build>/snapshots/<name>.png for a person to look at. */
-inline juce::Image writeSnapshotImage (juce::Component& component, const juce::String& name)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getParentDirectory()
-                            .getChildFile ("snapshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    if (auto stream = file.createOutputStream())
-    {
-        juce::PNGImageFormat png;
-        png.writeImageToStream (image, *stream);
-    }
-
-    return image;
-}
 } // namespace tessel::test

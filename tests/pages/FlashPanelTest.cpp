@@ -334,7 +334,7 @@ TEST_F (EnlargedViewRoad, SnapshotsOfTheViewOverThePage)
     for (const auto& [section, name] : shots)
     {
         view->openSection (section);
-        const auto image = tessel::test::writeSnapshotImage (main, name);
+        const auto image = tessel::test::writeSnapshot (main, name);
 
         // The shade darkens the page beside the box; the box itself is the section colour.
         const auto box = view->getBox();
@@ -344,5 +344,5 @@ TEST_F (EnlargedViewRoad, SnapshotsOfTheViewOverThePage)
 
     setMainWidth (1012);
     view->openSection (ampSection);
-    tessel::test::writeSnapshotImage (main, "FlashPanel_amp_1012");
+    tessel::test::writeSnapshot (main, "FlashPanel_amp_1012");
 }

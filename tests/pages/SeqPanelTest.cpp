@@ -505,13 +505,13 @@ TEST_F (SeqPageRoad, SnapshotsOfTheNormalAndExpandedLayouts)
 {
     loadPage (someControls, someSteps);
 
-    const auto normal = tessel::test::writeSnapshotImage (*page, "SeqPanel_normal");
+    const auto normal = tessel::test::writeSnapshot (*page, "SeqPanel_normal");
     EXPECT_EQ (normal.getWidth(), 1148);
     EXPECT_EQ (normal.getHeight(), 684);
 
     page->seqClassAction (SeqClass::showLargeCode, 0);
     expandAsTheWindowDoes();
-    const auto expanded = tessel::test::writeSnapshotImage (*page, "SeqPanel_expanded");
+    const auto expanded = tessel::test::writeSnapshot (*page, "SeqPanel_expanded");
 
     // The large track's empty slot in the strip is the dark field, not a track.
     EXPECT_EQ (expanded.getPixelAt (220 + 68, 60).getARGB(), 0xff2e3236u);
@@ -533,5 +533,5 @@ TEST_F (SeqPageRoad, SnapshotsOfTheNormalAndExpandedLayouts)
     }
 
     page->setUiScale (0.38287154f);
-    tessel::test::writeSnapshotImage (*page, "SeqPanel_small");
+    tessel::test::writeSnapshot (*page, "SeqPanel_small");
 }

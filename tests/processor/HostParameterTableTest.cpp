@@ -11,8 +11,9 @@ struct NameCase
 };
 
 const NameCase nameCases[] = {
-    { 0, "OSC1 FREQ" },       { 24, "Flter Poles" },     { 99, "" },              { 100, "" },
-    { 101, "BPM Tempo" },     { 111, "" },               { 120, "Seq 1 Step 1" }, { 136, "Seq 2 Step 1" },
+    { 0, "OSC1 FREQ" },       { 24, "Flter Poles" },     { 99, "Unused 99" },     { 100, "Unused 100" },
+    { 101, "BPM Tempo" },     { 111, "Unused 111" },     { 119, "Unused 119" },   { 120, "Seq 1 Step 1" },
+    { 136, "Seq 2 Step 1" },
     { 183, "Seq 4 Step 16" }, { 184, "PROGRAM" },        { 185, "CC# 0" },        { 186, "MOD WHEEL" },
     { 187, "CC# 2" },         { 192, "VOLUME" },         { 217, "BANK" },         { 312, "CC# 127" },
     { 313, "AT# 0" },         { 440, "AT# 127" },        { 441, "PITCHBEND" },    { 442, "CHANNELPRESS" },
@@ -24,6 +25,21 @@ TEST (HostParameterTable, NamesEveryRangeOfTheTable)
 {
     for (const auto& c : nameCases)
         EXPECT_EQ (HostParameterTable::name (c.index), juce::String (c.name)) << "index " << c.index;
+}
+
+TEST (HostParameterTable, OnlyTheUnusedSlotsAreKeptOutOfAutomation)
+{
+    std::vector<int> notAutomatable;
+
+    for (int index = -1; index <= 443; ++index)
+        if (! HostParameterTable::isAutomatable (index))
+            notAutomatable.push_back (index);
+
+    EXPECT_EQ (notAutomatable, (std::vector<int> { -1, 99, 100, 111, 112, 113, 114, 115, 116, 117, 118, 119, 443 }));
+
+    // Every parameter a host is shown has a name.
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+        EXPECT_TRUE (HostParameterTable::name (index).isNotEmpty()) << index;
 }
 
 TEST (HostParameterTable, ScalesOfTheParametersItKeeps)

@@ -75,6 +75,7 @@ protected:
     void SetUp() override
     {
         processor = std::make_unique<TesselAudioProcessor> (hostFactsWithDisplayWidth (1440));
+        beforePortsOpen();
         openPort (false, synth.outputName());
         openPort (true, synth.inputName());
         processor->addListener (&host);
@@ -89,6 +90,9 @@ protected:
 
         processor.reset();
     }
+
+    /** What a fixture does to the processor before anything reaches it from the synthesizer. */
+    virtual void beforePortsOpen() {}
 
     void openPort (bool isInput, const juce::String& name)
     {

@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include "model/DRD_Program.h"
+
 using namespace tessel::test;
 
 namespace
@@ -354,4 +356,79 @@ TEST_F (ProcessorWithSynth, DestroyingTheProcessorEndsEveryOpenGestureOnce)
     std::vector<int> ends = host.ends;
     std::sort (ends.begin(), ends.end());
     EXPECT_EQ (ends, (std::vector<int> { flterFreq, 21 }));
+}
+
+//==============================================================================
+TEST_F (ProcessorWithSynth, EveryParameterIsDiscreteWithOneStepPerValue)
+{
+    struct Case
+    {
+        int index;
+        int steps;
+    };
+
+    const Case cases[] = {
+        { 0, 121 },  { 4, 2 },     { 20, 165 },   { 25, 255 },   { 99, 128 },   { 101, 251 },
+        { 120, 128 }, { 136, 127 }, { 183, 127 }, { 184, 128 },  { 185, 128 },  { 192, 128 },
+        { 217, 8 },  { 313, 128 },  { 441, 16364 }, { 442, 128 },
+    };
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor->getParameterNumSteps (c.index), c.steps) << c.index;
+
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+        EXPECT_TRUE (processor->isParameterDiscrete (index)) << index;
+
+    std::vector<int> notAutomatable;
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+        if (! processor->isParameterAutomatable (index))
+            notAutomatable.push_back (index);
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    EXPECT_EQ (notAutomatable, (std::vector<int> { 99, 100, 111, 112, 113, 114, 115, 116, 117, 118, 119 }));
+}
+
+TEST_F (ProcessorWithSynth, DefaultsAreWhatAFreshInstanceShowsAndAResetGivesThemBack)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    const auto defaultOf = [this] (int index) { return processor->getParameterDefaultValue (index); };
+
+    // A fresh instance holds the default program and the starting values: exactly its defaults.
+    for (int index = 0; index < HostParameterTable::numParameters; ++index)
+        ASSERT_EQ (processor->getParameter (index), defaultOf (index)) << index;
+
+    EXPECT_FLOAT_EQ (defaultOf (101), 120.0f / 250.0f); // the default program's tempo
+    EXPECT_FLOAT_EQ (defaultOf (192), 100.0f / 127.0f); // the volume starts at 100
+    EXPECT_EQ (defaultOf (441), 0.0f);
+    EXPECT_EQ (defaultOf (443), 0.0f);
+
+    // Moved away and reset by the host: each program parameter gets the default program's byte back.
+    const auto& defaultProgram = DRD_Program().getRecord();
+
+    for (int index = 0; index < HostParameterTable::numProgramParameters; ++index)
+    {
+        processor->setParameter (index, defaultOf (index) > 0.5f ? 0.0f : 1.0f);
+        ASSERT_NE (processor->getParameter (index), defaultOf (index)) << index;
+        processor->setParameter (index, defaultOf (index));
+        ASSERT_EQ ((int) processor->midiState.workingBank->editBuffer[index], (int) defaultProgram.bytes[(size_t) index])
+            << index;
+        ASSERT_EQ (processor->getParameter (index), defaultOf (index)) << index;
+    }
+
+    for (int index = HostParameterTable::programIndex; index < HostParameterTable::numParameters; ++index)
+    {
+        processor->setParameter (index, defaultOf (index) > 0.5f ? 0.0f : 1.0f);
+        processor->setParameter (index, defaultOf (index));
+        ASSERT_EQ (processor->hostParameterValues[(size_t) index].load(), HostParameterTable::startingValue (index))
+            << index;
+    }
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    // The resets reached the synthesizer like any other host write.
+    EXPECT_TRUE (synth.waitForReceived (4, 3000));
 }

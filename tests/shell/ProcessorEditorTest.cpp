@@ -142,7 +142,7 @@ TEST_F (ProcessorEditorTest, SnapshotOfTheWholeEditor)
                                        std::make_tuple (452, 150, "editor-452") })
     {
         editor->setSize (w, h);
-        const auto file = writeSnapshot (*editor, name);
-        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        writeSnapshot (*editor, name);
+        EXPECT_TRUE (snapshotFile (name).existsAsFile()) << name;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Snapshot.h"
+
 #include "processor/ProcessorFixture.h"
 
 #include "processor/TesselAudioProcessorEditor.h"
@@ -65,26 +67,4 @@ protected:
     std::unique_ptr<TesselAudioProcessorEditor> editor;
 };
 
-/** Where test targets write the pictures a person looks at: build tree, folder "snapshots". */
-inline juce::File snapshotFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                      .getParentDirectory()
-                      .getParentDirectory()
-                      .getChildFile ("snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
-/** Renders the component as it would show on screen and writes it as NAME.png into the snapshot folder. */
-inline juce::File writeSnapshot (juce::Component& component, const juce::String& name)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    const auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    png.writeImageToStream (image, out);
-    return file;
-}
 } // namespace tessel::test

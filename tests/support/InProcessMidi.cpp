@@ -18,6 +18,26 @@ struct InProcessMidi::Port
     std::atomic<int> openCount { 0 };
     std::atomic<int> delivered { 0 };
 
+    // The hold on hand-overs to an output port.
+    mutable std::mutex holdMutex;
+    mutable std::condition_variable holdChanged;
+    bool held = false;
+    int waitingAtHold = 0;
+
+    /** Waits while the port is held. */
+    void passHold()
+    {
+        std::unique_lock<std::mutex> sl (holdMutex);
+
+        if (! held)
+            return;
+
+        ++waitingAtHold;
+        holdChanged.notify_all();
+        holdChanged.wait (sl, [this] { return ! held; });
+        --waitingAtHold;
+    }
+
     // Guards the sink and the list of open devices; held while a sink receives.
     mutable std::recursive_mutex mutex;
     MidiSink* sink = nullptr;
@@ -150,6 +170,8 @@ public:
 
     void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double rate) override
     {
+        port->passHold();
+
         {
             const std::lock_guard<std::mutex> sl (queueMutex);
             const auto scale = rate > 0.0 ? 1000.0 / rate : 0.0;
@@ -278,6 +300,28 @@ void InProcessMidi::setFailsToOpen (const juce::String& identifier, bool fails)
 {
     if (auto port = findPort (identifier, false))
         port->failsToOpen = fails;
+}
+
+void InProcessMidi::holdOutput (const juce::String& identifier, bool held)
+{
+    if (auto port = findPort (identifier, false))
+    {
+        const std::lock_guard<std::mutex> sl (port->holdMutex);
+        port->held = held;
+        port->holdChanged.notify_all();
+    }
+}
+
+bool InProcessMidi::waitUntilHandOverIsHeld (const juce::String& identifier, int timeoutMs) const
+{
+    auto port = findPort (identifier, false);
+
+    if (port == nullptr)
+        return false;
+
+    std::unique_lock<std::mutex> sl (port->holdMutex);
+    return port->holdChanged.wait_for (sl, std::chrono::milliseconds (timeoutMs),
+                                       [&port] { return port->waitingAtHold > 0; });
 }
 
 void InProcessMidi::setOutputSink (const juce::String& identifier, MidiSink* sink)

@@ -36,6 +36,7 @@ public:
       in the order sent). Without a sink messages are only counted. A removed port's devices go on working
       but reach no sink.
     - Destroying an output drops what is still queued, as the framework's output does.
+    - An output port can be held: hand-overs to it then wait until it is released (a stuck driver).
 
     Threads: every operation may be called from any thread. The layer must outlive every device opened
     from it.
@@ -60,6 +61,13 @@ public:
 
     /** Makes opening of that port fail (true) or succeed again. */
     void setFailsToOpen (const juce::String& identifier, bool fails);
+
+    /** While held, every hand-over of a block to a device of that output port waits inside
+        sendBlockOfMessages until the port is released, as a stuck driver would make it. */
+    void holdOutput (const juce::String& identifier, bool held);
+
+    /** Waits until a hand-over to that output port is waiting at the hold; false on time-out. */
+    bool waitUntilHandOverIsHeld (const juce::String& identifier, int timeoutMs = 5000) const;
 
     /** Replaces the sink of an output port; returns only after a delivery in progress has finished. */
     void setOutputSink (const juce::String& identifier, MidiSink* sink);

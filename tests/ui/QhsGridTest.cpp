@@ -373,3 +373,21 @@ TEST_F (GridFixture, SnapshotsDrawFullAndEmptyListsAtBothScales)
         }
     }
 }
+
+TEST_F (GridFixture, ARowBroughtIntoViewByTheOwnerIsWhereTheWheelAndThumbGoOnFrom)
+{
+    grid.fillProgramList (0, 1);
+    grid.setFirstVisibleRow (100);
+    EXPECT_EQ (grid.getScrollPosition(), 100);
+
+    // One wheel step down moves one row on from there, not from the top of the list.
+    MouseDriver (grid).wheel (100, 100, -1.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 101);
+    EXPECT_EQ (grid.getScrollPosition(), 101);
+
+    // Past the end the position stops where the list is full.
+    grid.setFirstVisibleRow (127);
+    EXPECT_EQ (grid.getScrollPosition(), 115);
+    MouseDriver (grid).wheel (100, 100, 1.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 114);
+}

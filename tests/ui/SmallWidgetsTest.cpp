@@ -9,8 +9,6 @@
 #include "ui/toolkit/RenameCnt.h"
 #include "ui/toolkit/SwitchLED.h"
 
-#include <thread>
-
 using tessel::test::ChangeCounter;
 using tessel::test::MouseDriver;
 
@@ -75,48 +73,131 @@ TEST (RateSlider, DragSetsTheValueFromThePointerWithinTheEnds)
     EXPECT_EQ (counter.count, reported);
 }
 
-TEST (RateSlider, ArrowsStepOncePerTickAndStopOnRelease)
+namespace
 {
+/** A RateSlider whose arrows are timed by a clock the test moves. */
+struct ClockedSlider
+{
+    ClockedSlider() { slider.millisecondCounter = [this] { return nowMs; }; }
+
+    /** Moves the clock to the given time after the press and lets the tick run once. */
+    void tickAt (juce::uint32 msAfterPress)
+    {
+        nowMs = pressMs + msAfterPress;
+        slider.timerCallback();
+    }
+
+    void press (int x)
+    {
+        nowMs = pressMs;
+        mouse.press (x, 9);
+    }
+
+    void releaseAt (juce::uint32 msAfterPress, int x)
+    {
+        nowMs = pressMs + msAfterPress;
+        mouse.release (x, 9);
+    }
+
     RateSlider slider;
-    slider.value = 10.0f;
-    ChangeCounter counter (slider);
-    MouseDriver mouse (slider);
+    MouseDriver mouse { slider };
+    juce::uint32 pressMs = 0xfffff000; // just before the counter wraps around
+    juce::uint32 nowMs = 0;
+};
+} // namespace
 
-    // Pressed and released before the first tick: nothing changes.
-    mouse.press (190, 9);
-    EXPECT_TRUE (slider.isPlusHeld());
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    mouse.release (190, 9);
-    tessel::test::runMessageLoopFor (300);
-    EXPECT_EQ (slider.value, 10.0f);
-    EXPECT_EQ (counter.count, 0);
+TEST (RateSlider, ArrowsStepOnceForEveryFullHundredMillisecondsHeld)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::uint32> ticks; // times of the ticks after the press
+        juce::uint32 releaseMs;
+        int steps;
+    };
 
-    // Held: one step and one report each tick.
-    mouse.press (183, 9);
-    EXPECT_TRUE (tessel::test::runMessageLoopUntil ([&] { return slider.value >= 13.0f; }));
-    mouse.release (183, 9);
-    EXPECT_GE (slider.value, 13.0f);
-    slider.dispatchPendingMessages();
-    EXPECT_GE (counter.count, 1);
-    const auto held = slider.value;
-    tessel::test::runMessageLoopFor (300);
-    EXPECT_EQ (slider.value, held);
+    const Case cases[] = {
+        { "a 50 ms press", { 10, 20, 30, 40, 50 }, 50, 0 },
+        { "a tick that comes early after the press", { 1, 2, 99 }, 99, 0 },
+        { "held exactly 100 ms", { 10, 100 }, 100, 1 },
+        { "held 350 ms, ticking all along", { 10, 99, 100, 101, 150, 199, 200, 250, 299, 300, 350 }, 350, 3 },
+        { "held 350 ms, the tick late", { 340 }, 350, 3 },
+        { "held 350 ms, no tick after 290 ms", { 100, 290 }, 350, 3 },
+        { "held 1 s without any tick", {}, 1000, 10 },
+    };
 
-    // The minus arrow steps down and stops at 0; the plus arrow stops at the maximum.
-    mouse.press (17, 9);
-    EXPECT_TRUE (slider.isMinusHeld());
-    slider.value = 1.0f;
-    for (int i = 0; i < 3; ++i)
-        slider.timerCallback();
-    EXPECT_EQ (slider.value, 0.0f);
-    mouse.release (17, 9);
+    for (const int direction : { 1, -1 })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (direction > 0 ? " on the plus arrow" : " on the minus arrow"));
+            ClockedSlider s;
+            s.slider.value = 500.0f;
+            ChangeCounter counter (s.slider);
+            const int x = direction > 0 ? 190 : 5;
 
-    mouse.press (199, 9);
-    slider.value = 999.0f;
-    for (int i = 0; i < 3; ++i)
-        slider.timerCallback();
-    EXPECT_EQ (slider.value, 1000.0f);
-    mouse.release (199, 9);
+            s.press (x);
+            EXPECT_EQ (direction > 0 ? s.slider.isPlusHeld() : s.slider.isMinusHeld(), true);
+            EXPECT_EQ (s.slider.value, 500.0f); // the press alone changes nothing
+
+            for (const auto t : c.ticks)
+                s.tickAt (t);
+
+            s.releaseAt (c.releaseMs, x);
+            EXPECT_EQ (s.slider.value, 500.0f + (float) (direction * c.steps));
+
+            s.slider.dispatchPendingMessages();
+            EXPECT_EQ (counter.count > 0, c.steps > 0);
+
+            // After the release the arrow is let go: time and ticks change nothing more.
+            EXPECT_FALSE (s.slider.isPlusHeld() || s.slider.isMinusHeld());
+            s.tickAt (c.releaseMs + 1000);
+            EXPECT_EQ (s.slider.value, 500.0f + (float) (direction * c.steps));
+        }
+    }
+}
+
+TEST (RateSlider, HeldArrowsStopAtTheEnds)
+{
+    struct Case
+    {
+        int x;
+        float start;
+        juce::uint32 heldMs;
+        float end;
+    };
+
+    const Case cases[] = {
+        { 17, 1.0f, 300, 0.0f },       // minus: 1, 0, then stays at 0
+        { 0, 0.0f, 200, 0.0f },
+        { 199, 999.0f, 300, 1000.0f }, // plus: stays at the maximum
+        { 183, 1000.0f, 500, 1000.0f },
+        { 183, 998.0f, 60000, 1000.0f }, // a minute without a tick: no more than the maximum
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("press at x " + juce::String (c.x) + " from " + juce::String (c.start));
+        ClockedSlider s;
+        s.slider.value = c.start;
+        s.press (c.x);
+        s.tickAt (c.heldMs);
+        EXPECT_EQ (s.slider.value, c.end);
+        s.releaseAt (c.heldMs, c.x);
+        EXPECT_EQ (s.slider.value, c.end);
+    }
+}
+
+TEST (RateSlider, TheSlidersOwnTickTakesTheStepsDue)
+{
+    // Nothing but the slider's periodic tick runs here: the clock says 250 ms have passed since the press.
+    ClockedSlider s;
+    s.slider.value = 10.0f;
+    s.press (183);
+    s.nowMs = s.pressMs + 250;
+    EXPECT_TRUE (tessel::test::runMessageLoopUntil ([&] { return s.slider.value == 12.0f; }));
+    s.releaseAt (250, 183);
+    EXPECT_EQ (s.slider.value, 12.0f);
 }
 
 TEST (Check_But, EveryPressTogglesAndReports)

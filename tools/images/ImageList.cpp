@@ -44,6 +44,10 @@ const std::vector<ImageEntry>& allImages()
         {"OctaveKeys.png", 269, 18, paintOctaveKeys},
         {"VelocityBox.png", 27, 13, paintVelocityBox},
         {"SeqTrackBack.png", 458, 155, paintSeqTrackBack},
+        {"GlobalKnobBack.png", 48, 48, paintGlobalKnobBack},
+        {"GlobalValueBox.png", 200, 18, paintGlobalValueBox},
+        {"GlobalSwitchStrip.png", 105, 22, paintGlobalSwitchStrip},
+        {"GlobalCloseBox.png", 30, 30, paintGlobalCloseBox},
     };
 
     return entries;

@@ -64,6 +64,11 @@
     | VelocityBox.png      | 27x13    | dark box behind the velocity number                              |
     | SeqTrackBack.png     | 458x155  | sequencer track well (opaque), stretched over the whole track;   |
     |                      |          | a darker band in rows 0..15 behind the step cells                |
+    | GlobalKnobBack.png   | 48x48    | global settings: dark well behind a knob, ticks round its travel |
+    | GlobalValueBox.png   | 200x18   | global settings: dark grey value box of a menu                   |
+    | GlobalSwitchStrip.png| 105x22   | global settings: switch off (grey) at x 0, on (orange) at x 36,  |
+    |                      |          | red spare at x 72 (33 px, never shown); frames 35x22             |
+    | GlobalCloseBox.png   | 30x30    | global settings: white cross on black, drawn at half size        |
 */
 namespace tessel::images
 {
@@ -129,6 +134,11 @@ juce::Image paintWheelWell();
 juce::Image paintStripTitleBar();
 juce::Image paintOctaveKeys();
 juce::Image paintVelocityBox();
+// The global settings editor (read through ui/shell/GlobalsImages.h)
+juce::Image paintGlobalKnobBack();
+juce::Image paintGlobalValueBox();
+juce::Image paintGlobalSwitchStrip();
+juce::Image paintGlobalCloseBox();
 
 // Sequencer page
 juce::Image paintSeqTrackBack();

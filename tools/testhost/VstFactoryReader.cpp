@@ -32,7 +32,7 @@ juce::Result readVstFactory (const juce::File& bundle, VstFactoryInfo& info)
     void* handle = dlopen (module.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
 
     if (handle == nullptr)
-        return juce::Result::fail (juce::String ("dlopen failed: ") + dlerror());
+        return juce::Result::fail ("dlopen failed: " + juce::String (dlerror()));
 
     using EntryFn = bool (*) (void*);
     using ExitFn = bool (*)();

@@ -1,13 +1,19 @@
 #include "ui/shell/MainComp.h"
 
+#include "library/Lib_Manager_Win.h"
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/shell/AboutPanel.h"
+#include "ui/shell/BankComp.h"
+#include "ui/shell/MIDI_Setup.h"
+#include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/ToolbarButtonTable.h"
+#include "ui/shell/TransferTick.h"
+#include "ui/shell/WriteSnd.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/FlashPanel.h"
 #include "ui/pages/SeqPanel.h"
@@ -56,6 +62,7 @@ MainComp::~MainComp()
     // No listener call can come any more; an update already on its way is dropped.
     cancelPendingUpdate();
     stopTimer();
+    transferTick.reset();
 
     // The children go in a fixed order: the title bar (with what it holds) first.
     menuButton.reset();
@@ -66,9 +73,21 @@ MainComp::~MainComp()
     editorPanel.reset();
     flashPanel.reset();
     seqPanel.reset();
+    bankPage.reset();
     keyboardStrip.reset();
+    writeDialog.reset();
+
+    // An open GLOBALS window and a running connection check go with the editor; the check's flag stays
+    // set, so the next editor opens none.
+    globalsWindow.reset();
+    connectionCheck.reset();
     progressOverlay.reset();
     aboutPanel.reset();
+    clipboard.reset();
+
+    // The library manager window is a desktop window of its own; its library page writes the library file
+    // as it goes.
+    libraryWindow.reset();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
     jassert (getNumChildComponents() == 0);
@@ -94,6 +113,13 @@ void MainComp::createChildren()
     // No transfer survives the closing of an earlier editor.
     state.transferActive = false;
     state.bulkReceive = false;
+    state.awaitedReceiveSlot = -1;
+
+    // The program-list page, hidden until it is shown.
+    bankPage = std::make_unique<BankComp> (processor);
+    addChildComponent (*bankPage);
+    bankPage->okButton->addListener (this);
+    bankPage->addChangeListener (this);
 
     // The program editor page, hidden until its owner is ready for it.
     editorPanel = std::make_unique<EditorPanel> (processor);
@@ -251,6 +277,9 @@ void MainComp::layoutChildren()
     const auto pages = MainCompLayout::pagesFor (width, keyboardTop, viewMode, bankPageShown, isSequencerExpanded());
     juce::ignoreUnused (height);
 
+    if (writeDialogOpen && writeDialog != nullptr)
+        writeDialog->layoutControls (width, keyboardTop - MainCompLayout::titleBarHeight);
+
     editorPanel->setBounds (pages.editorPage);
 
     if (pages.editorPageRescaled)
@@ -263,6 +292,12 @@ void MainComp::layoutChildren()
         editorPanel->setVisible (true);
 
     layoutSequencerPage (pages.sequencerPage, pages.sequencerPageShown, pages.sequencerPageHidden, s);
+
+    if (bankPageShown)
+        layoutProgramList (width, s, keyboardTop);
+    // The GLOBALS window covers the whole component below the title bar.
+    if (globalsWindowOpen && globalsWindow != nullptr)
+        globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, width, height);
 }
 
 void MainComp::resized()

@@ -3,6 +3,7 @@
 #include "library/FileMan.h"
 #include "midi/MidiCntrStateListener.h"
 #include "midi/stateListener.h"
+#include "ui/shell/BankTransmitPacer.h"
 #include "ui/toolkit/WinMovCan.h"
 #include "ui/toolkit/qhsbutChangeListener.h"
 #include "ui/toolkit/qhsbutListener.h"
@@ -13,16 +14,23 @@ class AboutPanel;
 class DRD_Program;
 class AppBar;
 class AppSetBarBut;
+class BankComp;
+class DRD_Program;
 class EditorPanel;
 class FlashPanel;
 class KeyBrd;
+class Lib_Manager_Win;
 class SeqPanel;
 struct ProgramRecord;
+class MIDI_Setup;
+class MIDI_scan;
 class MidiCntrState;
 class ProgBar;
 class QhsBut;
 class QhsLabel;
 class TesselAudioProcessor;
+class TransferTick;
+class WriteSnd;
 
 /**
     The one component that fills the editor window. It owns every page and dialog of the editor and the
@@ -169,46 +177,129 @@ public:
     void leaveExpandedTrack();
 
     //==============================================================================
-    // What this component asks of overlays and pages built elsewhere (MainComp_Hooks.cpp holds stand-ins
-    // that do nothing until their owners define them)
-
-    /** Opens or closes the write dialog, with its flag. */
-    void showWriteDialog (bool open);
-
-    /** The write dialog's "WRITE" or "CANCEL" while the dialog is open: acts and returns true; false for any
-        other button. */
-    bool handleWriteDialogButton (QhsBut* button);
-
-    /** Cancels the bank transfer that runs. */
-    void cancelTransfer();
-
-    /** Opens or closes the GLOBALS window, with its flag. */
-    void showGlobalsWindow (bool open);
-
-    /** The program-list page's own part of showing (its switch, list and rows, visible) or hiding it. */
-    void showProgramListPage (bool open);
-
-    /** The program-list page's "OK" button, or nullptr while the page does not exist. */
-    QhsBut* getProgramListOkButton() const;
+    // What this component asks of the pages built beside it
 
     /** Puts the keyboard strip back at its home place for the current UI scale. */
     void resetKeyboardStrip();
-
-    /** Builds the library manager window the first time, then brings it to the front. */
-    void openLibraryWindow();
-
-    /** A change message from the GLOBALS window or its latency panel, the program-list page or the
-        connection check: each returns true when the sender is its own (and its condition holds) after
-        acting, false otherwise. */
-    bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);
-    bool handleProgramListMessage (juce::ChangeBroadcaster* source);
-    bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
 
     /** The keyboard strip's change message: it comes to the front. False for any other sender. */
     bool handleKeyboardStripMessage (juce::ChangeBroadcaster* source);
 
     /** Opens the connection check, or with open false only forgets that one was running. */
     void showConnectionCheck (bool open);
+
+    //==============================================================================
+    // The program-list page and the write dialog (MainComp_ProgramPages.cpp)
+
+    /** The program-list page's own part of showing (its switch, its list on the current bank, the current
+        program's row selected and brought to the top as far as the list allows, visible) or hiding it. The
+        opener of code 103 sets the flag, the view and the layout around it. */
+    void showProgramListPage (bool open);
+
+    /** The program-list page's "OK" button, or nullptr while the page does not exist. */
+    QhsBut* getProgramListOkButton() const;
+
+    /** A change message from the program-list page: while the page is shown, handleProgramMenu with its
+        code. Returns true when the sender was the page. */
+    bool handleProgramListMessage (juce::ChangeBroadcaster* source);
+
+    /** Opens the write dialog on the current bank and program with the edit buffer's name and category, or
+        closes and deletes it; sets its flag. */
+    void showWriteDialog (bool open);
+
+    /** The write dialog's "WRITE" or "CANCEL" while the dialog is open: acts and returns true; false for any
+        other button. */
+    bool handleWriteDialogButton (QhsBut* button);
+
+    /** The write dialog's "WRITE": stores the edit buffer under the dialog's name and category into the
+        destination slot, sends it to the synthesizer as a program dump when an output is open, and closes
+        the dialog. A factory destination is refused: nothing is stored or sent and the dialog stays open. */
+    void writeProgram();
+
+    //==============================================================================
+    // The program menus and the clipboard (MainComp_ProgramMenu.cpp)
+
+    /** Acts on a MenuCode of the program-list page: 90 the program menu of the right-clicked row, 201 the
+        presets menu, 206 the "Use Loaded Data" switch, 890 the bank file menu, 891 the bank transfer menu.
+        Any other code does nothing. */
+    void handleProgramMenu (int menuCode);
+
+    //==============================================================================
+    // Bank transfers (MainComp_Transfers.cpp)
+
+    /** Starts a transfer of a TransferKind: 0 receive user bank 0-3, 7 receive all four, 100 transmit user
+        bank 0-3, 107 transmit all four. Shows the modal progress overlay. Nothing starts while a transfer
+        runs. A transmit without an open output sends nothing and ends at once. */
+    void startTransfer (int kind, int bank);
+
+    /** The overlay's "CANCEL": ends the running transfer at once; nothing is sent. */
+    void cancelTransfer();
+
+    /** One tick of a running transmit: sends the next program dump when it is due by the controller state's
+        millisecond counter, and ends the transmit after its last one. */
+    void advanceTransmit();
+
+    //==============================================================================
+    // The library manager window (MainComp_Library.cpp)
+
+    /** Builds the library manager window the first time; afterwards brings it to the front and shows it
+        as it was. */
+    void openLibraryWindow();
+
+    /** A command of the library manager window's close button (or of a page's DONE): 122 hides the
+        window, 120 minimises it, 121 switches its full-screen state. Commands from any other button, or
+        while the window does not exist, are ignored. */
+    void libraryWindowToolClicked (WinMovCan* source, int command);
+
+    /** The host selected a program: the preset list, once its page exists, selects the current program. */
+    void presetListFollowsCurrentProgram();
+
+    /** The library manager window; null until the title bar's menu button first opens it. */
+    std::unique_ptr<Lib_Manager_Win> libraryWindow;
+
+    //==============================================================================
+    // The GLOBALS window and the connection check (MainComp_Globals.cpp for what both editions share,
+    // MainComp_InstrumentGlobals.cpp for the instrument edition's window, MainComp_ConnectionCheck.cpp)
+
+    /** Opens or closes the GLOBALS window, with its flag. */
+    void showGlobalsWindow (bool open);
+
+    /** A change message from the GLOBALS window or its latency panel while the window is open: acts and
+        returns true; false for any other sender. */
+    bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);
+
+    /** A change message from the connection-check panel: ends the check while it runs and returns true;
+        false for any other sender. */
+    bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
+
+    /** Puts a newly built GLOBALS window over this component below the title bar, listened to, its port
+        boxes showing the ports open now, and asks the synthesizer for its global dump. */
+    void openGlobalsPanel (std::unique_ptr<MIDI_Setup> panel);
+
+    /** Closes the GLOBALS window: clears its flag, rewrites the port-settings file and deletes the window
+        when there is one. */
+    void closeGlobalsPanel();
+
+    /** Carries out a report of the GLOBALS window that both editions share (203 OK, 300 and 302 a port
+        chosen), then asks for the global dump and saves the editor settings; false for any other code. */
+    bool applyGlobalsAction (int code, int value);
+
+    /** The port of the window's box item the user chose (0 "NONE"), opened by the name the user saw: the
+        open port of that direction is closed, the chosen one opened, and its name becomes the port
+        setting. A device gone since the menu was built opens nothing and shows as "NONE". */
+    void choosePort (bool isInput, int itemIndex);
+
+    /** The GLOBALS window follows the connection state: its status text, one global setting's control,
+        the whole global settings editor. Nothing while the window or its editor is closed. */
+    void showGlobalsStatus (const juce::String& text);
+    void repaintGlobalSetting (int row);
+    void repaintGlobalsEditor();
+
+    /** The body of the GLOBALS window; null while it is closed. */
+    std::unique_ptr<MIDI_Setup> globalsWindow;
+
+    /** The connection-check panel; null while no check is shown. */
+    std::unique_ptr<MIDI_scan> connectionCheck;
 
     //==============================================================================
     // Every child is held by one of these members and deleted by the destructor in a fixed order.
@@ -255,6 +346,24 @@ public:
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
 
+    /** The program clipboard: null until the first copy. */
+    std::unique_ptr<DRD_Program> clipboard;
+
+    /** The program-list page, built with this component and only shown and hidden. */
+    std::unique_ptr<BankComp> bankPage;
+
+    /** The write dialog; null while closed. */
+    std::unique_ptr<WriteSnd> writeDialog;
+
+    /** What a running transmit sends next, and when. */
+    BankTransmitPacer transmitPacer;
+
+    /** Drives a running transmit; ticks only while one runs. */
+    std::unique_ptr<TransferTick> transferTick;
+
+    /** How often a running transmit looks at the clock. */
+    static constexpr int transferTickMs = 20;
+
     /** 97 editor view, 98 sequencer view. */
     int viewMode = 97;
 
@@ -263,9 +372,6 @@ public:
 
     /** The about box; null while closed. */
     std::unique_ptr<AboutPanel> aboutPanel;
-
-    /** The program clipboard; null until the first copy. */
-    std::unique_ptr<DRD_Program> clipboard;
 
     //==============================================================================
     /** The controller state of the processor. */
@@ -318,6 +424,21 @@ private:
     void showChannel();
     void showStatus (const juce::String& text);
     void discardStaleEvents();
+
+    // Program-list page, write dialog, menus and transfers.
+    int pagesBottom() const noexcept;
+    void layoutProgramList (int width, float scale, int keyboardTop);
+    void fillClipboard (const juce::uint8* bytes, int numBytes);
+    void refillProgramList();
+    void showSlotMenu();
+    void showPresetsMenu();
+    void toggleUseLoadedData();
+    void showBankFileMenu();
+    void showTransferMenu();
+    void loadBankFile (int userBank);
+    void saveBankFile (int userBank);
+    void sendProgramDump (int bank, int program);
+    void endTransfer();
 
     // One handler per event type (MainComp_StateEvents.cpp).
     void controllerReceived (int controller, int value);

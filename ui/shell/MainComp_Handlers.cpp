@@ -10,10 +10,3 @@ void MainComp::timerCallback()
 {
     stopTimer();
 }
-
-void MainComp::showConnectionCheck (bool open)
-{
-    // Without a panel, a connection check left running by an earlier editor is only forgotten.
-    if (! open)
-        getMidiState().connectionCheckActive = false;
-}

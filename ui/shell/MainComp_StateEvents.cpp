@@ -117,40 +117,32 @@ void MainComp::programParameterChanged (int parameter, int value)
 void MainComp::globalParameterChanged (int row)
 {
     // Only the GLOBALS window's global-settings editor shows single global parameters.
-    juce::ignoreUnused (row);
+    repaintGlobalSetting (row);
 }
 
 void MainComp::bulkTransferFinished()
 {
-    auto& state = getMidiState();
-    state.transferActive = false;
-    state.bulkReceive = false;
-    state.transferKind = -1;
-
-    if (progressOverlay != nullptr)
-    {
-        progressOverlay->setVisible (false);
-
-        if (progressOverlay->isCurrentlyModal (false))
-            progressOverlay->exitModalState (0);
-
-        progressOverlay.reset();
-    }
+    // The same end as a cancel; it also resets a transfer whose overlay is already gone.
+    endTransfer();
 }
 
 void MainComp::hostSelectedProgram()
 {
     // Only the library manager window's preset list follows the host's program.
+    presetListFollowsCurrentProgram();
 }
 
 void MainComp::globalDumpReceived()
 {
     showStatus (onlineText);
+    showGlobalsStatus (onlineText);
+    repaintGlobalsEditor();
 }
 
 void MainComp::globalDumpRequested()
 {
     showStatus (offlineText);
+    showGlobalsStatus (offlineText);
 }
 
 void MainComp::bulkReceiveProgress (int bank, int program)
@@ -161,7 +153,8 @@ void MainComp::bulkReceiveProgress (int bank, int program)
 
 void MainComp::programStored()
 {
-    // Only the program-list page's grid shows the banks' programs.
+    // Only the program-list page's list shows the banks' programs; it follows whether shown or not.
+    refillProgramList();
 }
 
 //==============================================================================

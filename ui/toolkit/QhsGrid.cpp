@@ -132,7 +132,9 @@ int QhsGrid::limitFirstVisibleRow() noexcept
 void QhsGrid::setFirstVisibleRow (int row)
 {
     firstVisibleRow = row;
-    limitFirstVisibleRow();
+
+    // The scroll bar's thumb and the next wheel step start from where the list now is.
+    scrollPosition = limitFirstVisibleRow();
     repaint();
 }
 

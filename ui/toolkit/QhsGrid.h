@@ -38,7 +38,8 @@ public:
     /** The number text of a row ("U1:001", "F4:128"); a row outside the list reads as bank 0, program 0. */
     juce::String formatProgramNumber (int row) const;
 
-    /** Moves the first visible row, kept within 0 and getTopLimit(), and repaints. */
+    /** Moves the first visible row, kept within 0 and getTopLimit(), and the scroll position with it, and
+        repaints. */
     void setFirstVisibleRow (int row);
 
     /** Rows in the list. */

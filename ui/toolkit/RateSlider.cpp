@@ -32,18 +32,17 @@ void RateSlider::mouseDown (const juce::MouseEvent& e)
     minusHeld = false;
     plusHeld = false;
     dragging = false;
+    stopTimer();
 
     if (e.x <= 17)
     {
         minusHeld = true;
-        step = -1;
-        startTimer (100);
+        holdArrow (-1);
     }
     else if (e.x >= 183)
     {
         plusHeld = true;
-        step = 1;
-        startTimer (100);
+        holdArrow (1);
     }
     else
     {
@@ -52,11 +51,43 @@ void RateSlider::mouseDown (const juce::MouseEvent& e)
     }
 }
 
+void RateSlider::holdArrow (int direction)
+{
+    // A press on an arrow changes nothing by itself; the first step comes when it has been held 100 ms.
+    step = direction;
+    arrowPressMs = millisecondCounter();
+    stepsTaken = 0;
+    startTimer (tickMs);
+}
+
+void RateSlider::takeStepsDue()
+{
+    if (! (minusHeld || plusHeld))
+        return;
+
+    const auto due = (millisecondCounter() - arrowPressMs) / (juce::uint32) stepIntervalMs;
+
+    for (; stepsTaken < due; ++stepsTaken)
+    {
+        const auto next = limitToRange ((float)(int)(value + (float)step));
+        const bool atEnd = next == value;
+
+        value = next;
+        repaint();
+        sendChangeMessage();
+
+        // At either end further steps change nothing: one report stands for all of them.
+        if (atEnd)
+        {
+            stepsTaken = due;
+            break;
+        }
+    }
+}
+
 void RateSlider::timerCallback()
 {
-    value = limitToRange ((float)(int)(value + (float)step));
-    repaint();
-    sendChangeMessage();
+    takeStepsDue();
 }
 
 void RateSlider::mouseDrag (const juce::MouseEvent& e)
@@ -73,6 +104,9 @@ void RateSlider::mouseDrag (const juce::MouseEvent& e)
 
 void RateSlider::mouseUp (const juce::MouseEvent&)
 {
+    // The steps that came due before the release count, however late the last tick was.
+    takeStepsDue();
+
     minusHeld = false;
     plusHeld = false;
     stopTimer();
