@@ -83,18 +83,21 @@ protected:
         return record;
     }
 
-    /** A right click on a row of the page's list, then the page's request for the program menu as the
-        dispatcher hands it to the main component. */
+    /** A right click on a row of the page's list; the page's request for the program menu reaches the main
+        component through its change-message dispatch. */
     void programMenuOn (int bank, int program)
     {
         list().fillProgramList (0, bank);
         list().setFirstVisibleRow (program);
         MouseDriver (list()).click (100, (program - list().firstVisibleRow) * 26 + 10, MouseDriver::right());
-        runMessageLoopFor (20);
+
+        // Both messages are delivered here, without running the message loop: the main component's own
+        // update would otherwise take the events the test looks at.
+        list().dispatchPendingMessages();
         ASSERT_EQ (page().menuCode, BankComp::programMenuCode);
         ASSERT_EQ (list().selectedBank, bank);
         ASSERT_EQ (list().selectedProgram, program);
-        ask (BankComp::programMenuCode);
+        page().dispatchPendingMessages();
     }
 
     /** The page asks for a menu by its code, and the main component hears the page's message. */

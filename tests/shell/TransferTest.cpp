@@ -37,6 +37,7 @@ protected:
             for (int p = 0; p < 128; ++p)
                 ASSERT_NE (ourProgram (b, p), synth.getProgram (b, p));
 
+        processor->midiState.editorOpened = true; // no greeting box: the overlay is the only modal one
         openEditor();
 
         // The opening's global request has been answered and shown: nothing of it arrives later.
