@@ -7,6 +7,9 @@
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/SeqPanel.h"
 #include "ui/shell/AboutPanel.h"
+#include "ui/shell/BankComp.h"
+#include "ui/shell/MIDI_scan.h"
+#include "ui/shell/WriteSnd.h"
 #include "ui/shell/MainCompLayout.h"
 
 using namespace tessel::test;
@@ -137,6 +140,32 @@ TEST_F (DialogOpenerTest, OnlyAClickOnTheBoxEndsAConnectionCheck)
     EXPECT_FALSE (processor->midiState.connectionCheckActive.load());
 }
 
+TEST_F (DialogOpenerTest, TheGreetingOfAFirstStartLeavesTheConnectionCheckUp)
+{
+    // A processor whose settings file gave nothing usable: its first editor opens the greeting box and the
+    // connection check together. The greeting goes by its timer; the check, and the help it shows when
+    // nothing answers, stay for the user.
+    synth.setSilent (true);
+    processor->midiState.firstRun = true;
+    auto& comp = openWithChooser (true);
+    ASSERT_NE (comp.aboutPanel, nullptr);
+    ASSERT_NE (comp.connectionCheck, nullptr);
+
+    advance (2000);
+    EXPECT_TRUE (aboutBoxCloses());
+    EXPECT_NE (comp.connectionCheck, nullptr);
+    EXPECT_TRUE (processor->midiState.connectionCheckActive.load());
+
+    // Opened again from the FILE menu and clicked away, the box takes the check with it.
+    chooser.answerMenu (3);
+    press (75);
+    ASSERT_NE (comp.aboutPanel, nullptr);
+    MouseDriver (*comp.aboutPanel).click (10, 10);
+    EXPECT_TRUE (aboutBoxCloses());
+    EXPECT_EQ (comp.connectionCheck, nullptr);
+    EXPECT_FALSE (processor->midiState.connectionCheckActive.load());
+}
+
 TEST_F (DialogOpenerTest, AMessageFromAClosedBoxIsIgnored)
 {
     auto& comp = openWithChooser (true);
@@ -157,8 +186,11 @@ TEST_F (DialogOpenerTest, AnOpenWriteDialogHoldsTheOtherOverlays)
 {
     auto& comp = openWithChooser();
 
+    press (969);
+    ASSERT_TRUE (comp.writeDialogOpen);
+    ASSERT_NE (comp.writeDialog, nullptr);
+
     // While the write dialog is open "BANK", "About" and "MIDI" change nothing.
-    comp.writeDialogOpen = true;
     press (99);
     chooser.answerMenu (3);
     press (75);
@@ -168,8 +200,13 @@ TEST_F (DialogOpenerTest, AnOpenWriteDialogHoldsTheOtherOverlays)
     EXPECT_FALSE (comp.aboutShown);
     EXPECT_FALSE (comp.globalsWindowOpen);
 
-    // Once it is closed they work again.
-    comp.writeDialogOpen = false;
+    // After its "CANCEL" they work again.
+    MouseDriver mouse (*comp.writeDialog->cancelButton->getChildButton());
+    mouse.press (5, 5);
+    mouse.release (5, 5);
+    ASSERT_FALSE (comp.writeDialogOpen);
+    EXPECT_EQ (comp.writeDialog, nullptr);
+
     press (99);
     EXPECT_TRUE (comp.bankPageShown);
     press (99);
@@ -179,6 +216,10 @@ TEST_F (DialogOpenerTest, AnOpenWriteDialogHoldsTheOtherOverlays)
     EXPECT_NE (comp.aboutPanel, nullptr);
     comp.showPopup (102, false, 0);
     EXPECT_EQ (comp.aboutPanel, nullptr);
+    press (77);
+    EXPECT_TRUE (comp.globalsWindowOpen);
+    press (77);
+    EXPECT_FALSE (comp.globalsWindowOpen);
 }
 
 TEST_F (DialogOpenerTest, TheProgramListTakesTheViewBackToTheEditorPage)
@@ -200,6 +241,16 @@ TEST_F (DialogOpenerTest, TheProgramListTakesTheViewBackToTheEditorPage)
     comp.showPopup (103, false, 0);
     EXPECT_FALSE (comp.bankPageShown);
     EXPECT_EQ (comp.viewMode, MainCompLayout::editorView);
+
+    // The page's own "OK" hides it as "BANK" does, and only while it is shown.
+    press (99);
+    ASSERT_TRUE (comp.bankPageShown);
+    auto* ok = comp.bankPage->okButton.get();
+    comp.handleButtonChange (ok);
+    EXPECT_FALSE (comp.bankPageShown);
+    EXPECT_FALSE (comp.bankPage->isVisible());
+    comp.handleButtonChange (ok);
+    EXPECT_FALSE (comp.bankPageShown);
 
     // A track shown large goes back to the normal layout first, and the editor page comes back.
     comp.handleButtonCommand (98);

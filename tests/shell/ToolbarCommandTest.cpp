@@ -8,6 +8,7 @@
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/SettingsFolder.h"
 #include "ui/pages/EditorPanel.h"
+#include "ui/pages/SeqPanel.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/toolkit/LCD_Comp.h"
 
@@ -319,7 +320,7 @@ TEST_F (ToolbarCommandTest, PageButtonsSwitchTheViewAndOtherIdsAreIgnored)
     EXPECT_TRUE (sent().empty());
 }
 
-TEST_F (ToolbarCommandTest, TheEditorPagesSequencerButtonSwitchesTheView)
+TEST_F (ToolbarCommandTest, ThePageButtonsSwitchTheView)
 {
     auto& comp = openWithChooser();
     auto* sequencer = comp.editorPanel->getSequencerButton();
@@ -330,11 +331,16 @@ TEST_F (ToolbarCommandTest, TheEditorPagesSequencerButtonSwitchesTheView)
     MouseDriver (*sequencer).press (5, 5);
     EXPECT_EQ (comp.viewMode, MainCompLayout::sequencerView);
 
-    // Buttons of other identifiers that report by button change nothing.
-    QhsBut other ("OK", 0, 130);
+    // The sequencer page's PROGRAM goes straight to the command handler.
+    MouseDriver (*comp.seqPanel->programButton).press (5, 5);
+    EXPECT_EQ (comp.viewMode, MainCompLayout::editorView);
+
+    // Other buttons that report by button change nothing, even one that carries a page's identifier.
+    QhsBut other ("OK", 0, 130), impostor ("SEQUENCER", 98, 5);
     comp.handleButtonChange (&other);
+    comp.handleButtonChange (&impostor);
     comp.handleButtonChange (nullptr);
-    EXPECT_EQ (comp.viewMode, MainCompLayout::sequencerView);
+    EXPECT_EQ (comp.viewMode, MainCompLayout::editorView);
     EXPECT_FALSE (comp.bankPageShown);
 }
 

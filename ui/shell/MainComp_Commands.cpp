@@ -15,36 +15,13 @@
 #include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
-#include "ui/shell/MainCompLayout.h"
+#include "ui/pages/EditorPanel.h"
+#include "ui/pages/SeqPanel.h"
+#include "ui/shell/MainCompCodes.h"
 #include "ui/toolkit/ProgBar.h"
 #include "ui/toolkit/QhsBut.h"
 
-namespace
-{
-/** The toolbar buttons' identifiers, and the two page buttons that reach the same handler. */
-enum MainCompButtonId
-{
-    recvButton = 71,
-    editButton = 73,
-    fileButton = 75,
-    midiButton = 77,
-    programPageButton = 97,
-    sequencerPageButton = 98,
-    bankButton = 99,
-    sendButton = 701,
-    writeButton = 969
-};
-
-/** The popup codes of showPopup. */
-enum PopupCode
-{
-    writeDialogPopup = 100,
-    aboutBoxPopup = 102,
-    programListPopup = 103,
-    globalsWindowPopup = 104
-};
-
-} // namespace
+using namespace MainCompCodes;
 
 //==============================================================================
 void MainComp::handleButtonCommand (int buttonId)
@@ -104,8 +81,11 @@ void MainComp::handleButtonChange (QhsBut* button)
         return;
     }
 
-    // The two page switches. No other button this component listens to carries their identifiers.
-    if (button->buttonId == programPageButton || button->buttonId == sequencerPageButton)
+    // The two page switches pass their own identifiers on.
+    const auto* sequencerSwitch = editorPanel != nullptr ? editorPanel->getSequencerButton() : nullptr;
+    const auto* programSwitch = seqPanel != nullptr ? seqPanel->programButton.get() : nullptr;
+
+    if (button == sequencerSwitch || button == programSwitch)
     {
         handleButtonCommand (button->buttonId);
         return;

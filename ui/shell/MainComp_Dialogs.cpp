@@ -9,11 +9,14 @@
 #include "ui/pages/KeyBrd.h"
 #include "ui/pages/SeqPanel.h"
 #include "ui/shell/AboutPanel.h"
+#include "ui/shell/MainCompCodes.h"
 #include "ui/shell/MainCompLayout.h"
 
 void MainComp::showPopup (int code, bool open, int autoCloseMs)
 {
-    if (code == 100)
+    using namespace MainCompCodes;
+
+    if (code == writeDialogPopup)
     {
         showWriteDialog (open);
         return;
@@ -25,18 +28,18 @@ void MainComp::showPopup (int code, bool open, int autoCloseMs)
 
     switch (code)
     {
-        case 102:
+        case aboutBoxPopup:
             if (open)
                 openAboutBox (autoCloseMs);
             else
                 closeAboutBox();
             break;
 
-        case 103:
+        case programListPopup:
             showProgramList (open);
             break;
 
-        case 104:
+        case globalsWindowPopup:
             showGlobalsWindow (open);
             break;
 

@@ -17,6 +17,7 @@
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/shell/AboutPanel.h"
+#include "ui/shell/MainCompCodes.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/LCD_Comp.h"
 #include "ui/toolkit/QhsLabel.h"
@@ -95,7 +96,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     // A message from a box that is not open any more (its flag clear) is ignored, even while it exists.
     if (aboutShown && aboutPanel != nullptr && source == aboutPanel.get())
     {
-        showPopup (102, false, 0);
+        showPopup (MainCompCodes::aboutBoxPopup, false, 0);
         return;
     }
 
