@@ -27,6 +27,9 @@ protected:
 
         // The opening's global request has been answered and shown: nothing of it arrives later.
         ASSERT_TRUE (statusBecomes (MainComp::onlineText));
+
+        // The first editor's greeting box would stay up, modal, while a test's clock stands still.
+        mainComp().showPopup (102, false, 0);
         runMessageLoopFor (20);
         showPage();
         synth.clearReceived();
@@ -40,10 +43,8 @@ protected:
     /** Shows the program-list page as the opener does. */
     void showPage()
     {
-        auto& comp = mainComp();
-        comp.bankPageShown = true;
-        comp.showProgramListPage (true);
-        comp.layoutChildren();
+        mainComp().showPopup (103, true, 0);
+        ASSERT_TRUE (mainComp().bankPageShown);
     }
 
     ProgramRecord ourProgram (int bank, int program)
@@ -90,18 +91,21 @@ protected:
         list().fillProgramList (0, bank);
         list().setFirstVisibleRow (program);
         MouseDriver (list()).click (100, (program - list().firstVisibleRow) * 26 + 10, MouseDriver::right());
-        runMessageLoopFor (20);
+
+        // The list's report reaches the page, the page's request the main component's dispatch.
+        list().dispatchPendingMessages();
         ASSERT_EQ (page().menuCode, BankComp::programMenuCode);
         ASSERT_EQ (list().selectedBank, bank);
         ASSERT_EQ (list().selectedProgram, program);
-        ask (BankComp::programMenuCode);
+        page().dispatchPendingMessages();
     }
 
-    /** The page asks for a menu by its code, and the main component hears the page's message. */
+    /** The page asks for a menu by its code, and the main component's dispatch hears the page's message. */
     void ask (int code)
     {
         page().menuCode = code;
-        ASSERT_TRUE (mainComp().handleProgramListMessage (&page()));
+        page().sendChangeMessage();
+        page().dispatchPendingMessages();
     }
 
     juce::File fileInHome (const juce::String& name)
@@ -454,8 +458,8 @@ TEST_F (ProgramMenuTest, TheTransferMenuStartsEachKind)
 
 TEST_F (ProgramMenuTest, MessagesFromTheHiddenPageAreLeftUnanswered)
 {
-    mainComp().bankPageShown = false;
-    mainComp().showProgramListPage (false);
+    mainComp().showPopup (103, false, 0);
+    EXPECT_FALSE (mainComp().bankPageShown);
     EXPECT_FALSE (page().isVisible());
     EXPECT_EQ (page().getBounds(), juce::Rectangle<int> (0, 23, 10, 10));
 
@@ -486,9 +490,7 @@ TEST_F (ProgramMenuTest, AMenuOutlivedByItsEditorTouchesNothing)
     };
 
     chooser.answerMenu (200);
-    auto* comp = &mainComp();
-    comp->bankPage->menuCode = BankComp::bankFileMenuCode;
-    comp->handleProgramListMessage (comp->bankPage.get());
+    ask (BankComp::bankFileMenuCode);
 
     EXPECT_EQ (editor, nullptr);
     EXPECT_TRUE (chooser.dialogTitles.isEmpty());
@@ -496,10 +498,10 @@ TEST_F (ProgramMenuTest, AMenuOutlivedByItsEditorTouchesNothing)
 
 TEST_F (ProgramMenuTest, SnapshotOfThePageOverTheEditor)
 {
-    state().currentBank = 2;
-    state().currentProgram = 40;
-    mainComp().showProgramListPage (true);
-    mainComp().layoutChildren();
+    state().selectProgram (2, 40, false, false);
+    mainComp().showPopup (103, false, 0);
+    mainComp().showPopup (103, true, 0);
+    runMessageLoopFor (20);
 
     EXPECT_TRUE (page().isVisible());
     EXPECT_EQ (list().selectedRow, 40);
@@ -515,4 +517,21 @@ TEST_F (ProgramMenuTest, SnapshotOfThePageOverTheEditor)
     mainComp().handleStateEvent (StateEvent::make (bulkReceiveProgressEvent, 0, 1, 56));
     EXPECT_TRUE (writeSnapshot (*editor, "transfer_overlay").isValid());
     mainComp().cancelTransfer();
+}
+
+TEST_F (ProgramMenuTest, OkAndTheToolbarsBankHideAndShowThePage)
+{
+    // The page's "OK", clicked as the mouse gives it, hides it as "BANK" does.
+    page().okButton->getChildButton()->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return !mainComp().bankPageShown; }, 3000));
+    EXPECT_FALSE (page().isVisible());
+
+    // "BANK" shows it again on the current bank and program.
+    state().selectProgram (3, 99, false, false);
+    mainComp().handleButtonCommand (99);
+    EXPECT_TRUE (page().isVisible());
+    EXPECT_EQ (list().listArgument, 3);
+    EXPECT_EQ (list().selectedRow, 99);
+    EXPECT_LE (list().firstVisibleRow, 99);
+    EXPECT_EQ (list().firstVisibleRow, list().getTopLimit() < 99 ? list().getTopLimit() : 99);
 }

@@ -41,6 +41,9 @@ protected:
 
         // The opening's global request has been answered and shown: nothing of it arrives later.
         ASSERT_TRUE (statusBecomes (MainComp::onlineText));
+
+        // The first editor's greeting box would stay up, modal, while a test's clock stands still.
+        mainComp().showPopup (102, false, 0);
         runMessageLoopFor (20);
         synth.clearReceived();
         takeEvents();
@@ -80,6 +83,15 @@ protected:
 
     /** The SysEx messages the synthesizer received, oldest first. */
     std::vector<Bytes> receivedSysEx() { return synth.getReceivedSysEx(); }
+
+    /** A click on the overlay's "CANCEL", as the mouse gives it: the overlay is deleted from inside its own
+        button's click. */
+    void pressCancel()
+    {
+        ASSERT_NE (overlay(), nullptr);
+        overlay()->cancelButton->getChildButton()->triggerClick();
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return overlay() == nullptr; }, 3000));
+    }
 
     /** Moves the clock on and lets the transmit's tick look at it. */
     void advance (juce::uint32 ms)
@@ -227,7 +239,7 @@ TEST_F (TransferTest, CancelClosesAtOnceAndALateDumpStartsNothing)
     ASSERT_TRUE (overlayShows ("U4:10"));
     ASSERT_TRUE (synth.waitForReceived (11));
 
-    mainComp().cancelTransfer();
+    pressCancel();
 
     EXPECT_EQ (overlay(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
@@ -272,8 +284,8 @@ TEST_F (TransferTest, AReceiveWithoutAnAnswerWaitsForCancel)
     EXPECT_TRUE (state().transferActive.load());
     EXPECT_EQ (synth.getReceivedBytes().size(), 1u);
 
-    mainComp().cancelTransfer();
-    EXPECT_EQ (overlay(), nullptr);
+    // "CANCEL" always ends it.
+    pressCancel();
     EXPECT_EQ (state().transferKind.load(), -1);
 }
 
@@ -403,7 +415,7 @@ TEST_F (TransferTest, CancelStopsASendBeforeItsNextDump)
         advance (BankTransmitPacer::dumpIntervalMs);
 
     ASSERT_TRUE (synth.waitForReceived (5));
-    mainComp().cancelTransfer();
+    pressCancel();
     EXPECT_EQ (overlay(), nullptr);
     EXPECT_FALSE (state().transferActive.load());
 

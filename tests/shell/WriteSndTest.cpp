@@ -282,6 +282,33 @@ TEST_F (WriteSndTest, TheProgramWrittenIsTheEditBufferWithTheDialogsNameAndCateg
 //==============================================================================
 namespace
 {
+/** Records the type of every StateEvent as it is posted, before the editor takes it. */
+class EventTypeRecorder : public MidiCntrStateListener
+{
+public:
+    explicit EventTypeRecorder (MidiCntrState& s)
+        : state (s)
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.addMidiCntrStateListener (this);
+    }
+
+    ~EventTypeRecorder() override
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.removeMidiCntrStateListener (this);
+    }
+
+    void midiCntrStateChanged (MidiCntrState* source) override
+    {
+        // Called with the state's lock held: the list's last word is the one just posted.
+        types.push_back (StateEvent::getType (source->eventList.getLast()));
+    }
+
+    MidiCntrState& state;
+    std::vector<juce::uint32> types;
+};
+
 /** The dialog opened over the editor, as the toolbar's "WRITE" opens it. */
 class WriteDialogOverEditor : public EditorWithSynth
 {
@@ -293,6 +320,9 @@ protected:
 
         // The opening's global request has been answered and shown: nothing of it arrives later.
         ASSERT_TRUE (statusBecomes (MainComp::onlineText));
+
+        // The first editor's greeting box would stay up, modal, while a test's clock stands still.
+        mainComp().showPopup (102, false, 0);
         runMessageLoopFor (20);
         synth.clearReceived();
         takeEvents();
@@ -343,6 +373,17 @@ protected:
         MouseDriver (*dialog().programList).click (100, row * 26 + 10);
         runMessageLoopFor (20);
     }
+
+    /** The toolbar's "WRITE": opens the dialog, or closes it when it is open. */
+    void pressToolbarWrite() { mainComp().handleButtonCommand (969); }
+
+    /** A click on one of the dialog's own buttons, as the mouse gives it; the click is delivered by the
+        message loop, so this runs the loop until the dialog is gone or a moment has passed. */
+    void click (QhsBut& button)
+    {
+        button.getChildButton()->triggerClick();
+        runMessageLoopUntil ([this] { return mainComp().writeDialog == nullptr; }, 100);
+    }
 };
 } // namespace
 
@@ -352,7 +393,7 @@ TEST_F (WriteDialogOverEditor, OpensOnTheCurrentProgramWithTheEditBuffersNameAnd
     state().currentBank = 2;
     state().currentProgram = 125;
 
-    mainComp().showWriteDialog (true);
+    pressToolbarWrite();
     ASSERT_TRUE (mainComp().writeDialogOpen);
     auto& d = dialog();
 
@@ -371,10 +412,13 @@ TEST_F (WriteDialogOverEditor, OpensOnTheCurrentProgramWithTheEditBuffersNameAnd
     EXPECT_EQ (list.firstVisibleRow, 128 - list.getVisibleRowCount());
     EXPECT_GT (list.getVisibleRowCount(), 0);
 
-    // A second opening while open builds nothing new.
+    // A second opening while open builds nothing new; the toolbar's "WRITE" again closes it.
     auto* first = &d;
     mainComp().showWriteDialog (true);
     EXPECT_EQ (mainComp().writeDialog.get(), first);
+    pressToolbarWrite();
+    EXPECT_FALSE (mainComp().writeDialogOpen);
+    EXPECT_EQ (mainComp().writeDialog, nullptr);
 }
 
 TEST_F (WriteDialogOverEditor, WriteStoresAndSendsExactlyOneDumpThenCloses)
@@ -383,7 +427,7 @@ TEST_F (WriteDialogOverEditor, WriteStoresAndSendsExactlyOneDumpThenCloses)
     editProgram ("Before", 4);
     const auto editBufferBefore = editBuffer();
     const auto u3Before = ourBank (2);
-    mainComp().showWriteDialog (true);
+    pressToolbarWrite();
     auto& d = dialog();
 
     // Bank U4, its row 10; renamed "Lush" and given "Strings" (category 3).
@@ -400,9 +444,11 @@ TEST_F (WriteDialogOverEditor, WriteStoresAndSendsExactlyOneDumpThenCloses)
     ASSERT_EQ (d.getCategory(), 3);
 
     synth.clearReceived();
-    takeEvents();
-    mainComp().writeProgram();
-    const auto events = typesOf (takeEvents());
+    EventTypeRecorder recorder (state());
+
+    // The dialog's own "WRITE": the dialog is deleted from inside its button's click.
+    click (*d.writeButton);
+    const auto events = recorder.types;
 
     auto expected = editBufferBefore;
     expected.setName ("Lush");
@@ -441,8 +487,8 @@ TEST_F (WriteDialogOverEditor, WithoutAnOutputTheSlotIsStoredAndNothingSent)
     state().currentBank = 1;
     state().currentProgram = 3;
 
-    mainComp().showWriteDialog (true);
-    mainComp().writeProgram();
+    pressToolbarWrite();
+    click (*dialog().writeButton);
 
     auto expected = editBuffer();
     expected.setName ("Offline");
@@ -458,9 +504,9 @@ TEST_F (WriteDialogOverEditor, AFactoryDestinationIsRefused)
     state().currentProgram = 7;
     const auto f2Before = ourBank (5);
 
-    mainComp().showWriteDialog (true);
+    pressToolbarWrite();
     ASSERT_EQ (dialog().display->firstLineLeftText, "F2:008");
-    mainComp().writeProgram();
+    click (*dialog().writeButton);
 
     // Neither our copy of the factory bank nor the synthesizer gets anything; the dialog waits for a user
     // bank's row.
@@ -471,7 +517,8 @@ TEST_F (WriteDialogOverEditor, AFactoryDestinationIsRefused)
 
     dialog().handleButtonChange (dialog().bankButtons[0].get());
     clickRow (2);
-    mainComp().writeProgram();
+    click (*dialog().writeButton);
+    EXPECT_EQ (mainComp().writeDialog, nullptr);
     EXPECT_EQ (received (1).size(), 1u);
     EXPECT_EQ (nameOf (ourProgram (0, 2)), "Factory Try     ");
 }
@@ -482,10 +529,12 @@ TEST_F (WriteDialogOverEditor, CancelChangesNothing)
         std::vector<std::vector<ProgramRecord>>{ourBank (0), ourBank (1), ourBank (2), ourBank (3)};
     const auto editBufferBefore = editBuffer();
 
-    mainComp().showWriteDialog (true);
+    pressToolbarWrite();
     dialog().handleButtonChange (dialog().bankButtons[1].get());
     clickRow (4);
-    mainComp().showWriteDialog (false);
+
+    // The dialog's own "CANCEL": deleted from inside its button's click.
+    click (*dialog().cancelButton);
 
     EXPECT_FALSE (mainComp().writeDialogOpen);
     EXPECT_EQ (mainComp().writeDialog, nullptr);
@@ -502,7 +551,7 @@ TEST_F (WriteDialogOverEditor, CancelChangesNothing)
 
 TEST_F (WriteDialogOverEditor, FollowsTheEditorsSize)
 {
-    mainComp().showWriteDialog (true);
+    pressToolbarWrite();
 
     for (const auto& [w, h] : {std::pair{1012, 595}, std::pair{1429, 1046}, std::pair{1191, 700}})
     {
@@ -519,7 +568,7 @@ TEST_F (WriteDialogOverEditor, SnapshotOverTheEditor)
     editProgram ("Night Drive", 24);
     state().currentBank = 1;
     state().currentProgram = 20;
-    mainComp().showWriteDialog (true);
+    pressToolbarWrite();
     clickRow (3);
 
     EXPECT_TRUE (writeSnapshot (*editor, "write_dialog").isValid());
@@ -534,11 +583,9 @@ TEST_F (WriteDialogOverEditor, SnapshotOverTheEditor)
 TEST_F (WriteDialogOverEditor, OpenedOverTheProgramListItStaysInFront)
 {
     auto& comp = mainComp();
-    comp.bankPageShown = true;
-    comp.showProgramListPage (true);
-    comp.layoutChildren();
-
-    comp.showWriteDialog (true);
+    comp.handleButtonCommand (99);
+    ASSERT_TRUE (comp.bankPageShown);
+    pressToolbarWrite();
 
     for (const auto width : {1191, 1012})
     {
@@ -547,6 +594,6 @@ TEST_F (WriteDialogOverEditor, OpenedOverTheProgramListItStaysInFront)
                    comp.getIndexOfChildComponent (comp.bankPage.get()));
     }
 
-    comp.showWriteDialog (false);
+    pressToolbarWrite();
     EXPECT_TRUE (comp.bankPage->isVisible());
 }

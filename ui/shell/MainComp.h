@@ -177,46 +177,13 @@ public:
     void leaveExpandedTrack();
 
     //==============================================================================
-    // What this component asks of overlays and pages built elsewhere (MainComp_Hooks.cpp holds stand-ins
-    // that do nothing until their owners define them)
-
-    /** Opens or closes the write dialog, with its flag. */
-    void showWriteDialog (bool open);
-
-    /** The write dialog's "WRITE" or "CANCEL" while the dialog is open: acts and returns true; false for any
-        other button. */
-    bool handleWriteDialogButton (QhsBut* button);
-
-    /** Cancels the bank transfer that runs. */
-    void cancelTransfer();
-
-    /** Opens or closes the GLOBALS window, with its flag. */
-    void showGlobalsWindow (bool open);
-
-    /** The program-list page's own part of showing (its switch, list and rows, visible) or hiding it. */
-    void showProgramListPage (bool open);
-
-    /** The program-list page's "OK" button, or nullptr while the page does not exist. */
-    QhsBut* getProgramListOkButton() const;
+    // Pieces of the opener and the dispatcher (MainComp_Dialogs.cpp, MainComp_Dispatch.cpp)
 
     /** Puts the keyboard strip back at its home place for the current UI scale. */
     void resetKeyboardStrip();
 
-    /** Builds the library manager window the first time, then brings it to the front. */
-    void openLibraryWindow();
-
-    /** A change message from the GLOBALS window or its latency panel, the program-list page or the
-        connection check: each returns true when the sender is its own (and its condition holds) after
-        acting, false otherwise. */
-    bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);
-    bool handleProgramListMessage (juce::ChangeBroadcaster* source);
-    bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
-
     /** The keyboard strip's change message: it comes to the front. False for any other sender. */
     bool handleKeyboardStripMessage (juce::ChangeBroadcaster* source);
-
-    /** Opens the connection check, or with open false only forgets that one was running. */
-    void showConnectionCheck (bool open);
 
     //==============================================================================
     // The program-list page and the write dialog (MainComp_ProgramPages.cpp)
@@ -247,20 +214,12 @@ public:
     void writeProgram();
 
     //==============================================================================
-    // The program menus and the clipboard (MainComp_ProgramMenu.cpp)
+    // The program-list page's menus (MainComp_ProgramMenu.cpp)
 
     /** Acts on a MenuCode of the program-list page: 90 the program menu of the right-clicked row, 201 the
         presets menu, 206 the "Use Loaded Data" switch, 890 the bank file menu, 891 the bank transfer menu.
         Any other code does nothing. */
     void handleProgramMenu (int menuCode);
-
-    /** Makes a copy of the edit buffer the clipboard program and refreshes every display
-        (MainComp_Clipboard.cpp). */
-    void copyProgram();
-
-    /** Stores the clipboard program into a bank slot (toBank) or the edit buffer; nothing while the
-        clipboard is empty (MainComp_Clipboard.cpp). */
-    void pasteProgram (bool toBank, int bank, int program);
 
     //==============================================================================
     // Bank transfers (MainComp_Transfers.cpp)
@@ -309,6 +268,9 @@ public:
     /** A change message from the connection-check panel: ends the check while it runs and returns true;
         false for any other sender. */
     bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
+
+    /** Opens the connection check, or with open false only forgets that one was running. */
+    void showConnectionCheck (bool open);
 
     /** Puts a newly built GLOBALS window over this component below the title bar, listened to, its port
         boxes showing the ports open now, and asks the synthesizer for its global dump. */
@@ -410,9 +372,6 @@ public:
 
     /** The about box; null while closed. */
     std::unique_ptr<AboutPanel> aboutPanel;
-
-    /** The program clipboard; null until the first copy. */
-    std::unique_ptr<DRD_Program> clipboard;
 
     //==============================================================================
     /** The controller state of the processor. */
