@@ -4,7 +4,8 @@
 # Arguments: the control bundle, the instrument bundle.
 set -u
 module() { find "$1/Contents" -name '*.so' | head -n 1; }
-instrumentOnly='MidiClockState::|ClockPort|midiLatencyMsFor|Check_But|RateSlider|MIDI_Sync|InstrumentMidiSetup'
+# The GLOBALS window's instrument-only pieces (tick boxes, latency panel) still live in the shared code.
+instrumentOnly='MidiClockState::|ClockPort|midiLatencyMsFor'
 
 control=$(module "$1")
 instrument=$(module "$2")

@@ -39,11 +39,11 @@ protected:
 
         openEditor();
 
+        // The first editor's about box waits for the test's clock: close it as a click would.
+        mainComp().showPopup (102, false, 0);
+
         // The opening's global request has been answered and shown: nothing of it arrives later.
         ASSERT_TRUE (statusBecomes (MainComp::onlineText));
-
-        // The first editor's greeting box would stay up, modal, while a test's clock stands still.
-        mainComp().showPopup (102, false, 0);
         runMessageLoopFor (20);
         synth.clearReceived();
         takeEvents();

@@ -36,7 +36,7 @@ struct WrittenSnapshot
     juce::File file;
 
     bool existsAsFile() const { return file.existsAsFile(); }
-    bool isValid() const { return image.isValid() && existsAsFile(); }
+    bool isValid() const { return image.isValid(); }
     int getWidth() const { return image.getWidth(); }
     int getHeight() const { return image.getHeight(); }
     juce::Colour getPixelAt (int x, int y) const { return image.getPixelAt (x, y); }

@@ -177,13 +177,16 @@ public:
     void leaveExpandedTrack();
 
     //==============================================================================
-    // Pieces of the opener and the dispatcher (MainComp_Dialogs.cpp, MainComp_Dispatch.cpp)
+    // What this component asks of the pages built beside it
 
     /** Puts the keyboard strip back at its home place for the current UI scale. */
     void resetKeyboardStrip();
 
     /** The keyboard strip's change message: it comes to the front. False for any other sender. */
     bool handleKeyboardStripMessage (juce::ChangeBroadcaster* source);
+
+    /** Opens the connection check, or with open false only forgets that one was running. */
+    void showConnectionCheck (bool open);
 
     //==============================================================================
     // The program-list page and the write dialog (MainComp_ProgramPages.cpp)
@@ -214,7 +217,7 @@ public:
     void writeProgram();
 
     //==============================================================================
-    // The program-list page's menus (MainComp_ProgramMenu.cpp)
+    // The program menus and the clipboard (MainComp_ProgramMenu.cpp)
 
     /** Acts on a MenuCode of the program-list page: 90 the program menu of the right-clicked row, 201 the
         presets menu, 206 the "Use Loaded Data" switch, 890 the bank file menu, 891 the bank transfer menu.
@@ -268,9 +271,6 @@ public:
     /** A change message from the connection-check panel: ends the check while it runs and returns true;
         false for any other sender. */
     bool handleConnectionCheckMessage (juce::ChangeBroadcaster* source);
-
-    /** Opens the connection check, or with open false only forgets that one was running. */
-    void showConnectionCheck (bool open);
 
     /** Puts a newly built GLOBALS window over this component below the title bar, listened to, its port
         boxes showing the ports open now, and asks the synthesizer for its global dump. */
