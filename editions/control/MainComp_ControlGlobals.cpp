@@ -8,23 +8,9 @@
 
 #include "ui/shell/MIDI_Setup.h"
 
-void MainComp::showGlobalsWindow (bool open)
+std::unique_ptr<MIDI_Setup> MainComp::createGlobalsPanel()
 {
-    if (!open)
-    {
-        closeGlobalsPanel();
-        return;
-    }
-
-    // A window that is open already stays the one window.
-    if (globalsWindow != nullptr)
-    {
-        globalsWindowOpen = true;
-        globalsWindow->toFront (false);
-        return;
-    }
-
-    openGlobalsPanel (std::make_unique<MIDI_Setup> (&getMidiState()));
+    return std::make_unique<MIDI_Setup> (&getMidiState());
 }
 
 bool MainComp::handleGlobalsWindowMessage (juce::ChangeBroadcaster* source)

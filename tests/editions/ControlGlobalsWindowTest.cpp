@@ -2,106 +2,25 @@
 // in-process MIDI devices: the window without tick boxes or latency panel, the port choices with "NONE"
 // closing a port, OK and the "MIDI" button, and no report ever touching the clock, thru or latency settings.
 
-#include "shell/ShellFixture.h"
+#include "shell/GlobalsWindowFixture.h"
 
-#include "midi/EditorSettingsFile.h"
 #include "midi/MIDI_PORTS_Control.h"
-#include "midi/MidiCntrState.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolder.h"
-#include "model/DiradSysex.h"
-#include "support/ScriptedChooser.h"
-#include "ui/MouseDriver.h"
-#include "ui/shell/MIDI_Setup.h"
-#include "ui/toolkit/QhsBut.h"
 
 using namespace tessel::test;
 
 namespace
 {
-class ControlGlobalsWindow : public EditorWithSynth
+class ControlGlobalsWindow : public GlobalsWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorWithSynth::SetUp();
-        state().editorOpened = true; // no greeting box over the window
-        openEditor();
-        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
-        sent();
-        globalRequestsSent = 0;
-    }
-
-    MidiCntrState& state() { return processor->midiState; }
-
-    MIDI_Setup& window()
-    {
-        EXPECT_NE (mainComp().globalsWindow, nullptr);
-        return *mainComp().globalsWindow;
-    }
-
-    void pressToolbar (int buttonId)
-    {
-        auto* button = mainComp().findToolbarButton (buttonId);
-        ASSERT_NE (button, nullptr);
-        MouseDriver mouse (*button->getChildButton());
-        mouse.press (5, 5);
-        mouse.release (5, 5);
-    }
-
-    MIDI_Setup& openWindow()
-    {
-        pressToolbar (77);
-        EXPECT_TRUE (mainComp().globalsWindowOpen);
-        return window();
-    }
-
-    void choose (bool isInput, int item)
-    {
-        chooser.answerMenu (item);
-        MouseDriver (window()).click (100, isInput ? 90 : 140);
-        window().dispatchPendingMessages();
-    }
-
     /** Leaves a report in the window as its controls do and lets the main component act on it. */
     void report (int code, int value)
     {
-        auto& w = window();
+        auto& w = panel();
         w.actionCode = code;
         w.actionValue = value;
         w.sendChangeMessage();
         w.dispatchPendingMessages();
-    }
-
-    std::vector<Bytes> sent()
-    {
-        auto bytes = synth.receivedBeforeMarker ([this] { state().sendNoteOn (1, 0x7f, 1); });
-        const auto request = DiradSysex::buildGlobalDumpRequest();
-        const Bytes requestBytes (request.begin(), request.end());
-
-        for (const auto& b : bytes)
-            globalRequestsSent += b == requestBytes ? 1 : 0;
-
-        return bytes;
-    }
-
-    static juce::StringArray portSettingsOnDisk()
-    {
-        juce::MemoryBlock bytes;
-        juce::StringArray strings;
-        int mode = -1;
-
-        if (SettingsFolder::readWholeFile (MidiCntrState::getPortSettingsFile(), bytes, PortSettingsFile::maxFileSize))
-            PortSettingsFile::parse (bytes, strings, mode);
-
-        return strings;
-    }
-
-    static juce::StringArray editorSettingsOnDisk()
-    {
-        juce::StringArray elements;
-        EditorSettingsFile::read (elements);
-        return elements;
     }
 
     /** The editor-settings elements of the clock, the two thru settings and the latency panel. */
@@ -114,16 +33,13 @@ protected:
 
         return result;
     }
-
-    ScriptedChooser chooser;
-    int globalRequestsSent = 0;
 };
 } // namespace
 
 TEST_F (ControlGlobalsWindow, TheWindowHasOnlyThePortsTheSysExSizeAndItsButtons)
 {
     midi.addInput ("Keys In");
-    auto& w = openWindow();
+    auto& w = openPanel();
     auto& comp = mainComp();
 
     EXPECT_EQ (w.getParentComponent(), &comp);
@@ -157,7 +73,7 @@ TEST_F (ControlGlobalsWindow, NoReportReachesTheClockThruOrLatencySettings)
     const bool clockBefore = state().clockOn.load(), thruOutBefore = state().thruHostToOut.load();
     const bool thruInBefore = state().thruInToHost.load();
 
-    openWindow();
+    openPanel();
     sent();
     const auto requestsBefore = globalRequestsSent;
 
@@ -174,14 +90,10 @@ TEST_F (ControlGlobalsWindow, NoReportReachesTheClockThruOrLatencySettings)
     choose (true, 2);
     choose (false, 2);
     chooser.answerMenu (2);
-    MouseDriver (*window().sysExSizeLabel).click (5, 5);
+    MouseDriver (*panel().sysExSizeLabel).click (5, 5);
     ASSERT_TRUE (runMessageLoopUntil ([this] { return state().portHandler->sysExBufferMode == 1; }, 3000));
-    for (int i = 0; i < 2; ++i)
-    {
-        MouseDriver mouse (*window().globalsButton->getChildButton());
-        mouse.press (5, 5);
-        mouse.release (5, 5);
-    }
+    press (*panel().globalsButton);
+    press (*panel().globalsButton);
     report (MIDI_Setup::okPressed, 0);
     ASSERT_EQ (mainComp().globalsWindow, nullptr);
 
@@ -195,7 +107,7 @@ TEST_F (ControlGlobalsWindow, NoReportReachesTheClockThruOrLatencySettings)
 TEST_F (ControlGlobalsWindow, ChoosingPortsClosesTheOldOneAndNoneClosesIt)
 {
     const auto drumOut = midi.addOutput ("Drum Out");
-    auto& w = openWindow();
+    auto& w = openPanel();
     ASSERT_EQ (w.outputNames, juce::StringArray ("NONE", synth.outputName(), "Drum Out"));
 
     // A new output: the old one is closed before the new one opens.
@@ -217,9 +129,7 @@ TEST_F (ControlGlobalsWindow, ChoosingPortsClosesTheOldOneAndNoneClosesIt)
     EXPECT_FALSE (w.inputOpen);
 
     // OK closes the window, and the names reach their file.
-    MouseDriver mouse (*w.okButton->getChildButton());
-    mouse.press (5, 5);
-    mouse.release (5, 5);
+    press (*w.okButton);
     ASSERT_TRUE (runMessageLoopUntil ([this] { return mainComp().globalsWindow == nullptr; }, 3000));
     EXPECT_FALSE (mainComp().globalsWindowOpen);
     EXPECT_EQ (portSettingsOnDisk()[0], "NONE");
@@ -235,7 +145,7 @@ TEST_F (ControlGlobalsWindow, ChoosingPortsClosesTheOldOneAndNoneClosesIt)
 
 TEST_F (ControlGlobalsWindow, TheMidiButtonTogglesTheWindowAndItsFlagFollowsTheRealClose)
 {
-    openWindow();
+    openPanel();
     sent();
     const auto requestsBefore = globalRequestsSent;
     state().portHandler->sysExBufferMode = 1;
@@ -248,7 +158,7 @@ TEST_F (ControlGlobalsWindow, TheMidiButtonTogglesTheWindowAndItsFlagFollowsTheR
     EXPECT_EQ (globalRequestsSent, requestsBefore);
 
     // OK while the write dialog is open: the window and its flag stay until it really closes.
-    auto& w = openWindow();
+    auto& w = openPanel();
     mainComp().writeDialogOpen = true;
     report (MIDI_Setup::okPressed, 0);
     EXPECT_EQ (mainComp().globalsWindow.get(), &w);

@@ -3,43 +3,23 @@
 // once, OK and the "MIDI" button, the status following the synthesizer, a global edit from the window's
 // global settings editor, the latency slider, and a machine without any MIDI device.
 
-#include "ShellFixture.h"
+#include "GlobalsWindowFixture.h"
 
-#include "midi/EditorSettingsFile.h"
 #include "midi/MIDI_PORTS_Control.h"
-#include "midi/MidiCntrState.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolder.h"
-#include "model/DiradSysex.h"
-#include "support/ScriptedChooser.h"
-#include "ui/MouseDriver.h"
 #include "ui/shell/GlbCont.h"
 #include "ui/shell/Global_Container.h"
 #include "ui/shell/InstrumentMidiSetup.h"
 #include "ui/shell/MIDI_Sync.h"
 #include "ui/toolkit/Check_But.h"
-#include "ui/toolkit/QhsBut.h"
 #include "ui/toolkit/RateSlider.h"
 
 using namespace tessel::test;
 
 namespace
 {
-class GlobalsWindowRoad : public EditorWithSynth
+class GlobalsWindowRoad : public GlobalsWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorWithSynth::SetUp();
-        state().editorOpened = true; // no greeting box over the window
-        openEditor();
-        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
-        sent();
-        globalRequestsSent = 0;
-    }
-
-    MidiCntrState& state() { return processor->midiState; }
-
     InstrumentMidiSetup& window()
     {
         auto* w = dynamic_cast<InstrumentMidiSetup*> (mainComp().globalsWindow.get());
@@ -47,80 +27,11 @@ protected:
         return *w;
     }
 
-    /** Presses a toolbar button as the mouse does. */
-    void pressToolbar (int buttonId)
-    {
-        auto* button = mainComp().findToolbarButton (buttonId);
-        ASSERT_NE (button, nullptr);
-        MouseDriver mouse (*button->getChildButton());
-        mouse.press (5, 5);
-        mouse.release (5, 5);
-    }
-
-    static void press (QhsBut& button)
-    {
-        MouseDriver mouse (*button.getChildButton());
-        mouse.press (5, 5);
-        mouse.release (5, 5);
-    }
-
     InstrumentMidiSetup& openWindow()
     {
-        pressToolbar (77);
-        EXPECT_TRUE (mainComp().globalsWindowOpen);
+        openPanel();
         return window();
     }
-
-    /** Chooses item `item` of the input (true) or output box; the main component has acted on it when this
-        returns. */
-    void choose (bool isInput, int item)
-    {
-        chooser.answerMenu (item);
-        MouseDriver (window()).click (100, isInput ? 90 : 140);
-        window().dispatchPendingMessages();
-    }
-
-    /** Everything the synthesizer received since the last call; global requests are counted. */
-    std::vector<Bytes> sent()
-    {
-        auto bytes = synth.receivedBeforeMarker ([this] { state().sendNoteOn (1, 0x7f, 1); });
-        const auto request = DiradSysex::buildGlobalDumpRequest();
-        const Bytes requestBytes (request.begin(), request.end());
-
-        for (const auto& b : bytes)
-            globalRequestsSent += b == requestBytes ? 1 : 0;
-
-        return bytes;
-    }
-
-    static juce::StringArray portSettingsOnDisk()
-    {
-        juce::MemoryBlock bytes;
-        juce::StringArray strings;
-        int mode = -1;
-
-        // Strings 0 to 3: input name, output name, third name, SysEx buffer mode.
-        if (SettingsFolder::readWholeFile (MidiCntrState::getPortSettingsFile(), bytes, PortSettingsFile::maxFileSize))
-            PortSettingsFile::parse (bytes, strings, mode);
-
-        return strings;
-    }
-
-    static juce::StringArray editorSettingsOnDisk()
-    {
-        juce::StringArray elements;
-        EditorSettingsFile::read (elements);
-        return elements;
-    }
-
-    /** Lets the main component handle the state events waiting for it. */
-    bool settles()
-    {
-        return runMessageLoopUntil ([this] { return !mainComp().isUpdatePending(); }, 3000);
-    }
-
-    ScriptedChooser chooser;
-    int globalRequestsSent = 0;
 };
 } // namespace
 

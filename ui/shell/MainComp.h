@@ -265,6 +265,9 @@ public:
     /** Opens or closes the GLOBALS window, with its flag. */
     void showGlobalsWindow (bool open);
 
+    /** Builds this edition's GLOBALS window, listened to wherever it has more than the shared reports. */
+    std::unique_ptr<MIDI_Setup> createGlobalsPanel();
+
     /** A change message from the GLOBALS window or its latency panel while the window is open: acts and
         returns true; false for any other sender. */
     bool handleGlobalsWindowMessage (juce::ChangeBroadcaster* source);

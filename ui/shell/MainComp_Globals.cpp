@@ -34,6 +34,25 @@ int entryForName (const juce::ReferenceCountedArray<MidiDeviceListEntry>& entrie
 }
 } // namespace
 
+void MainComp::showGlobalsWindow (bool open)
+{
+    if (!open)
+    {
+        closeGlobalsPanel();
+        return;
+    }
+
+    // A window that is open already stays the one window.
+    if (globalsWindow != nullptr)
+    {
+        globalsWindowOpen = true;
+        globalsWindow->toFront (false);
+        return;
+    }
+
+    openGlobalsPanel (createGlobalsPanel());
+}
+
 void MainComp::openGlobalsPanel (std::unique_ptr<MIDI_Setup> panel)
 {
     jassert (panel != nullptr && globalsWindow == nullptr);

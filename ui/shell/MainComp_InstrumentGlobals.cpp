@@ -61,26 +61,11 @@ void storeLatencySettings (MidiCntrState& state, const MIDI_Sync& panel)
 }
 } // namespace
 
-void MainComp::showGlobalsWindow (bool open)
+std::unique_ptr<MIDI_Setup> MainComp::createGlobalsPanel()
 {
-    if (!open)
-    {
-        closeGlobalsPanel();
-        return;
-    }
-
-    // A window that is open already stays the one window.
-    if (globalsWindow != nullptr)
-    {
-        globalsWindowOpen = true;
-        globalsWindow->toFront (false);
-        return;
-    }
-
     auto window = std::make_unique<InstrumentMidiSetup> (&getMidiState());
-    auto* latencyPanel = window->latencyPanel.get();
-    openGlobalsPanel (std::move (window));
-    latencyPanel->addChangeListener (this);
+    window->latencyPanel->addChangeListener (this);
+    return window;
 }
 
 bool MainComp::handleGlobalsWindowMessage (juce::ChangeBroadcaster* source)
