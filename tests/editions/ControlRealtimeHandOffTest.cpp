@@ -6,6 +6,7 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "model/Bank_Program.h"
+#include "processor/ProcessorFixture.h"
 #include "processor/TesselAudioProcessor.h"
 #include "support/AudioThread.h"
 #include "support/InProcessMidi.h"
@@ -25,10 +26,7 @@ TEST (ControlRealtimeHandOff, HostWritesOnTheAudioThreadNeverWaitForTheOutput)
     InProcessMidi::Installed use (midi);
     SimulatedDirad synth (midi);
 
-    ProcessorHostFacts facts;
-    facts.mainDisplayUsableWidth = [] { return 1440; };
-    facts.hostIsLogic = [] { return false; };
-    auto processor = std::make_unique<TesselAudioProcessor> (facts);
+    auto processor = std::make_unique<TesselAudioProcessor> (tessel::test::hostFactsWithDisplayWidth (1440));
     auto& state = processor->midiState;
     auto& ports = *state.portHandler;
     ports.updateDeviceList (false);

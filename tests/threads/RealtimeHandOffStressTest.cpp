@@ -1,4 +1,5 @@
 #include "midi/MIDI_PORTS_Control.h"
+#include "processor/ProcessorFixture.h"
 #include "processor/TesselAudioProcessor.h"
 #include "support/InProcessMidi.h"
 #include "support/SimulatedDirad.h"
@@ -86,10 +87,7 @@ TEST (RealtimeHandOffThreads, AudioMidiHostAndMessageThreadsMeetAtTheOutput)
     MidiCapture other;
     midi.addOutput ("Synth B", &other);
 
-    ProcessorHostFacts facts;
-    facts.mainDisplayUsableWidth = [] { return 1440; };
-    facts.hostIsLogic = [] { return false; };
-    auto processor = std::make_unique<TesselAudioProcessor> (facts);
+    auto processor = std::make_unique<TesselAudioProcessor> (tessel::test::hostFactsWithDisplayWidth (1440));
     auto& state = processor->midiState;
     auto& ports = *state.portHandler;
 
