@@ -358,6 +358,55 @@ TEST_F (ControlProcessor, TheSynthesizersNotesAreSpreadOverTheBlockAndTheHostsMi
     }
 }
 
+TEST_F (ControlProcessor, NoClockOrTransportMessageWhateverTheHostsTransportDoes)
+{
+    // A host transport that a test steers: stopped, playing, jumping back, looping, stopped again.
+    struct Transport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setPpqPosition (ppq);
+            info.setIsPlaying (playing);
+            info.setIsLooping (looping);
+            return info;
+        }
+
+        double bpm = 120.0, ppq = 0.0;
+        bool playing = false, looping = false;
+    } transport;
+
+    state().clockOn = true;
+    processor->setPlayHead (&transport);
+
+    const auto sent = receivedFrom ([&] {
+        const struct
+        {
+            bool playing;
+            double ppq;
+            double bpm;
+            bool looping;
+        } steps[] = { { false, 0.0, 120.0, false }, { true, 0.0, 120.0, false }, { true, 0.5, 300.0, false },
+                      { true, 8.25, 300.0, false }, { true, 1.0, 60.0, true },   { true, 0.0, 60.0, true },
+                      { false, 3.0, 60.0, false },  { true, 3.0, 999.0, false } };
+
+        for (const auto& step : steps)
+        {
+            transport.playing = step.playing;
+            transport.ppq = step.ppq;
+            transport.bpm = step.bpm;
+            transport.looping = step.looping;
+
+            for (int i = 0; i < 8; ++i)
+                runBlock (512);
+        }
+    });
+
+    processor->setPlayHead (nullptr);
+    EXPECT_EQ (sent, ByteList {}) << "no clock, song position, start, continue or stop";
+}
+
 TEST_F (ControlProcessor, ABlockOfNoSamplesKeepsTheNotesForTheNextBlock)
 {
     noteFromSynth (1000, 60);
