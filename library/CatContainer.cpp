@@ -69,8 +69,7 @@ CatContainer::~CatContainer()
 
 void CatContainer::addListener (CatListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void CatContainer::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -84,17 +83,7 @@ void CatContainer::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (index < 0)
         return;
 
-    juce::Array<CatListener*> toCall;
-
-    {
-        const juce::ScopedLock lock (listenerLock);
-        toCall = listeners;
-    }
-
-    juce::Component::SafePointer<CatContainer> self (this);
-
-    for (int i = toCall.size(); --i >= 0 && self != nullptr;)
-        toCall.getUnchecked (i)->categorySelected (index);
+    listeners.call (*this, [index] (CatListener& l) { l.categorySelected (index); });
 }
 
 void CatContainer::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "library/CatListener.h"
+#include "library/LibraryListeners.h"
 #include "library/QhBut.h"
 #include "library/SimpleLabel.h"
 
@@ -40,8 +41,7 @@ public:
     juce::Colour panelColour { 0xff373535 };
 
 private:
-    juce::Array<CatListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibraryListeners<CatListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CatContainer)
 };

@@ -17,37 +17,18 @@ LibBut::~LibBut() = default;
 
 void LibBut::addListener (LibButListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 juce::Array<LibButListener*> LibBut::getListeners() const
 {
-    const juce::ScopedLock lock (listenerLock);
-    return listeners;
-}
-
-template <typename Call>
-void LibBut::callListeners (Call&& call)
-{
-    // A listener may hide, relabel or even delete this button (a page closing its window): walk a copy
-    // and stop once the button is gone.
-    const auto toCall = getListeners();
-    juce::Component::SafePointer<LibBut> self (this);
-
-    for (int i = toCall.size(); --i >= 0;)
-    {
-        if (self == nullptr)
-            return;
-
-        call (*toCall.getUnchecked (i));
-    }
+    return listeners.getCopy();
 }
 
 void LibBut::notifyClicked()
 {
     const auto buttonId = id;
-    callListeners ([this, buttonId] (LibButListener& l) { l.libButClicked (this, buttonId); });
+    listeners.call (*this, [this, buttonId] (LibButListener& l) { l.libButClicked (this, buttonId); });
 }
 
 void LibBut::mouseDown (const juce::MouseEvent&)
@@ -58,13 +39,13 @@ void LibBut::mouseDown (const juce::MouseEvent&)
 void LibBut::mouseEnter (const juce::MouseEvent&)
 {
     const auto buttonId = id;
-    callListeners ([this, buttonId] (LibButListener& l) { l.libButMouseEnter (this, buttonId); });
+    listeners.call (*this, [this, buttonId] (LibButListener& l) { l.libButMouseEnter (this, buttonId); });
 }
 
 void LibBut::mouseExit (const juce::MouseEvent&)
 {
     const auto buttonId = id;
-    callListeners ([this, buttonId] (LibButListener& l) { l.libButMouseExit (this, buttonId); });
+    listeners.call (*this, [this, buttonId] (LibButListener& l) { l.libButMouseExit (this, buttonId); });
 }
 
 void LibBut::paint (juce::Graphics& g)

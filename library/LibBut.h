@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "library/LibButListener.h"
+#include "library/LibraryListeners.h"
 
 /** The ids the library window's text buttons carry; several labels share an id where their roles match. */
 enum LibButId
@@ -67,11 +68,7 @@ public:
     juce::Image capImage;    ///< 10 x 48, drawn into 5 x 24
 
 private:
-    template <typename Call>
-    void callListeners (Call&& call);
-
-    juce::Array<LibButListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibraryListeners<LibButListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibBut)
 };

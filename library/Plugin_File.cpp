@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int holdTickMs = 20;
-
 const juce::Colour rowFill (0xff3b3b43), selectedRowFill (0xff7b7f95);
 const juce::Colour numberColour (0xffaaaaaa), selectedNumberColour (0xffeeeeee);
 const juce::Colour nameColour (0xffcccccc), selectedNameColour (0xffffffff);
@@ -39,30 +37,7 @@ Plugin_File::~Plugin_File()
 
 void Plugin_File::addListener (PlugFileListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
-}
-
-template <typename Call>
-void Plugin_File::callListeners (Call&& call)
-{
-    juce::Array<PlugFileListener*> toCall;
-
-    {
-        const juce::ScopedLock lock (listenerLock);
-        toCall = listeners;
-    }
-
-    // A listener may close the window that holds the list, or delete it.
-    juce::Component::SafePointer<Plugin_File> self (this);
-
-    for (int i = toCall.size(); --i >= 0;)
-    {
-        if (self == nullptr)
-            return;
-
-        call (*toCall.getUnchecked (i));
-    }
+    listeners.add (listener);
 }
 
 //==============================================================================
@@ -157,14 +132,13 @@ void Plugin_File::startHoldScrolling (int direction)
 {
     scrollDirection = direction;
     step (direction == 1 ? -1 : 1);
-    holdScrolling = true;
-    lastHoldStep = millisecondCounter();
-    startTimer (holdTickMs);
+    heldSteps.start (millisecondCounter());
+    startTimer (HeldScrollSteps::tickMs);
 }
 
 void Plugin_File::timerCallback()
 {
-    if (! holdScrolling)
+    if (! heldSteps.isHeld())
     {
         stopTimer();
         return;
@@ -172,12 +146,8 @@ void Plugin_File::timerCallback()
 
     const auto now = millisecondCounter();
 
-    // One step for every whole 200 ms since the last step, however often the tick came.
-    while (now - lastHoldStep >= (juce::uint32) holdStepMs)
-    {
-        lastHoldStep += (juce::uint32) holdStepMs;
+    while (heldSteps.takeDueStep (now))
         step (scrollDirection == 1 ? -1 : 1);
-    }
 }
 
 void Plugin_File::placeThumb()
@@ -226,7 +196,7 @@ void Plugin_File::mouseDown (const juce::MouseEvent& e)
             repaint();
 
             juce::Component::SafePointer<Plugin_File> self (this);
-            callListeners ([] (PlugFileListener& l) { l.plugFileAction (PlugFileListener::rowPressed, 0); });
+            listeners.call (*this, [] (PlugFileListener& l) { l.plugFileAction (PlugFileListener::rowPressed, 0); });
 
             if (self == nullptr)
                 return;
@@ -239,7 +209,7 @@ void Plugin_File::mouseDown (const juce::MouseEvent& e)
         {
             const auto code = pointerInColumn (x) ? PlugFileListener::rightClickColumn
                                                   : PlugFileListener::rightClickOutside;
-            callListeners ([code] (PlugFileListener& l) { l.plugFileAction (code, 0); });
+            listeners.call (*this, [code] (PlugFileListener& l) { l.plugFileAction (code, 0); });
         }
 
         return;
@@ -291,13 +261,13 @@ void Plugin_File::mouseDrag (const juce::MouseEvent& e)
 
 void Plugin_File::mouseUp (const juce::MouseEvent&)
 {
-    holdScrolling = false;
+    heldSteps.stop();
     stopTimer();
 }
 
 void Plugin_File::mouseDoubleClick (const juce::MouseEvent&)
 {
-    callListeners ([] (PlugFileListener& l) { l.plugFileDoubleClicked(); });
+    listeners.call (*this, [] (PlugFileListener& l) { l.plugFileDoubleClicked(); });
 }
 
 void Plugin_File::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

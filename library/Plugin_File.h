@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "library/HeldScrollSteps.h"
+#include "library/LibraryListeners.h"
 #include "library/PlugFileListener.h"
 
 class Bank_Program;
@@ -28,7 +30,6 @@ class TesselAudioProcessor;
 class Plugin_File : public juce::Component, private juce::Timer
 {
 public:
-    static constexpr int holdStepMs = 200;
 
     /** A list of the 128 programs of the processor's working bank (not owned), nothing selected, at the
         top; opaque and visible, the timer stopped. */
@@ -66,7 +67,7 @@ public:
     void moveScrollPosition (int s);
 
     /** True while a press on the track scrolls. */
-    bool isHoldScrolling() const noexcept { return holdScrolling; }
+    bool isHoldScrolling() const noexcept { return heldSteps.isHeld(); }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -118,13 +119,8 @@ private:
     void startHoldScrolling (int direction);
     void placeThumb();
 
-    template <typename Call>
-    void callListeners (Call&& call);
-
-    juce::Array<PlugFileListener*> listeners;
-    juce::CriticalSection listenerLock;
-    bool holdScrolling = false;
-    juce::uint32 lastHoldStep = 0;
+    LibraryListeners<PlugFileListener> listeners;
+    HeldScrollSteps heldSteps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_File)
 };

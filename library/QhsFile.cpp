@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int holdTickMs = 20;
-
 const juce::Colour rowFill (0xff3b3b43), selectedRowFill (0xff7b7f95);
 const juce::Colour numberColour (0xffaaaaaa), selectedNumberColour (0xffeeeeee);
 const juce::Colour nameColour (0xffcccccc), selectedNameColour (0xffffffff);
@@ -32,29 +30,7 @@ QhsFile::~QhsFile()
 
 void QhsFile::addListener (QhsFileListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
-}
-
-template <typename Call>
-void QhsFile::callListeners (Call&& call)
-{
-    juce::Array<QhsFileListener*> toCall;
-
-    {
-        const juce::ScopedLock lock (listenerLock);
-        toCall = listeners;
-    }
-
-    juce::Component::SafePointer<QhsFile> self (this);
-
-    for (int i = toCall.size(); --i >= 0;)
-    {
-        if (self == nullptr)
-            return;
-
-        call (*toCall.getUnchecked (i));
-    }
+    listeners.add (listener);
 }
 
 //==============================================================================
@@ -99,7 +75,7 @@ void QhsFile::rebuildView (int filter)
             categoryCounts.set (category, categoryCounts[category] + 1);
     }
 
-    callListeners ([] (QhsFileListener& l) { l.fileListAction (QhsFileListener::countsChanged, 100); });
+    listeners.call (*this, [] (QhsFileListener& l) { l.fileListAction (QhsFileListener::countsChanged, 100); });
 }
 
 void QhsFile::selectRow (int position)
@@ -109,7 +85,7 @@ void QhsFile::selectRow (int position)
     repaint();
 
     const auto record = selectedRecord;
-    callListeners ([record] (QhsFileListener& l) { l.fileListAction (QhsFileListener::rowSelected, record); });
+    listeners.call (*this, [record] (QhsFileListener& l) { l.fileListAction (QhsFileListener::rowSelected, record); });
 }
 
 int QhsFile::getNumRecords() const
@@ -151,20 +127,19 @@ void QhsFile::startHoldScrolling (int direction)
 {
     scrollDirection = direction;
     scrollStep (direction == 1 ? -1 : 1);
-    holdScrolling = true;
-    lastHoldStep = millisecondCounter();
-    startTimer (holdTickMs);
+    heldSteps.start (millisecondCounter());
+    startTimer (HeldScrollSteps::tickMs);
 }
 
 void QhsFile::stopHoldScrolling()
 {
-    holdScrolling = false;
+    heldSteps.stop();
     stopTimer();
 }
 
 void QhsFile::timerCallback()
 {
-    if (! holdScrolling)
+    if (! heldSteps.isHeld())
     {
         stopTimer();
         return;
@@ -172,12 +147,8 @@ void QhsFile::timerCallback()
 
     const auto now = millisecondCounter();
 
-    // One step for every whole 200 ms since the last step, however often the tick came.
-    while (now - lastHoldStep >= (juce::uint32) holdStepMs)
-    {
-        lastHoldStep += (juce::uint32) holdStepMs;
+    while (heldSteps.takeDueStep (now))
         scrollStep (scrollDirection == 1 ? -1 : 1);
-    }
 }
 
 //==============================================================================
@@ -259,7 +230,7 @@ void QhsFile::mouseUp (const juce::MouseEvent&)
 
 void QhsFile::mouseDoubleClick (const juce::MouseEvent&)
 {
-    callListeners ([] (QhsFileListener& l) { l.fileListDoubleClicked(); });
+    listeners.call (*this, [] (QhsFileListener& l) { l.fileListDoubleClicked(); });
 }
 
 void QhsFile::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

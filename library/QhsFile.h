@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "library/HeldScrollSteps.h"
+#include "library/LibraryListeners.h"
 #include "library/QhsFileListener.h"
 
 class Bank_Program;
@@ -29,7 +31,6 @@ class QhsFile : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int numCountEntries = 30;
-    static constexpr int holdStepMs = 200;
 
     /** An empty, opaque list with row height 34 and its scroll bar at x 242. */
     QhsFile();
@@ -106,7 +107,7 @@ public:
     void timerCallback() override;
 
     /** True while a press on the scroll bar's track scrolls. */
-    bool isHoldScrolling() const noexcept { return holdScrolling; }
+    bool isHoldScrolling() const noexcept { return heldSteps.isHeld(); }
 
     //==============================================================================
     juce::MemoryBlock records;          ///< the library, whole records in library order
@@ -146,15 +147,10 @@ private:
     void startHoldScrolling (int direction);
     void stopHoldScrolling();
 
-    template <typename Call>
-    void callListeners (Call&& call);
-
-    juce::Array<QhsFileListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibraryListeners<QhsFileListener> listeners;
 
     juce::MemoryBlock savedRecords;     ///< the library as last read from or written to the default file
-    bool holdScrolling = false;
-    juce::uint32 lastHoldStep = 0;
+    HeldScrollSteps heldSteps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QhsFile)
 };

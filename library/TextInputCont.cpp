@@ -41,8 +41,7 @@ TextInputCont::~TextInputCont()
 
 void TextInputCont::addListener (textmsgListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 juce::String TextInputCont::categoryNameFor (int category)
@@ -99,28 +98,17 @@ void TextInputCont::libButClicked (LibBut*, int id)
     else
         return;
 
-    juce::Array<textmsgListener*> toCall;
-
-    {
-        const juce::ScopedLock lock (listenerLock);
-        toCall = listeners;
-    }
-
     const auto a = contextA;
     const auto b = contextB;
-    juce::Component::SafePointer<TextInputCont> self (this);
 
-    for (int i = toCall.size(); --i >= 0 && self != nullptr;)
-    {
-        auto* listener = toCall.getUnchecked (i);
-
+    listeners.call (*this, [answer, a, b] (textmsgListener& listener) {
         if (answer == 1)
-            listener->textAnswer1 (a, b);
+            listener.textAnswer1 (a, b);
         else if (answer == 2)
-            listener->textAnswer2 (a, b);
+            listener.textAnswer2 (a, b);
         else
-            listener->textAnswer3 (a, b);
-    }
+            listener.textAnswer3 (a, b);
+    });
 }
 
 void TextInputCont::resized()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "library/LibBut.h"
+#include "library/LibraryListeners.h"
 #include "library/textmsgListener.h"
 
 /**
@@ -59,8 +60,7 @@ public:
     int contextB = 0;
 
 private:
-    juce::Array<textmsgListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibraryListeners<textmsgListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextInputCont)
 };

@@ -41,8 +41,7 @@ TextSetCurCont::~TextSetCurCont()
 
 void TextSetCurCont::addListener (textSetCurListener* listener)
 {
-    const juce::ScopedLock lock (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 juce::String TextSetCurCont::proposedName (const juce::String& editBufferName)
@@ -114,23 +113,14 @@ void TextSetCurCont::libButClicked (LibBut*, int id)
     if (id != libButOk && id != libButCancel)
         return;
 
-    juce::Array<textSetCurListener*> toCall;
-
-    {
-        const juce::ScopedLock lock (listenerLock);
-        toCall = listeners;
-    }
-
     const auto index = chosenIndex;
-    juce::Component::SafePointer<TextSetCurCont> self (this);
 
-    for (int i = toCall.size(); --i >= 0 && self != nullptr;)
-    {
+    listeners.call (*this, [id, index] (textSetCurListener& listener) {
         if (id == libButOk)
-            toCall.getUnchecked (i)->programChosen (index);
+            listener.programChosen (index);
         else
-            toCall.getUnchecked (i)->choiceCancelled();
-    }
+            listener.choiceCancelled();
+    });
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "library/LibBut.h"
+#include "library/LibraryListeners.h"
 #include "library/textSetCurListener.h"
 
 class TesselAudioProcessor;
@@ -64,8 +65,7 @@ public:
 private:
     juce::String programNameAt (int index) const;
 
-    juce::Array<textSetCurListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibraryListeners<textSetCurListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextSetCurCont)
 };
