@@ -1,6 +1,6 @@
 #include "ui/pages/KeyStripImages.h"
 
-#include "BinaryData.h"
+#include "ui/toolkit/TesselImages.h"
 
 namespace
 {
@@ -18,40 +18,10 @@ const KeyStripImages::Info& KeyStripImages::info (Id id)
 
 const void* KeyStripImages::data (Id id, int& size)
 {
-    switch (id)
-    {
-        case wheelFilmstrip:
-            size = BinaryData::WheelFilmstrip_pngSize;
-            return BinaryData::WheelFilmstrip_png;
-        case wheelWell:
-            size = BinaryData::WheelWell_pngSize;
-            return BinaryData::WheelWell_png;
-        case stripTitleBar:
-            size = BinaryData::StripTitleBar_pngSize;
-            return BinaryData::StripTitleBar_png;
-        case octaveKeys:
-            size = BinaryData::OctaveKeys_pngSize;
-            return BinaryData::OctaveKeys_png;
-        case velocityBox:
-            size = BinaryData::VelocityBox_pngSize;
-            return BinaryData::VelocityBox_png;
-        case numImages:
-        default:
-            break;
-    }
-
-    jassertfalse;
-    size = 0;
-    return nullptr;
+    return TesselImages::embeddedData (info (id).fileName, size);
 }
 
 juce::Image KeyStripImages::get (Id id)
 {
-    int size = 0;
-    const auto* bytes = data (id, size);
-
-    if (bytes == nullptr || size <= 0)
-        return {};
-
-    return juce::ImageCache::getFromMemory (bytes, size);
+    return TesselImages::getEmbedded (info (id).fileName);
 }

@@ -1,6 +1,6 @@
 #include "ui/shell/GlobalsImages.h"
 
-#include "BinaryData.h"
+#include "ui/toolkit/TesselImages.h"
 
 namespace
 {
@@ -10,31 +10,6 @@ const GlobalsImages::Info infos[GlobalsImages::numImages] = {
     {"GlobalSwitchStrip.png", 105, 22},
     {"GlobalCloseBox.png", 30, 30},
 };
-
-const void* dataFor (GlobalsImages::Id id, int& size)
-{
-    switch (id)
-    {
-        case GlobalsImages::knobBack:
-            size = BinaryData::GlobalKnobBack_pngSize;
-            return BinaryData::GlobalKnobBack_png;
-        case GlobalsImages::valueBox:
-            size = BinaryData::GlobalValueBox_pngSize;
-            return BinaryData::GlobalValueBox_png;
-        case GlobalsImages::switchStrip:
-            size = BinaryData::GlobalSwitchStrip_pngSize;
-            return BinaryData::GlobalSwitchStrip_png;
-        case GlobalsImages::closeBox:
-            size = BinaryData::GlobalCloseBox_pngSize;
-            return BinaryData::GlobalCloseBox_png;
-        case GlobalsImages::numImages:
-        default:
-            break;
-    }
-
-    size = 0;
-    return nullptr;
-}
 } // namespace
 
 const GlobalsImages::Info& GlobalsImages::info (Id id)
@@ -45,11 +20,5 @@ const GlobalsImages::Info& GlobalsImages::info (Id id)
 
 juce::Image GlobalsImages::get (Id id)
 {
-    int size = 0;
-    const auto* bytes = dataFor (id, size);
-
-    if (bytes == nullptr || size <= 0)
-        return {};
-
-    return juce::ImageCache::getFromMemory (bytes, size);
+    return TesselImages::getEmbedded (info (id).fileName);
 }

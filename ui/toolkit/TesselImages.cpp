@@ -36,121 +36,37 @@ const TesselImages::Info& TesselImages::info (Id id)
 
 const void* TesselImages::data (Id id, int& size)
 {
-    switch (id)
-    {
-        case knobFilmstrip:
-            size = BinaryData::KnobFilmstrip_pngSize;
-            return BinaryData::KnobFilmstrip_png;
-        case knobShadow:
-            size = BinaryData::KnobShadow_pngSize;
-            return BinaryData::KnobShadow_png;
-        case selectorBar:
-            size = BinaryData::SelectorBar_pngSize;
-            return BinaryData::SelectorBar_png;
-        case selectorArrow:
-            size = BinaryData::SelectorArrow_pngSize;
-            return BinaryData::SelectorArrow_png;
-        case selectorOverlay:
-            size = BinaryData::SelectorOverlay_pngSize;
-            return BinaryData::SelectorOverlay_png;
-        case ledStrip:
-            size = BinaryData::LedStrip_pngSize;
-            return BinaryData::LedStrip_png;
-        case envelopeBack:
-            size = BinaryData::EnvelopeBack_pngSize;
-            return BinaryData::EnvelopeBack_png;
-        case sheenOverlay:
-            size = BinaryData::SheenOverlay_pngSize;
-            return BinaryData::SheenOverlay_png;
-        case lcdBack:
-            size = BinaryData::LcdBack_pngSize;
-            return BinaryData::LcdBack_png;
-        case gridBack:
-            size = BinaryData::GridBack_pngSize;
-            return BinaryData::GridBack_png;
-        case gridThumb:
-            size = BinaryData::GridThumb_pngSize;
-            return BinaryData::GridThumb_png;
-        case checkLit:
-            size = BinaryData::CheckLit_pngSize;
-            return BinaryData::CheckLit_png;
-        case checkUnlit:
-            size = BinaryData::CheckUnlit_pngSize;
-            return BinaryData::CheckUnlit_png;
-        case checkPressed:
-            size = BinaryData::CheckPressed_pngSize;
-            return BinaryData::CheckPressed_png;
-        case switchLedStrip:
-            size = BinaryData::SwitchLedStrip_pngSize;
-            return BinaryData::SwitchLedStrip_png;
-        case msBar:
-            size = BinaryData::MsBar_pngSize;
-            return BinaryData::MsBar_png;
-        case msArrows:
-            size = BinaryData::MsArrows_pngSize;
-            return BinaryData::MsArrows_png;
-        case winButtons:
-            size = BinaryData::WinButtons_pngSize;
-            return BinaryData::WinButtons_png;
-        case winButtonsHover:
-            size = BinaryData::WinButtonsHover_pngSize;
-            return BinaryData::WinButtonsHover_png;
-        case keyWhiteUp:
-            size = BinaryData::KeyWhiteUp_pngSize;
-            return BinaryData::KeyWhiteUp_png;
-        case keyWhiteDown:
-            size = BinaryData::KeyWhiteDown_pngSize;
-            return BinaryData::KeyWhiteDown_png;
-        case keyBlackUp:
-            size = BinaryData::KeyBlackUp_pngSize;
-            return BinaryData::KeyBlackUp_png;
-        case keyBlackDown:
-            size = BinaryData::KeyBlackDown_pngSize;
-            return BinaryData::KeyBlackDown_png;
-        case editorLogo:
-            size = BinaryData::EditorLogo_pngSize;
-            return BinaryData::EditorLogo_png;
-        case editorNameplate:
-            size = BinaryData::EditorNameplate_pngSize;
-            return BinaryData::EditorNameplate_png;
-        case editorSideLeft:
-            size = BinaryData::EditorSideLeft_pngSize;
-            return BinaryData::EditorSideLeft_png;
-        case editorSideRight:
-            size = BinaryData::EditorSideRight_pngSize;
-            return BinaryData::EditorSideRight_png;
-        case editorTile:
-            size = BinaryData::EditorTile_pngSize;
-            return BinaryData::EditorTile_png;
-        case libButBody:
-            size = BinaryData::LibButBody_pngSize;
-            return BinaryData::LibButBody_png;
-        case libButCap:
-            size = BinaryData::LibButCap_pngSize;
-            return BinaryData::LibButCap_png;
-        case categoryButton:
-            size = BinaryData::CategoryButton_pngSize;
-            return BinaryData::CategoryButton_png;
-        case seqTrackBack:
-            size = BinaryData::SeqTrackBack_pngSize;
-            return BinaryData::SeqTrackBack_png;
-        case numImages:
-        default:
-            break;
-    }
-
-    jassertfalse;
-    size = 0;
-    return nullptr;
+    return embeddedData (info (id).fileName, size);
 }
 
-juce::Image TesselImages::get (Id id)
+const void* TesselImages::embeddedData (const char* fileName, int& size)
+{
+    // The embedded resource of a file is named after it with every character that is not a letter or digit
+    // made an underscore ("KnobFilmstrip.png" is KnobFilmstrip_png).
+    auto resourceName = juce::String (fileName).toStdString();
+
+    for (auto& c : resourceName)
+        if (! juce::CharacterFunctions::isLetterOrDigit (c))
+            c = '_';
+
+    size = 0;
+    const auto* bytes = BinaryData::getNamedResource (resourceName.c_str(), size);
+    jassert (bytes != nullptr);
+    return bytes;
+}
+
+juce::Image TesselImages::getEmbedded (const char* fileName)
 {
     int size = 0;
-    auto* bytes = data (id, size);
+    const auto* bytes = embeddedData (fileName, size);
 
     if (bytes == nullptr || size <= 0)
         return {};
 
     return juce::ImageCache::getFromMemory (bytes, size);
+}
+
+juce::Image TesselImages::get (Id id)
+{
+    return getEmbedded (info (id).fileName);
 }

@@ -113,6 +113,12 @@ public:
     /** Returns the decoded picture, through juce::ImageCache (decoded once while it is held). */
     static juce::Image get (Id id);
 
+    /** The embedded bytes of any of our pictures by its file name (size gets their count; null and 0 for a
+        name that is not embedded), and the picture decoded through juce::ImageCache (a null image when the
+        bytes are missing or do not decode). */
+    static const void* embeddedData (const char* fileName, int& size);
+    static juce::Image getEmbedded (const char* fileName);
+
 private:
     TesselImages() = delete;
 };
