@@ -23,6 +23,7 @@
 #include "midi/UserBankFile.h"
 #include "model/Bank_Program.h"
 #include "model/FactoryBankData.h"
+#include "support/SettingsSplitRule.h"
 #include "support/TempHome.h"
 
 #include <cstdlib>
@@ -147,27 +148,6 @@ void checkPortSettings (const juce::MemoryBlock& bytes, bool throughFile)
 }
 
 //==============================================================================
-/** The scan rule as written, searching afresh from i at every step. */
-std::vector<std::string> splitByTheRule (const std::string& text)
-{
-    std::vector<std::string> fields;
-    size_t i = 0;
-
-    while (i < text.size())
-    {
-        const auto s = text.find ("^|", i);
-        const auto e = text.find ("|^", i);
-
-        if (s == std::string::npos || e == std::string::npos || e == 0)
-            break;
-
-        fields.push_back (e > s + 2 ? text.substr (s + 2, e - s - 2) : std::string());
-        i = e + 1;
-    }
-
-    return fields;
-}
-
 /** Texts up to this length are also split by the plain copy of the rule, which takes quadratic time. */
 constexpr size_t longestComparedText = 4096;
 
@@ -219,7 +199,7 @@ void checkEditorSettings (const juce::MemoryBlock& bytes, bool throughFile)
 
     if (utf8.size() <= longestComparedText)
     {
-        const auto expected = splitByTheRule (utf8);
+        const auto expected = tessel::test::splitByTheRule (utf8);
         check ((int) expected.size() == fields.size());
 
         for (size_t i = 0; i < expected.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "midi/EditorSettingsFile.h"
 #include "midi/SettingsFolder.h"
+#include "support/SettingsSplitRule.h"
 
 #include <filesystem>
 #include <random>
@@ -197,27 +198,6 @@ TEST (EditorSettingsFile, ElementHelpersAppendAndReadMissingElementsAsZero)
 }
 
 //==============================================================================
-/** The scan rule as written, searching afresh from i for both markers at every step. */
-std::vector<std::string> splitByTheRule (const std::string& text)
-{
-    std::vector<std::string> fields;
-    size_t i = 0;
-
-    while (i < text.size())
-    {
-        const auto s = text.find ("^|", i);
-        const auto e = text.find ("|^", i);
-
-        if (s == std::string::npos || e == std::string::npos || e == 0)
-            break;
-
-        fields.push_back (e > s + 2 ? text.substr (s + 2, e - s - 2) : std::string());
-        i = e + 1;
-    }
-
-    return fields;
-}
-
 TEST (EditorSettingsFile, TheOnePassSplitKeepsTheScanRule)
 {
     // Short texts made mostly of marker characters meet every order of starts, ends and overlaps
@@ -235,7 +215,7 @@ TEST (EditorSettingsFile, TheOnePassSplitKeepsTheScanRule)
 
         juce::StringArray expected;
 
-        for (const auto& field : splitByTheRule (text))
+        for (const auto& field : tessel::test::splitByTheRule (text))
             expected.add (juce::String::fromUTF8 (field.data(), (int) field.size()));
 
         ASSERT_EQ (EditorSettingsFile::splitFields (juce::String::fromUTF8 (text.data(), (int) text.size())), expected)

@@ -7,6 +7,7 @@
 #include "model/Bank_Program.h"
 #include "support/InProcessMidi.h"
 #include "support/SimulatedDirad.h"
+#include "support/StateReads.h"
 
 #include <atomic>
 #include <thread>
@@ -140,17 +141,9 @@ protected:
         ASSERT_TRUE (synth.waitUntilIdle());
     }
 
-    ProgramRecord editBuffer()
-    {
-        const juce::ScopedLock sl (state->lock);
-        return state->workingBank->getEditBufferRecord();
-    }
+    ProgramRecord editBuffer() { return tessel::test::editBufferOf (*state); }
 
-    ProgramRecord ourProgram (int bank, int program)
-    {
-        const juce::ScopedLock sl (state->lock);
-        return state->banks[bank]->programAt (program);
-    }
+    ProgramRecord ourProgram (int bank, int program) { return tessel::test::ourProgramOf (*state, bank, program); }
 
     juce::uint8 globalByte (int offset)
     {

@@ -6,6 +6,7 @@
 #include "processor/TesselAudioProcessor.h"
 #include "support/InProcessMidi.h"
 #include "support/SimulatedDirad.h"
+#include "support/StateReads.h"
 
 #include <array>
 #include <optional>
@@ -16,6 +17,8 @@ namespace
 using tessel::test::InProcessMidi;
 using tessel::test::MidiCapture;
 using tessel::test::SimulatedDirad;
+using tessel::test::editBufferOf;
+using tessel::test::ourProgramOf;
 
 using Bytes = std::vector<juce::uint8>;
 using ByteList = std::vector<Bytes>;
@@ -171,17 +174,9 @@ protected:
         return { words.begin(), words.end() };
     }
 
-    ProgramRecord editBuffer()
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().workingBank->getEditBufferRecord();
-    }
+    ProgramRecord editBuffer() { return editBufferOf (state()); }
 
-    ProgramRecord ourProgram (int bank, int program)
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().banks[bank]->programAt (program);
-    }
+    ProgramRecord ourProgram (int bank, int program) { return ourProgramOf (state(), bank, program); }
 
     /** Has the synthesizer send a note into our input at the given millisecond-counter time. */
     void noteFromSynth (juce::uint32 atMs, int note)

@@ -7,6 +7,7 @@
 #include "processor/TesselAudioProcessor.h"
 #include "support/InProcessMidi.h"
 #include "support/SimulatedDirad.h"
+#include "support/StateReads.h"
 #include "support/TempHome.h"
 
 #include <vector>
@@ -117,6 +118,11 @@ protected:
         EXPECT_TRUE (synth.waitForReceived (count, 3000)) << "expected " << count << " messages";
         return synth.getReceivedBytes();
     }
+
+    /** The edit buffer, one of our copies of the synthesizer's programs and a whole such bank. */
+    ProgramRecord editBuffer() { return editBufferOf (processor->midiState); }
+    ProgramRecord ourProgram (int bank, int program) { return ourProgramOf (processor->midiState, bank, program); }
+    std::vector<ProgramRecord> ourBank (int bank) { return ourBankOf (processor->midiState, bank); }
 
     /** True when the synthesizer received nothing within the given time. */
     bool receivesNothingWithin (int milliseconds)

@@ -35,18 +35,6 @@ protected:
 
     MidiCntrState& state() { return processor->midiState; }
 
-    ProgramRecord editBuffer()
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().workingBank->getEditBufferRecord();
-    }
-
-    ProgramRecord ourProgram (int bank, int program)
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().banks[bank]->programAt (program);
-    }
-
     /** A press on a row of the list (row counted from the list's top), as the mouse gives it. */
     void pressRow (int row, int x, juce::ModifierKeys mods)
     {

@@ -44,14 +44,6 @@ protected:
         return synth.receivedBeforeMarker ([this] { processor->midiState.sendNoteOn (1, 0x7f, 1); });
     }
 
-    /** The working bank's edit buffer as a record. */
-    ProgramRecord editBuffer()
-    {
-        auto& state = processor->midiState;
-        const juce::ScopedLock sl (state.lock);
-        return state.workingBank->getEditBufferRecord();
-    }
-
     /** Replaces the working bank's edit buffer without telling anyone. */
     void setEditBuffer (const ProgramRecord& record)
     {

@@ -47,28 +47,6 @@ protected:
         ASSERT_TRUE (mainComp().bankPageShown);
     }
 
-    ProgramRecord ourProgram (int bank, int program)
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().banks[bank]->programAt (program);
-    }
-
-    std::vector<ProgramRecord> ourBank (int bank)
-    {
-        std::vector<ProgramRecord> programs;
-
-        for (int p = 0; p < 128; ++p)
-            programs.push_back (ourProgram (bank, p));
-
-        return programs;
-    }
-
-    ProgramRecord editBuffer()
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().workingBank->getEditBufferRecord();
-    }
-
     /** Gives a slot a record of its own, with a name and bytes above 127, so that packing is exercised. */
     ProgramRecord markSlot (int bank, int program, const juce::String& name)
     {

@@ -52,18 +52,6 @@ protected:
     MidiCntrState& state() { return processor->midiState; }
     ProgBar* overlay() { return mainComp().progressOverlay.get(); }
 
-    ProgramRecord ourProgram (int bank, int program)
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().banks[bank]->programAt (program);
-    }
-
-    ProgramRecord editBuffer()
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().workingBank->getEditBufferRecord();
-    }
-
     bool bankEqualsSynth (int bank)
     {
         for (int p = 0; p < 128; ++p)

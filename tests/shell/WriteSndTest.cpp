@@ -330,28 +330,6 @@ protected:
 
     MidiCntrState& state() { return processor->midiState; }
 
-    ProgramRecord editBuffer()
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().workingBank->getEditBufferRecord();
-    }
-
-    ProgramRecord ourProgram (int bank, int program)
-    {
-        const juce::ScopedLock sl (state().lock);
-        return state().banks[bank]->programAt (program);
-    }
-
-    std::vector<ProgramRecord> ourBank (int bank)
-    {
-        std::vector<ProgramRecord> programs;
-
-        for (int p = 0; p < 128; ++p)
-            programs.push_back (ourProgram (bank, p));
-
-        return programs;
-    }
-
     WriteSnd& dialog()
     {
         EXPECT_NE (mainComp().writeDialog, nullptr);
