@@ -11,6 +11,7 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "processor/MidiClockState.h"
+#include "processor/SynthNoteSpread.h"
 
 #include <cmath>
 
@@ -71,18 +72,6 @@ bool isForwarded (const juce::uint8* data, int size) noexcept
 juce::uint32 channelOf (juce::uint8 status) noexcept
 {
     return status < 0xf0 ? (juce::uint32) (status & 15) + 1 : 0;
-}
-
-/** Rounds to the nearest whole number, halfway cases to the even neighbour. */
-double roundHalfEven (double x) noexcept
-{
-    const auto down = std::floor (x);
-    const auto fraction = x - down;
-
-    if (fraction != 0.5)
-        return fraction < 0.5 ? down : down + 1.0;
-
-    return std::fmod (down, 2.0) == 0.0 ? down : down + 1.0;
 }
 
 /** The host's transport now; the defaults when there is no play head or it reports no position. */
@@ -255,30 +244,6 @@ void trackForwardedNotes (MidiCntrState& state, juce::MidiBufferIterator first, 
         }
     }
 }
-
-/** Replaces the host's MIDI with the notes the synthesizer sent, their millisecond positions spread over
-    the block: the first at sample 0, the others in proportion up to the block's end. */
-void moveSynthNotesToHost (MidiCntrState& state, juce::MidiBuffer& midi, int numSamples)
-{
-    midi.clear();
-
-    auto& notes = state.hostNoteBuffer;
-
-    if (notes.isEmpty())
-        return;
-
-    const auto first = (juce::int64) notes.getFirstEventTime();
-    const auto span = (double) ((juce::int64) notes.getLastEventTime() - first + 1);
-    const auto last = juce::jmax (0, numSamples - 1);
-
-    for (const auto meta : notes)
-    {
-        const auto spread = roundHalfEven ((double) ((juce::int64) meta.samplePosition - first) * numSamples / span);
-        midi.addEvent (meta.data, meta.numBytes, (int) juce::jlimit (0.0, (double) last, spread));
-    }
-
-    notes.clear();
-}
 } // namespace
 
 //==============================================================================
@@ -392,7 +357,8 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         forwardRun (midi.end());
 
         // The host's own MIDI never comes back out; only the synthesizer's notes do.
-        moveSynthNotesToHost (midiState, midi, numSamples);
+        midi.clear();
+        SynthNoteSpread::moveToHost (midiState, midi, numSamples);
     }
 
     // 5. Audio passes unchanged; output channels without an input are silent.

@@ -8,23 +8,7 @@
 #include "processor/TesselAudioProcessor.h"
 
 #include "midi/MIDI_PORTS_Control.h"
-
-#include <cmath>
-
-namespace
-{
-/** Rounds to the nearest whole number, halfway cases to the even neighbour. */
-double roundHalfEven (double x) noexcept
-{
-    const auto down = std::floor (x);
-    const auto fraction = x - down;
-
-    if (fraction != 0.5)
-        return fraction < 0.5 ? down : down + 1.0;
-
-    return std::fmod (down, 2.0) == 0.0 ? down : down + 1.0;
-}
-} // namespace
+#include "processor/SynthNoteSpread.h"
 
 //==============================================================================
 // There is no clock state in this edition: none is ever made, so there is none to delete.
@@ -65,23 +49,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         // What the host sent stays here: nothing is forwarded, answered or passed back.
         midi.clear();
 
-        auto& notes = midiState.hostNoteBuffer;
-
-        // A block without samples has no place for a note; the notes wait for the next block.
-        if (numSamples > 0 && ! notes.isEmpty())
-        {
-            const auto first = (juce::int64) notes.getFirstEventTime();
-            const auto last = (juce::int64) notes.getLastEventTime();
-            const auto scale = (double) numSamples / (double) (last - first + 1);
-
-            for (const auto meta : notes)
-            {
-                const auto p = roundHalfEven ((double) ((juce::int64) meta.samplePosition - first) * scale);
-                midi.addEvent (meta.data, meta.numBytes, (int) juce::jlimit (0.0, (double) (numSamples - 1), p));
-            }
-
-            notes.clear();
-        }
+        SynthNoteSpread::moveToHost (midiState, midi, numSamples);
     }
 
     // Audio passes unchanged; output channels without an input are silent.

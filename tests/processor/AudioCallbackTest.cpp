@@ -402,6 +402,20 @@ TEST_F (AudioCallback, SynthNotesAreSpreadOverTheBlockByTheirArrivalTimes)
     EXPECT_EQ ((*single.begin()).samplePosition, 0);
 }
 
+TEST_F (AudioCallback, ABlockOfNoSamplesKeepsTheSynthNotesForTheNextBlock)
+{
+    noteFromSynth (1000, 60);
+    noteFromSynth (1005, 62);
+
+    // No sample to place them at: a host may well drop the MIDI of such a block, so the notes wait.
+    EXPECT_TRUE (runBlock ({}, 0).isEmpty());
+
+    const auto next = runBlock ({}, 16);
+    ASSERT_EQ (next.getNumEvents(), 2);
+    for (const auto meta : next)
+        EXPECT_TRUE (juce::isPositiveAndBelow (meta.samplePosition, 16));
+}
+
 TEST_F (AudioCallback, AudioPassesUnchangedWhileMidiFlows)
 {
     noteFromSynth (1000, 60);
