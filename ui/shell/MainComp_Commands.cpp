@@ -23,6 +23,16 @@
 
 using namespace MainCompCodes;
 
+namespace
+{
+/** The edit buffer's name as the menus show it, read under the controller state's lock. */
+juce::String currentEditBufferName (MidiCntrState& state)
+{
+    const juce::ScopedLock sl (state.lock);
+    return state.workingBank != nullptr ? state.workingBank->getEditBufferName() : juce::String();
+}
+} // namespace
+
 //==============================================================================
 void MainComp::handleButtonCommand (int buttonId)
 {
@@ -105,15 +115,7 @@ void MainComp::handleButtonChange (QhsBut* button)
 //==============================================================================
 void MainComp::showFileMenu()
 {
-    juce::String editBufferName;
-
-    {
-        auto& state = getMidiState();
-        const juce::ScopedLock sl (state.lock);
-
-        if (state.workingBank != nullptr)
-            editBufferName = state.workingBank->getEditBufferName();
-    }
+    const auto editBufferName = currentEditBufferName (getMidiState());
 
     juce::PopupMenu menu;
     menu.addItem (1, "Load Single Program", true, false);
@@ -188,15 +190,7 @@ void MainComp::showFileMenu()
 
 void MainComp::showEditMenu()
 {
-    juce::String editBufferName;
-
-    {
-        auto& state = getMidiState();
-        const juce::ScopedLock sl (state.lock);
-
-        if (state.workingBank != nullptr)
-            editBufferName = state.workingBank->getEditBufferName();
-    }
+    const auto editBufferName = currentEditBufferName (getMidiState());
 
     juce::PopupMenu menu;
     menu.addItem (1, "Copy Program: " + editBufferName, true, false);

@@ -10,10 +10,8 @@
 #include "library/FileMan.h"
 #include "midi/MidiCntrState.h"
 #include "model/Bank_Program.h"
-#include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "model/DiradSysex.h"
-#include "model/ParDes.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/shell/BankComp.h"
 #include "ui/toolkit/QhsBut.h"
@@ -23,24 +21,6 @@
 namespace
 {
 constexpr int numUserBanks = 4;
-
-/** Shows a menu with the menu look-and-feel through the chooser seam, attached to a component or (target
-    null) at the mouse; returns the chosen id, 0 when dismissed. */
-int showMenu (juce::PopupMenu& menu, juce::Component* target)
-{
-    // Declared before the menu is shown so that it outlives it.
-    const auto lookAndFeel = ParDes::createMenuLookAndFeel();
-    menu.setLookAndFeel (lookAndFeel.get());
-
-    auto options = juce::PopupMenu::Options();
-
-    if (target != nullptr)
-        options = options.withTargetComponent (target);
-
-    const auto result = ChooserSeam::get().showMenu (menu, options);
-    menu.setLookAndFeel (nullptr);
-    return result;
-}
 
 juce::String userBankText (int userBank)
 {
@@ -114,7 +94,7 @@ void MainComp::showSlotMenu()
     menu.addItem (4, "Load Program ", true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showMenu (menu, nullptr);
+    const auto choice = showMenuAttachedTo (menu, nullptr);
 
     if (alive == nullptr)
         return;
@@ -198,7 +178,7 @@ void MainComp::showPresetsMenu()
     menu.addItem (99, "Initialize Program Bank U" + juce::String (bank + 1), true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showMenu (menu, bankPage->presetsButton.get());
+    const auto choice = showMenuAttachedTo (menu, bankPage->presetsButton.get());
 
     if (alive == nullptr || choice < 99 || choice > 103)
         return;
@@ -247,7 +227,7 @@ void MainComp::showBankFileMenu()
         menu.addItem (200 + b, "Save Program Bank " + userBankText (b), true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showMenu (menu, bankPage->fileButton.get());
+    const auto choice = showMenuAttachedTo (menu, bankPage->fileButton.get());
 
     if (alive == nullptr)
         return;
@@ -323,7 +303,7 @@ void MainComp::showTransferMenu()
     menu.addItem (300, "Transmit All Banks", true, false);
 
     juce::Component::SafePointer<MainComp> alive (this);
-    const auto choice = showMenu (menu, bankPage->midiButton.get());
+    const auto choice = showMenuAttachedTo (menu, bankPage->midiButton.get());
 
     if (alive == nullptr)
         return;
