@@ -19,13 +19,6 @@ using namespace tessel::test;
 
 namespace
 {
-class ChangeCounter : public juce::ChangeListener
-{
-public:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
 class GlobalsWindowPanelTest : public ProcessorWithSynth
 {
 protected:

@@ -33,12 +33,6 @@ struct RecordingToolListener : public winToolListener
     WinMovCan* lastSource = nullptr;
 };
 
-struct ChangeCounter : public juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
 juce::Image snapshot (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
@@ -165,8 +159,7 @@ TEST (Chrome, MenuButtonSendsOneChangeMessagePerReleaseWhereverItEnds)
     EXPECT_EQ (menuButton.getWidth(), 36);
     EXPECT_EQ (menuButton.getHeight(), 36);
 
-    ChangeCounter counter;
-    menuButton.addChangeListener (&counter);
+    tessel::test::ChangeCounter counter (menuButton);
     MouseDriver mouse (menuButton);
 
     mouse.press (18, 18);
@@ -206,8 +199,7 @@ TEST (Chrome, TitleBarIsOpaqueDarkGreyAndSendsNothing)
     bar.setSize (1191, 28);
     EXPECT_TRUE (bar.isOpaque());
 
-    ChangeCounter counter;
-    bar.addChangeListener (&counter);
+    tessel::test::ChangeCounter counter (bar);
     MouseDriver mouse (bar);
     mouse.click (100, 10);
 

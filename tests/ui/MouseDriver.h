@@ -110,18 +110,26 @@ inline bool hasVisiblePixels (const juce::Image& image)
 class ChangeCounter : public juce::ChangeListener
 {
 public:
+    /** Counts nothing until the test adds it to a broadcaster itself. */
+    ChangeCounter() = default;
+
     explicit ChangeCounter (juce::ChangeBroadcaster& b)
-        : broadcaster (b)
+        : broadcaster (&b)
     {
-        broadcaster.addChangeListener (this);
+        broadcaster->addChangeListener (this);
     }
-    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
+
+    ~ChangeCounter() override
+    {
+        if (broadcaster != nullptr)
+            broadcaster->removeChangeListener (this);
+    }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
 
     int count = 0;
 
 private:
-    juce::ChangeBroadcaster& broadcaster;
+    juce::ChangeBroadcaster* broadcaster = nullptr;
 };
 } // namespace tessel::test
