@@ -6,6 +6,7 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "model/Bank_Program.h"
+#include "processor/ProcessorFixture.h"
 #include "processor/TesselAudioProcessor.h"
 #include "support/InProcessMidi.h"
 #include "support/SimulatedDirad.h"
@@ -39,10 +40,7 @@ class ControlProcessor : public testing::Test
 protected:
     void SetUp() override
     {
-        ProcessorHostFacts facts;
-        facts.mainDisplayUsableWidth = [] { return 1440; };
-        facts.hostIsLogic = [] { return false; };
-        processor = std::make_unique<TesselAudioProcessor> (facts);
+        processor = std::make_unique<TesselAudioProcessor> (tessel::test::hostFactsWithDisplayWidth (1440));
 
         state().millisecondCounter = [this] { return clockMs.load(); };
 

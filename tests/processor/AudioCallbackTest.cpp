@@ -3,6 +3,7 @@
 #include "midi/MIDI_PORTS_Control.h"
 #include "model/Bank_Program.h"
 #include "processor/MidiClockState.h"
+#include "processor/ProcessorFixture.h"
 #include "processor/TesselAudioProcessor.h"
 #include "support/InProcessMidi.h"
 #include "support/SimulatedDirad.h"
@@ -59,10 +60,7 @@ class AudioCallback : public testing::Test
 protected:
     void SetUp() override
     {
-        ProcessorHostFacts facts;
-        facts.mainDisplayUsableWidth = [] { return 1440; };
-        facts.hostIsLogic = [] { return false; };
-        processor = std::make_unique<TesselAudioProcessor> (facts);
+        processor = std::make_unique<TesselAudioProcessor> (tessel::test::hostFactsWithDisplayWidth (1440));
 
         // Until the set-up fills the eight banks, the factory banks stand in.
         if (state().banks.isEmpty())
