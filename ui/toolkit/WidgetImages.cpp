@@ -1,5 +1,67 @@
 #include "ui/toolkit/WidgetImages.h"
 
+#include <map>
+#include <tuple>
+
+namespace
+{
+/** The scaled pictures, each with the source it was made from (which keeps the source's pixel data, and
+    so the key's address, alive). */
+struct ScaledEntry
+{
+    juce::Image source;
+    juce::Image scaled;
+};
+
+using ScaledKey = std::tuple<const juce::ImagePixelData*, int, int, int, int, int, int>;
+
+std::map<ScaledKey, ScaledEntry>& scaledPictures()
+{
+    static std::map<ScaledKey, ScaledEntry> pictures;
+    return pictures;
+}
+
+/** More than every widget of every page needs at two scales; past it the kept pictures start again. */
+constexpr size_t maxScaledKept = 2048;
+
+/** True when the context draws one unit to one pixel, so that a copy at whole coordinates is exact. */
+bool drawsUnscaled (juce::Graphics& g)
+{
+    return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+}
+} // namespace
+
+juce::Image WidgetImages::scaled (const juce::Image& image, juce::Rectangle<int> source, int width, int height)
+{
+    if (image.isNull() || width <= 0 || height <= 0)
+        return {};
+
+    auto& pictures = scaledPictures();
+    const ScaledKey key{image.getPixelData(), source.getX(), source.getY(), source.getWidth(), source.getHeight(),
+                        width, height};
+
+    if (auto found = pictures.find (key); found != pictures.end())
+        return found->second.scaled;
+
+    if (pictures.size() >= maxScaledKept)
+        pictures.clear();
+
+    // Drawn exactly as a scaled draw at the destination draws it: onto nothing, the pixels are the same.
+    juce::Image picture (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics pg (picture);
+        pg.drawImage (image, 0, 0, width, height, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    }
+
+    pictures[key] = {image, picture};
+    return picture;
+}
+
+int WidgetImages::numScaledKept()
+{
+    return (int)scaledPictures().size();
+}
+
 void WidgetImages::draw (juce::Graphics& g, const juce::Image& image, int destX, int destY, int destW, int destH,
                          int srcX, int srcY, int srcW, int srcH, juce::Colour fallback, float opacity)
 {
@@ -16,6 +78,17 @@ void WidgetImages::draw (juce::Graphics& g, const juce::Image& image, int destX,
     }
 
     g.setOpacity (opacity);
+
+    const juce::Rectangle<int> source (srcX, srcY, srcW, srcH);
+    const bool stretched = srcW != destW || srcH != destH;
+
+    // A source rectangle that lies inside the picture is scaled once; anything else draws as given.
+    if (stretched && drawsUnscaled (g) && image.getBounds().contains (source) && !source.isEmpty())
+    {
+        g.drawImageAt (scaled (image, source, destW, destH), destX, destY);
+        return;
+    }
+
     g.drawImage (image, destX, destY, destW, destH, srcX, srcY, srcW, srcH);
 }
 
@@ -23,4 +96,43 @@ void WidgetImages::drawWhole (juce::Graphics& g, const juce::Image& image, int d
                               juce::Colour fallback, float opacity)
 {
     draw (g, image, destX, destY, destW, destH, 0, 0, image.getWidth(), image.getHeight(), fallback, opacity);
+}
+
+//==============================================================================
+void CachedLayer::draw (juce::Graphics& g, int width, int height, const juce::String& key,
+                        const std::function<void (juce::Graphics&)>& paintLayer)
+{
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (image.isNull() || keptWidth != width || keptHeight != height || keptKey != key || keptDensity != density)
+    {
+        const auto pixelWidth = juce::roundToInt ((float)width * density);
+        const auto pixelHeight = juce::roundToInt ((float)height * density);
+
+        if (pixelWidth <= 0 || pixelHeight <= 0)
+            return;
+
+        image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true);
+        {
+            juce::Graphics lg (image);
+
+            if (density != 1.0f)
+                lg.addTransform (juce::AffineTransform::scale (density));
+
+            paintLayer (lg);
+        }
+
+        keptKey = key;
+        keptWidth = width;
+        keptHeight = height;
+        keptDensity = density;
+    }
+
+    if (density == 1.0f)
+        g.drawImageAt (image, 0, 0);
+    else
+        g.drawImage (image, juce::Rectangle<float> (0.0f, 0.0f, (float)width, (float)height));
 }

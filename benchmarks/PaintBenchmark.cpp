@@ -1,0 +1,310 @@
+// What drawing the editor costs, beside what a host's own generic editor of the same size costs: 115 of the
+// framework's sliders, each with its label, built in this same program.
+//   - the whole editor painted into an image (the software renderer, as a window's first paint);
+//   - a full refresh to pixels: every page and display set from the edit buffer, as after a program dump, then
+//     painted; the generic editor sets all 115 sliders to new values and paints;
+//   - an idle editor: put in a window on the desktop and left alone for ten seconds, nothing arriving and no
+//     mouse; the counters report how often any part of it was painted and how many timer callbacks its
+//     components would have run meanwhile (each running timer's period into the elapsed
+//     time). This one needs a display (DISPLAY set, as the test command's virtual one); without one it is
+//     skipped.
+// Compare the medians (--benchmark_repetitions=9): PaintWholeEditor against PaintWholeGenericEditor, and
+// FullRefreshToPixels against FullRefreshGenericToPixels.
+
+#include <benchmark/benchmark.h>
+
+#include "midi/MIDI_PORTS_Control.h"
+#include "processor/TesselAudioProcessor.h"
+#include "processor/TesselAudioProcessorEditor.h"
+#include "support/InProcessMidi.h"
+#include "ui/shell/MainComp.h"
+
+#include <cstdlib>
+
+namespace
+{
+ProcessorHostFacts paintBenchmarkHostFacts()
+{
+    ProcessorHostFacts facts;
+    facts.mainDisplayUsableWidth = [] { return 1440; };
+    facts.hostIsLogic = [] { return false; };
+    return facts;
+}
+
+/** A processor as a host holds it, with its output to the synthesizer open, and its editor open. */
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        midi.addOutput ("BENCH SINK");
+        auto& ports = *processor->midiState.portHandler;
+        ports.updateDeviceList (false);
+        processor->midiState.openDevice (false, ports.getAvailableNames (false).indexOf ("BENCH SINK"));
+        processor->prepareToPlay (48000.0, 512);
+
+        // The first editor of a processor greets with the about box; the measured one opens plainly.
+        auto first = open();
+        close (first);
+        editor = open();
+    }
+
+    ~OpenEditor() { close (editor); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> open()
+    {
+        return std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditorIfNeeded());
+    }
+
+    void close (std::unique_ptr<juce::AudioProcessorEditor>& e)
+    {
+        if (e != nullptr)
+            processor->editorBeingDeleted (e.get());
+        e.reset();
+    }
+
+    MainComp& mainComp() { return *dynamic_cast<TesselAudioProcessorEditor&> (*editor).mainComp; }
+
+    tessel::test::InProcessMidi midi;
+    tessel::test::InProcessMidi::Installed use { midi };
+    std::unique_ptr<TesselAudioProcessor> processor { std::make_unique<TesselAudioProcessor> (paintBenchmarkHostFacts()) };
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** What a host shows for a plug-in without an editor of its own: a slider and a label per parameter. */
+struct GenericEditor : juce::Component
+{
+    static constexpr int count = 115;
+
+    GenericEditor (int width, int height)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto* slider = sliders.add (new juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow));
+            slider->setRange (0.0, 127.0, 1.0);
+            slider->setValue ((double)(i % 128), juce::dontSendNotification);
+            addAndMakeVisible (slider);
+
+            auto* label = labels.add (new juce::Label ({}, "Parameter " + juce::String (i + 1)));
+            label->setJustificationType (juce::Justification::centred);
+            addAndMakeVisible (label);
+        }
+
+        setSize (width, height);
+    }
+
+    void resized() override
+    {
+        // A grid of equal cells, as many columns as fit 12 rows.
+        const int columns = (count + 11) / 12;
+        const int cellWidth = getWidth() / columns;
+        const int cellHeight = getHeight() / 12;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const juce::Rectangle<int> cell ((i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight);
+            labels[i]->setBounds (cell.withHeight (16));
+            sliders[i]->setBounds (cell.withTrimmedTop (16));
+        }
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    }
+
+    void setAll (int offset)
+    {
+        for (int i = 0; i < count; ++i)
+            sliders[i]->setValue ((double)((i + offset) % 128), juce::dontSendNotification);
+    }
+
+    juce::OwnedArray<juce::Slider> sliders;
+    juce::OwnedArray<juce::Label> labels;
+};
+
+/** Paints the whole component into an image, as its first appearance on screen would. */
+void paintOnce (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    benchmark::DoNotOptimize (image.getPixelData());
+}
+
+/** The editor's size, for the generic editor beside it. */
+juce::Rectangle<int> editorSize()
+{
+    static const auto size = [] {
+        OpenEditor held;
+        return held.editor->getLocalBounds();
+    }();
+    return size;
+}
+} // namespace
+
+static void PaintWholeEditor (benchmark::State& state)
+{
+    OpenEditor held;
+    paintOnce (*held.editor);
+
+    for (auto _ : state)
+        paintOnce (*held.editor);
+}
+BENCHMARK (PaintWholeEditor)->Unit (benchmark::kMillisecond);
+
+static void PaintWholeGenericEditor (benchmark::State& state)
+{
+    GenericEditor generic (editorSize().getWidth(), editorSize().getHeight());
+    paintOnce (generic);
+
+    for (auto _ : state)
+        paintOnce (generic);
+}
+BENCHMARK (PaintWholeGenericEditor)->Unit (benchmark::kMillisecond);
+
+static void FullRefreshToPixels (benchmark::State& state)
+{
+    OpenEditor held;
+    auto& comp = held.mainComp();
+    paintOnce (*held.editor);
+
+    for (auto _ : state)
+    {
+        comp.refreshFromEditBuffer();
+        paintOnce (*held.editor);
+    }
+}
+BENCHMARK (FullRefreshToPixels)->Unit (benchmark::kMillisecond);
+
+static void FullRefreshGenericToPixels (benchmark::State& state)
+{
+    GenericEditor generic (editorSize().getWidth(), editorSize().getHeight());
+    paintOnce (generic);
+    int offset = 0;
+
+    for (auto _ : state)
+    {
+        generic.setAll (++offset);
+        paintOnce (generic);
+    }
+}
+BENCHMARK (FullRefreshGenericToPixels)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+namespace
+{
+/** A host's frame around an editor: counts every paint that reaches any part of what it holds. */
+struct CountingFrame : juce::Component
+{
+    explicit CountingFrame (juce::Component& content)
+    {
+        setOpaque (true);
+        addAndMakeVisible (content);
+        setSize (content.getWidth(), content.getHeight());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    // Called whenever any region of the frame is painted, whoever asked for it.
+    void paintOverChildren (juce::Graphics&) override { ++paints; }
+
+    int paints = 0;
+};
+
+/** The timers of a component tree that are running now, with their periods. */
+void collectRunningTimers (juce::Component& component, juce::Array<int>& periods)
+{
+    if (auto* timer = dynamic_cast<juce::Timer*> (&component); timer != nullptr && timer->isTimerRunning())
+        periods.add (timer->getTimerInterval());
+
+    for (auto* child : component.getChildren())
+        collectRunningTimers (*child, periods);
+}
+
+struct IdleCounts
+{
+    int paints = 0;
+    double timerCallbacks = 0.0;
+};
+
+/** Puts the component in a window, lets it settle, then leaves it alone for the given time and counts. */
+IdleCounts idleFor (juce::Component& content, int idleMs)
+{
+    CountingFrame frame (content);
+    frame.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    frame.setVisible (true);
+
+    auto runFor = [] (int ms) {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+
+    // The first paints of a new window, and whatever the opening posted.
+    runFor (1500);
+
+    IdleCounts counts;
+    const auto paintsBefore = frame.paints;
+    const int sampleMs = 50;
+
+    for (int elapsed = 0; elapsed < idleMs; elapsed += sampleMs)
+    {
+        juce::Array<int> periods;
+        collectRunningTimers (content, periods);
+
+        for (auto period : periods)
+            counts.timerCallbacks += (double)sampleMs / (double)juce::jmax (1, period);
+
+        runFor (sampleMs);
+    }
+
+    counts.paints = frame.paints - paintsBefore;
+    frame.removeChildComponent (&content);
+    frame.removeFromDesktop();
+    return counts;
+}
+
+bool haveDisplay()
+{
+    const auto* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+} // namespace
+
+static void IdleEditorTenSeconds (benchmark::State& state)
+{
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("no display (set DISPLAY)");
+        return;
+    }
+
+    OpenEditor held;
+    IdleCounts counts;
+
+    for (auto _ : state)
+        counts = idleFor (*held.editor, 10000);
+
+    state.counters["repaints"] = counts.paints;
+    state.counters["timerCallbacks"] = counts.timerCallbacks;
+}
+BENCHMARK (IdleEditorTenSeconds)->Unit (benchmark::kSecond)->Iterations (1);
+
+static void IdleGenericEditorTenSeconds (benchmark::State& state)
+{
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("no display (set DISPLAY)");
+        return;
+    }
+
+    GenericEditor generic (editorSize().getWidth(), editorSize().getHeight());
+    IdleCounts counts;
+
+    for (auto _ : state)
+        counts = idleFor (generic, 10000);
+
+    state.counters["repaints"] = counts.paints;
+    state.counters["timerCallbacks"] = counts.timerCallbacks;
+}
+BENCHMARK (IdleGenericEditorTenSeconds)->Unit (benchmark::kSecond)->Iterations (1);
