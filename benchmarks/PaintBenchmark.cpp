@@ -2,7 +2,8 @@
 // framework's sliders, each with its label, built in this same program.
 //   - the whole editor painted into an image (the software renderer, as a window's first paint);
 //   - a full refresh to pixels: every page and display set from the edit buffer, as after a program dump, then
-//     painted; the generic editor sets all 115 sliders to new values and paints;
+//     painted; the edit buffer alternates between two programs that differ in every control, so every
+//     control shows a new value each time; the generic editor sets all 115 sliders to new values and paints;
 //   - an idle editor: put in a window on the desktop and left alone for ten seconds, nothing arriving and no
 //     mouse; the counters report how often any part of it was painted and how many timer callbacks its
 //     components would have run meanwhile (each running timer's period into the elapsed
@@ -14,11 +15,14 @@
 #include <benchmark/benchmark.h>
 
 #include "midi/MIDI_PORTS_Control.h"
+#include "model/Bank_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "processor/TesselAudioProcessorEditor.h"
 #include "support/InProcessMidi.h"
+#include "ui/pages/EditorPanel.h"
 #include "ui/shell/MainComp.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace
@@ -152,6 +156,21 @@ static void PaintWholeEditor (benchmark::State& state)
 }
 BENCHMARK (PaintWholeEditor)->Unit (benchmark::kMillisecond);
 
+static void PaintWholeEditorWithSectionView (benchmark::State& state)
+{
+    OpenEditor held;
+    auto& comp = held.mainComp();
+
+    // The amplifier section enlarged over the page, as after a pop-up click on it.
+    comp.editorPanel->actionCode = 101;
+    comp.handleSectionViewChange (comp.editorPanel.get());
+    paintOnce (*held.editor);
+
+    for (auto _ : state)
+        paintOnce (*held.editor);
+}
+BENCHMARK (PaintWholeEditorWithSectionView)->Unit (benchmark::kMillisecond);
+
 static void PaintWholeGenericEditor (benchmark::State& state)
 {
     GenericEditor generic (editorSize().getWidth(), editorSize().getHeight());
@@ -166,10 +185,26 @@ static void FullRefreshToPixels (benchmark::State& state)
 {
     OpenEditor held;
     auto& comp = held.mainComp();
+    auto& midiState = held.processor->midiState;
     paintOnce (*held.editor);
+
+    // Two programs that differ in every control's byte, shown in turn: every control has a new value.
+    const auto first = midiState.workingBank->getEditBufferRecord();
+    std::array<juce::uint8, 115> second{};
+
+    for (size_t i = 0; i < second.size(); ++i)
+        second[i] = (juce::uint8)(first.bytes[i] > 0 ? first.bytes[i] - 1 : first.bytes[i] + 1);
+
+    bool showSecond = true;
 
     for (auto _ : state)
     {
+        state.PauseTiming();
+        for (size_t i = 0; i < second.size(); ++i)
+            midiState.setEditBufferByte ((int)i, showSecond ? second[i] : first.bytes[i]);
+        showSecond = !showSecond;
+        state.ResumeTiming();
+
         comp.refreshFromEditBuffer();
         paintOnce (*held.editor);
     }
