@@ -5,9 +5,11 @@
 //     painted; the edit buffer alternates between two programs that differ in every control, so every
 //     control shows a new value each time; the generic editor sets all 115 sliders to new values and paints;
 //   - an idle editor: put in a window on the desktop and left alone for ten seconds, nothing arriving and no
-//     mouse; the counters report how often any part of it was painted and how many timer callbacks its
-//     components would have run meanwhile (each running timer's period into the elapsed
-//     time). This one needs a display (DISPLAY set, as the test command's virtual one); without one it is
+//     mouse; the counters report how often any part of it was painted, how many timer callbacks its
+//     components would have run meanwhile (each running timer's period into the elapsed time; a timer the
+//     framework keeps privately is not seen there) and how often the message thread had anything at all
+//     to do (timers of every kind, posted messages, window-system events; the window's own refresh timer,
+//     the framework's for every window, is in both editors' counts). This one needs a display (DISPLAY set, as the test command's virtual one); without one it is
 //     skipped.
 // Compare the medians (--benchmark_repetitions=9): PaintWholeEditor against PaintWholeGenericEditor, and
 // FullRefreshToPixels against FullRefreshGenericToPixels.
@@ -226,6 +228,14 @@ static void FullRefreshGenericToPixels (benchmark::State& state)
 BENCHMARK (FullRefreshGenericToPixels)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
+namespace juce
+{
+// The framework's own step of its message loop (what runDispatchLoopUntil calls): handles one batch of
+// posted messages, timer callbacks or window-system events and returns true, or returns false when nothing
+// was waiting. Called here directly to count how often the message thread has anything to do.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 /** A host's frame around an editor: counts every paint that reaches any part of what it holds. */
@@ -260,19 +270,31 @@ struct IdleCounts
 {
     int paints = 0;
     double timerCallbacks = 0.0;
+    int wakeUps = 0;
 };
 
 /** Puts the component in a window, lets it settle, then leaves it alone for the given time and counts. */
 IdleCounts idleFor (juce::Component& content, int idleMs)
 {
     CountingFrame frame (content);
+    frame.setTopLeftPosition (0, 0);
     frame.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     frame.setVisible (true);
 
-    auto runFor = [] (int ms) {
+    // No mouse: the pointer rests outside the window, at the far corner of the screen.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+
+    int wakeUps = 0;
+    auto runFor = [&wakeUps] (int ms) {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
         while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        {
+            if (juce::dispatchNextMessageOnSystemQueue (true))
+                ++wakeUps;
+            else
+                juce::Thread::sleep (1);
+        }
     };
 
     // The first paints of a new window, and whatever the opening posted.
@@ -280,6 +302,7 @@ IdleCounts idleFor (juce::Component& content, int idleMs)
 
     IdleCounts counts;
     const auto paintsBefore = frame.paints;
+    wakeUps = 0;
     const int sampleMs = 50;
 
     for (int elapsed = 0; elapsed < idleMs; elapsed += sampleMs)
@@ -294,6 +317,7 @@ IdleCounts idleFor (juce::Component& content, int idleMs)
     }
 
     counts.paints = frame.paints - paintsBefore;
+    counts.wakeUps = wakeUps;
     frame.removeChildComponent (&content);
     frame.removeFromDesktop();
     return counts;
@@ -322,6 +346,7 @@ static void IdleEditorTenSeconds (benchmark::State& state)
 
     state.counters["repaints"] = counts.paints;
     state.counters["timerCallbacks"] = counts.timerCallbacks;
+    state.counters["wakeUps"] = counts.wakeUps;
 }
 BENCHMARK (IdleEditorTenSeconds)->Unit (benchmark::kSecond)->Iterations (1);
 
@@ -341,5 +366,6 @@ static void IdleGenericEditorTenSeconds (benchmark::State& state)
 
     state.counters["repaints"] = counts.paints;
     state.counters["timerCallbacks"] = counts.timerCallbacks;
+    state.counters["wakeUps"] = counts.wakeUps;
 }
 BENCHMARK (IdleGenericEditorTenSeconds)->Unit (benchmark::kSecond)->Iterations (1);
