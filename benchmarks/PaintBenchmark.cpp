@@ -173,6 +173,17 @@ static void PaintWholeEditorWithSectionView (benchmark::State& state)
 }
 BENCHMARK (PaintWholeEditorWithSectionView)->Unit (benchmark::kMillisecond);
 
+static void PaintWholeEditorWithProgramList (benchmark::State& state)
+{
+    OpenEditor held;
+    held.mainComp().showProgramListPage (true);
+    paintOnce (*held.editor);
+
+    for (auto _ : state)
+        paintOnce (*held.editor);
+}
+BENCHMARK (PaintWholeEditorWithProgramList)->Unit (benchmark::kMillisecond);
+
 static void PaintWholeGenericEditor (benchmark::State& state)
 {
     GenericEditor generic (editorSize().getWidth(), editorSize().getHeight());
