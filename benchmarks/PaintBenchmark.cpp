@@ -9,8 +9,8 @@
 //     components would have run meanwhile (each running timer's period into the elapsed time; a timer the
 //     framework keeps privately is not seen there) and how often the message thread had anything at all
 //     to do (timers of every kind, posted messages, window-system events; the window's own refresh timer,
-//     the framework's for every window, is in both editors' counts). This one needs a display (DISPLAY set, as the test command's virtual one); without one it is
-//     skipped.
+//     the framework's for every window, is in both editors' counts). This one needs a display (DISPLAY
+//     set, as the test command's virtual one); without one it is skipped.
 // Compare the medians (--benchmark_repetitions=9): PaintWholeEditor against PaintWholeGenericEditor, and
 // FullRefreshToPixels against FullRefreshGenericToPixels.
 
@@ -71,8 +71,8 @@ struct OpenEditor
     MainComp& mainComp() { return *dynamic_cast<TesselAudioProcessorEditor&> (*editor).mainComp; }
 
     tessel::test::InProcessMidi midi;
-    tessel::test::InProcessMidi::Installed use { midi };
-    std::unique_ptr<TesselAudioProcessor> processor { std::make_unique<TesselAudioProcessor> (paintBenchmarkHostFacts()) };
+    tessel::test::InProcessMidi::Installed use{midi};
+    std::unique_ptr<TesselAudioProcessor> processor{std::make_unique<TesselAudioProcessor> (paintBenchmarkHostFacts())};
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
@@ -85,7 +85,8 @@ struct GenericEditor : juce::Component
     {
         for (int i = 0; i < count; ++i)
         {
-            auto* slider = sliders.add (new juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow));
+            auto* slider =
+                sliders.add (new juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow));
             slider->setRange (0.0, 127.0, 1.0);
             slider->setValue ((double)(i % 128), juce::dontSendNotification);
             addAndMakeVisible (slider);
@@ -107,7 +108,8 @@ struct GenericEditor : juce::Component
 
         for (int i = 0; i < count; ++i)
         {
-            const juce::Rectangle<int> cell ((i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight);
+            const juce::Rectangle<int> cell ((i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth,
+                                             cellHeight);
             labels[i]->setBounds (cell.withHeight (16));
             sliders[i]->setBounds (cell.withTrimmedTop (16));
         }
@@ -140,7 +142,8 @@ void paintOnce (juce::Component& component)
 /** The editor's size, for the generic editor beside it. */
 juce::Rectangle<int> editorSize()
 {
-    static const auto size = [] {
+    static const auto size = []
+    {
         OpenEditor held;
         return held.editor->getLocalBounds();
     }();
@@ -206,7 +209,7 @@ static void FullRefreshToPixels (benchmark::State& state)
     std::array<juce::uint8, 115> second{};
 
     for (size_t i = 0; i < second.size(); ++i)
-        second[i] = (juce::uint8)(first.bytes[i] > 0 ? first.bytes[i] - 1 : first.bytes[i] + 1);
+        second[i] = (juce::uint8) (first.bytes[i] > 0 ? first.bytes[i] - 1 : first.bytes[i] + 1);
 
     bool showSecond = true;
 
@@ -297,7 +300,8 @@ IdleCounts idleFor (juce::Component& content, int idleMs)
     juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
 
     int wakeUps = 0;
-    auto runFor = [&wakeUps] (int ms) {
+    auto runFor = [&wakeUps] (int ms)
+    {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
         while (juce::Time::getMillisecondCounter() < end)
         {

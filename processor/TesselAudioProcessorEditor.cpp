@@ -73,6 +73,6 @@ void TesselAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 {
     // Moving from one child to another leaves one of them only; the window is left when the mouse is
     // outside its bounds.
-    if (!getLocalBounds().toFloat().contains (e.getEventRelativeTo (this).position))
+    if (! getLocalBounds().toFloat().contains (e.getEventRelativeTo (this).position))
         tooltipWindow.reset();
 }

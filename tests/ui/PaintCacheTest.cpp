@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/pages/EditorPanel.h"
+#include "ui/toolkit/CachedLayer.h"
 #include "ui/toolkit/QhsCont.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
@@ -23,7 +24,8 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
             largest = juce::jmax (largest, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()));
-            largest = juce::jmax (largest, std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()));
+            largest =
+                juce::jmax (largest, std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()));
         }
 
     return largest;
@@ -68,7 +70,7 @@ TEST (ScaledPictures, DrawAsScalingOnEveryDrawAndAreMadeOnce)
         {TesselImages::editorSideLeft, {3, 0, 28, 199}, {0, 0, 33, 682}, 1.0f},        // squeezed and stretched
         {TesselImages::selectorOverlay, {17, 40, 131, 18}, {0, 0, 100, 17}, 1.0f},     // a part, stretched
         {TesselImages::knobFilmstrip, {200, 120, 39, 39}, {49 * 12, 0, 47, 47}, 1.0f}, // one frame, smaller
-        {TesselImages::knobShadow, {60, 20, 56, 56}, {0, 0, 47, 47}, 0.5f},           // with an opacity
+        {TesselImages::knobShadow, {60, 20, 56, 56}, {0, 0, 47, 47}, 0.5f},            // with an opacity
     };
 
     for (const auto& c : cases)
@@ -99,7 +101,8 @@ TEST (ScaledPictures, FallBackAndOddRequestsDrawAsBefore)
 
     // A null picture fills its place with the fallback colour; no size, nothing.
     EXPECT_EQ (largestDifference (drawnOnPage (true, {}, {10, 10, 50, 50}, {0, 0, 20, 20}, 1.0f),
-                                  [] {
+                                  []
+                                  {
                                       juce::Image page (juce::Image::ARGB, 300, 200, true);
                                       juce::Graphics g (page);
                                       g.fillAll (juce::Colour (0xff525252));
@@ -107,7 +110,7 @@ TEST (ScaledPictures, FallBackAndOddRequestsDrawAsBefore)
                                       g.fillRect (10, 10, 50, 50);
                                       return page;
                                   }()),
-              0);
+               0);
     EXPECT_TRUE (WidgetImages::scaled ({}, {0, 0, 10, 10}, 20, 20).isNull());
     EXPECT_TRUE (WidgetImages::scaled (tile, {0, 0, 10, 10}, 0, 20).isNull());
 
@@ -129,7 +132,8 @@ TEST (CachedLayerTest, DrawsOncePerKeyAndSizeAndGivesWhatDrawingGives)
 {
     int drawn = 0;
     juce::String shownKey;
-    const auto paintLayer = [&] (juce::Graphics& g) {
+    const auto paintLayer = [&] (juce::Graphics& g)
+    {
         ++drawn;
         g.fillAll (juce::Colour (0xff303030));
         g.setColour (juce::Colours::white);
@@ -138,14 +142,16 @@ TEST (CachedLayerTest, DrawsOncePerKeyAndSizeAndGivesWhatDrawingGives)
     };
 
     CachedLayer layer;
-    auto through = [&] (int w, int h, const juce::String& key) {
+    auto through = [&] (int w, int h, const juce::String& key)
+    {
         shownKey = key;
         juce::Image image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (image);
         layer.draw (g, w, h, key, paintLayer);
         return image;
     };
-    auto direct = [&] (int w, int h, const juce::String& key) {
+    auto direct = [&] (int w, int h, const juce::String& key)
+    {
         shownKey = key;
         juce::Image image (juce::Image::ARGB, w, h, true);
         juce::Graphics g (image);
@@ -182,7 +188,8 @@ TEST (CachedLayerTest, DrawsOncePerKeyAndSizeAndGivesWhatDrawingGives)
 TEST (CachedLayerTest, OnADenseScreenIsDrawnAtThatDensity)
 {
     CachedLayer layer;
-    const auto paintLayer = [] (juce::Graphics& g) {
+    const auto paintLayer = [] (juce::Graphics& g)
+    {
         g.fillAll (juce::Colours::black);
         g.setColour (juce::Colours::white);
         g.fillRect (10, 0, 10, 20); // the right half white
@@ -221,10 +228,10 @@ TEST (QhsContRepaint, AForcedValueThatShowsWhatWasDrawnLeavesThePixelsAlone)
     };
 
     const Step steps[] = {
-        {40, "40", false},    // the same again, forced: nothing to draw
-        {40, "forty", true},  // another text
-        {41, "41", true},     // another value
-        {40, "40", true},     // back to a value drawn before, but not the last one drawn
+        {40, "40", false},   // the same again, forced: nothing to draw
+        {40, "forty", true}, // another text
+        {41, "41", true},    // another value
+        {40, "40", true},    // back to a value drawn before, but not the last one drawn
     };
 
     for (const auto& step : steps)
@@ -251,7 +258,8 @@ TEST (QhsContRepaint, AForcedValueThatShowsWhatWasDrawnLeavesThePixelsAlone)
 TEST (EditorPageBackground, FollowsTheScaleAndTheSize)
 {
     // A page drawn at one scale, then laid out at another, draws what a page built at the second draws.
-    auto drawnAt = [] (EditorPanel& page, float s) {
+    auto drawnAt = [] (EditorPanel& page, float s)
+    {
         page.setUiScale (s);
         page.setSize ((int)(1191.0f * s), (int)(700.0f * s));
         return page.createComponentSnapshot (page.getLocalBounds());

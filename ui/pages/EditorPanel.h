@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/pages/EditorControlValues.h"
+#include "ui/toolkit/CachedLayer.h"
 #include "ui/toolkit/QhsContListener.h"
-#include "ui/toolkit/WidgetImages.h"
 
 #include <array>
 #include <memory>

@@ -37,8 +37,8 @@ juce::Image WidgetImages::scaled (const juce::Image& image, juce::Rectangle<int>
         return {};
 
     auto& pictures = scaledPictures();
-    const ScaledKey key{image.getPixelData(), source.getX(), source.getY(), source.getWidth(), source.getHeight(),
-                        width, height};
+    const ScaledKey key{image.getPixelData(), source.getX(), source.getY(), source.getWidth(),
+                        source.getHeight(),   width,         height};
 
     if (auto found = pictures.find (key); found != pictures.end())
         return found->second.scaled;
@@ -96,43 +96,4 @@ void WidgetImages::drawWhole (juce::Graphics& g, const juce::Image& image, int d
                               juce::Colour fallback, float opacity)
 {
     draw (g, image, destX, destY, destW, destH, 0, 0, image.getWidth(), image.getHeight(), fallback, opacity);
-}
-
-//==============================================================================
-void CachedLayer::draw (juce::Graphics& g, int width, int height, const juce::String& key,
-                        const std::function<void (juce::Graphics&)>& paintLayer)
-{
-    if (width <= 0 || height <= 0)
-        return;
-
-    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (image.isNull() || keptWidth != width || keptHeight != height || keptKey != key || keptDensity != density)
-    {
-        const auto pixelWidth = juce::roundToInt ((float)width * density);
-        const auto pixelHeight = juce::roundToInt ((float)height * density);
-
-        if (pixelWidth <= 0 || pixelHeight <= 0)
-            return;
-
-        image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true);
-        {
-            juce::Graphics lg (image);
-
-            if (density != 1.0f)
-                lg.addTransform (juce::AffineTransform::scale (density));
-
-            paintLayer (lg);
-        }
-
-        keptKey = key;
-        keptWidth = width;
-        keptHeight = height;
-        keptDensity = density;
-    }
-
-    if (density == 1.0f)
-        g.drawImageAt (image, 0, 0);
-    else
-        g.drawImage (image, juce::Rectangle<float> (0.0f, 0.0f, (float)width, (float)height));
 }
