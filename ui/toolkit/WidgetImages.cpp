@@ -15,14 +15,26 @@ struct ScaledEntry
 
 using ScaledKey = std::tuple<const juce::ImagePixelData*, int, int, int, int, int, int>;
 
+/** The kept scaled pictures, released when the framework shuts down. */
+struct ScaledPictures : juce::DeletedAtShutdown
+{
+    ~ScaledPictures() override { clearSingletonInstance(); }
+
+    std::map<ScaledKey, ScaledEntry> pictures;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ScaledPictures)
+};
+
+JUCE_IMPLEMENT_SINGLETON (ScaledPictures)
+
 std::map<ScaledKey, ScaledEntry>& scaledPictures()
 {
-    static std::map<ScaledKey, ScaledEntry> pictures;
-    return pictures;
+    return ScaledPictures::getInstance()->pictures;
 }
 
-/** More than every widget of every page needs at two scales; past it the kept pictures start again. */
-constexpr size_t maxScaledKept = 2048;
+/** What the widgets of every page need at several scales (about 80 pictures a scale, most of them knob
+    frames); past it, as while a window is dragged through many sizes, the kept pictures start again. */
+constexpr size_t maxScaledKept = 512;
 
 /** True when the context draws one unit to one pixel, so that a copy at whole coordinates is exact. */
 bool drawsUnscaled (juce::Graphics& g)
