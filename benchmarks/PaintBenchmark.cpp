@@ -295,7 +295,8 @@ IdleCounts idleFor (juce::Component& content, int idleMs)
     frame.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     frame.setVisible (true);
 
-    // No mouse: the pointer rests outside the window, at the far corner of the screen.
+    // No mouse: the pointer rests outside the window, at the far corner of the screen, until the end.
+    const auto pointerWas = juce::Desktop::getMousePosition();
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
 
@@ -313,7 +314,7 @@ IdleCounts idleFor (juce::Component& content, int idleMs)
     };
 
     // The first paints of a new window, and whatever the opening posted.
-    runFor (1500);
+    runFor (1000);
 
     IdleCounts counts;
     const auto paintsBefore = frame.paints;
@@ -333,6 +334,7 @@ IdleCounts idleFor (juce::Component& content, int idleMs)
 
     counts.paints = frame.paints - paintsBefore;
     counts.wakeUps = wakeUps;
+    juce::Desktop::setMousePosition (pointerWas);
     frame.removeChildComponent (&content);
     frame.removeFromDesktop();
     return counts;
