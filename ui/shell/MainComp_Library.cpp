@@ -1,5 +1,6 @@
 // The main component's side of the library manager window: building it once from the title bar's menu
-// button, hiding it on its close command, and keeping its preset list on the host's program.
+// button, hiding it on its close command and while the editor is off screen, and keeping its preset list on
+// the host's program.
 
 #include "ui/shell/MainComp.h"
 
@@ -20,6 +21,8 @@ void MainComp::openLibraryWindow()
         if (auto* strip = libraryWindow->getManager().closeStrip.get())
             strip->addListener (this);
     }
+
+    libraryHiddenWithEditor = false;
 
     // To the front of every other window, as it was when it was hidden.
     libraryWindow->setAlwaysOnTop (false);
@@ -49,6 +52,32 @@ void MainComp::libraryWindowToolClicked (WinMovCan* source, int command)
 
         default:
             break;
+    }
+}
+
+void MainComp::libraryWindowFollowsEditor (bool editorOnScreen)
+{
+    if (libraryWindow == nullptr)
+        return;
+
+    if (! editorOnScreen)
+    {
+        // Kept as it is, only hidden, so it comes back as it was.
+        if (libraryWindow->isVisible())
+        {
+            libraryWindow->setVisible (false);
+            libraryHiddenWithEditor = true;
+        }
+
+        return;
+    }
+
+    if (libraryHiddenWithEditor)
+    {
+        libraryHiddenWithEditor = false;
+        libraryWindow->setAlwaysOnTop (false);
+        libraryWindow->setAlwaysOnTop (true);
+        libraryWindow->setVisible (true);
     }
 }
 
