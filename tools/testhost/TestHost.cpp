@@ -90,6 +90,12 @@ void TestHost::closeEditorWindow()
         messages->runDispatchLoopUntil (5);
 }
 
+void TestHost::setEditorWindowVisible (bool shouldBeVisible)
+{
+    if (editorWindow != nullptr)
+        editorWindow->setVisible (shouldBeVisible);
+}
+
 void TestHost::unload()
 {
     closeEditorWindow();

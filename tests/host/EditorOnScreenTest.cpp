@@ -1,0 +1,114 @@
+// What the instrument's editor starts and shows depends on its being on screen, as a user sees it in a host:
+// the greeting waits for the first editor actually shown, and the library manager window (a window of its
+// own) hides with the editor's window and comes back with it.
+
+#include "HostFixture.h"
+#include "ScreenDriver.h"
+
+#include "support/TempHome.h"
+
+namespace
+{
+bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
+/** Opens the editor window and waits until the editor shows at its first size. */
+juce::Component* openShownEditor (TestHost& host)
+{
+    auto* editor = host.openEditorWindow();
+
+    if (editor == nullptr
+        || ! tessel::test::runMessageLoopUntil ([&] { return editor->isShowing() && editor->getWidth() > 900; },
+                                                3000))
+        return nullptr;
+
+    host.getEditorWindow()->toFront (true);
+    return editor;
+}
+
+/** The share of the pixels that differ between two grabs of the same area. */
+double changedShare (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b)
+{
+    return a.empty() ? 0.0 : (double) ScreenDriver::countDifferences (a, b) / (double) a.size();
+}
+
+/** What the library manager window measures. */
+constexpr int libraryWidth = 1000, libraryHeight = 620;
+} // namespace
+
+// The framework's hosting builds a view and drops it before it opens the window (to learn whether there is
+// an editor). The greeting still covers the first editor shown, for about two seconds; the next editor of the
+// same instance opens without it.
+TEST (EditorOnScreen, TheGreetingBelongsToTheFirstEditorShown)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+
+    ScreenDriver screen;
+    ASSERT_TRUE (screen.isReady()) << "no display with the X test extension";
+    TestHost host;
+    ASSERT_EQ (host.load (juce::File (TESSEL_INSTRUMENT_BUNDLE)), juce::String());
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        auto* editor = openShownEditor (host);
+        ASSERT_NE (editor, nullptr);
+
+        tessel::test::runMessageLoopFor (700);
+        const auto area = screen.screenBoundsOf (*editor);
+        const auto early = screen.grab (area);
+        ASSERT_FALSE (early.empty());
+
+        tessel::test::runMessageLoopFor (2500);
+        const auto later = screen.grab (area);
+
+        if (opening == 0)
+            EXPECT_GT (changedShare (early, later), 0.3) << "no greeting over the first editor shown";
+        else
+            EXPECT_LT (changedShare (early, later), 0.01) << "a later editor greets again";
+
+        host.closeEditorWindow();
+    }
+}
+
+// A host that hides the editor's window on close and shows the same editor again (as Ardour does), and then
+// deletes it.
+TEST (EditorOnScreen, TheLibraryWindowHidesAndReturnsWithTheEditorsWindow)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+
+    ScreenDriver screen;
+    ASSERT_TRUE (screen.isReady()) << "no display with the X test extension";
+    TestHost host;
+    ASSERT_EQ (host.load (juce::File (TESSEL_INSTRUMENT_BUNDLE)), juce::String());
+
+    auto* editor = openShownEditor (host);
+    ASSERT_NE (editor, nullptr);
+    const auto libraryShown = [&] { return screen.countShownWindowsOfSize (libraryWidth, libraryHeight) > 0; };
+    ASSERT_FALSE (libraryShown());
+
+    // The first click closes the greeting (the about box takes any click), the next releases the title bar's
+    // menu button.
+    const auto menuButton = screen.screenBoundsOf (*editor).getPosition() + juce::Point<int> (12, 10);
+    tessel::test::runMessageLoopFor (700);
+    screen.click (menuButton);
+    tessel::test::runMessageLoopFor (400);
+    screen.click (menuButton);
+    ASSERT_TRUE (tessel::test::runMessageLoopUntil (libraryShown, 3000)) << "the menu button opens no library window";
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        host.setEditorWindowVisible (false);
+        EXPECT_TRUE (tessel::test::runMessageLoopUntil ([&] { return ! libraryShown(); }, 3000))
+            << "the library window stays over the host";
+
+        host.setEditorWindowVisible (true);
+        EXPECT_TRUE (tessel::test::runMessageLoopUntil (libraryShown, 3000)) << "the library window does not return";
+    }
+
+    host.closeEditorWindow();
+    EXPECT_TRUE (tessel::test::runMessageLoopUntil ([&] { return ! libraryShown(); }, 3000));
+    host.unload();
+}

@@ -1,0 +1,96 @@
+// Several instances in one host whose plug-in frames share one run loop, as Ardour's do: each editor keeps
+// getting its events (timers, asynchronous updates, clicks) however the others come and go.
+
+#include "HostFixture.h"
+#include "ScreenDriver.h"
+
+#include "support/TempHome.h"
+
+namespace
+{
+bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
+/** Runs the message loop until the screen in the area differs from the earlier grab. */
+bool screenChangesFrom (const ScreenDriver& screen, juce::Rectangle<int> area, const std::vector<juce::uint32>& before,
+                        int timeoutMilliseconds)
+{
+    return tessel::test::runMessageLoopUntil (
+        [&] { return ScreenDriver::countDifferences (screen.grab (area), before) > 0; }, timeoutMilliseconds);
+}
+
+/** Runs the message loop until two grabs of the area in a row, 200 ms apart, are the same. */
+std::vector<juce::uint32> settledScreen (const ScreenDriver& screen, juce::Rectangle<int> area)
+{
+    auto last = screen.grab (area);
+
+    for (int attempt = 0; attempt < 25; ++attempt)
+    {
+        tessel::test::runMessageLoopFor (200);
+        auto now = screen.grab (area);
+
+        if (now == last)
+            break;
+
+        last = std::move (now);
+    }
+
+    return last;
+}
+} // namespace
+
+// The second instance's editor is the first of its processor: it greets with the about box, which its own
+// timer closes 2 seconds later. The first instance goes while the box is up; the box still closes (a timer and
+// the change message it posts), a host's parameter changes still reach the display (an asynchronous update),
+// and a click on the toolbar's BANK button still opens the program-list page.
+TEST (SharedRunLoop, AnEditorKeepsItsEventsWhenAnotherInstanceIsRemoved)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+
+    ScreenDriver screen;
+    ASSERT_TRUE (screen.isReady()) << "no display with the X test extension";
+
+    const juce::File bundle (TESSEL_INSTRUMENT_BUNDLE);
+    TestHost first, second;
+    ASSERT_EQ (first.load (bundle), juce::String());
+    ASSERT_EQ (second.load (bundle), juce::String());
+
+    auto* firstEditor = first.openEditorWindow();
+    ASSERT_NE (firstEditor, nullptr);
+    ASSERT_TRUE (tessel::test::runMessageLoopUntil ([&] { return firstEditor->isShowing(); }, 3000));
+
+    auto* editor = second.openEditorWindow();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (tessel::test::runMessageLoopUntil ([&] { return editor->isShowing() && editor->getWidth() > 900; },
+                                                    3000));
+    second.getEditorWindow()->toFront (true);
+
+    // The window under the greeting, once drawn.
+    tessel::test::runMessageLoopFor (400);
+    const auto area = screen.screenBoundsOf (*editor);
+    const auto greeting = screen.grab (area);
+    ASSERT_FALSE (greeting.empty());
+
+    first.unload();
+
+    // A timer: the greeting closes by itself.
+    EXPECT_TRUE (screenChangesFrom (screen, area, greeting, 6000)) << "the greeting stays up";
+
+    // An asynchronous update: parameters changed by the host show on the program editor page.
+    auto before = settledScreen (screen, area);
+    auto& parameters = second.getInstance()->getParameters();
+    ASSERT_GT (parameters.size(), 20);
+
+    for (int i = 0; i < 20; ++i)
+        parameters[i]->setValueNotifyingHost (parameters[i]->getValue() < 0.5f ? 0.9f : 0.1f);
+
+    EXPECT_TRUE (screenChangesFrom (screen, area, before, 3000)) << "the display ignores the host's changes";
+
+    // A click: BANK in the toolbar opens the program-list page over the editor page.
+    before = settledScreen (screen, area);
+    // (The title bar keeps its size at every editor width.)
+    screen.click (area.getPosition() + juce::Point<int> (155, 11));
+    EXPECT_TRUE (screenChangesFrom (screen, area, before, 3000)) << "the click is not delivered";
+
+    second.unload();
+}
