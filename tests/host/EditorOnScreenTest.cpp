@@ -71,8 +71,9 @@ TEST (EditorOnScreen, TheGreetingBelongsToTheFirstEditorShown)
     }
 }
 
-// A host that hides the editor's window on close and shows the same editor again (as Ardour does), and then
-// deletes it.
+// A host that hides the editor's window on close and shows the same editor again, and then deletes it. Ardour
+// hides the widget that holds the plug-in's window: its toolkit unmaps our parent window, and the plug-in is
+// told nothing.
 TEST (EditorOnScreen, TheLibraryWindowHidesAndReturnsWithTheEditorsWindow)
 {
     if (! haveDisplay())
@@ -87,24 +88,22 @@ TEST (EditorOnScreen, TheLibraryWindowHidesAndReturnsWithTheEditorsWindow)
     ASSERT_NE (editor, nullptr);
     const auto libraryShown = [&] { return screen.countShownWindowsOfSize (libraryWidth, libraryHeight) > 0; };
     ASSERT_FALSE (libraryShown());
+    ASSERT_NE (host.getEmbeddingWindow(), 0u);
 
-    // The first click closes the greeting (the about box takes any click), the next releases the title bar's
+    // Once the greeting (a modal box over the whole editor) has closed by itself, a click on the title bar's
     // menu button.
-    const auto menuButton = screen.screenBoundsOf (*editor).getPosition() + juce::Point<int> (12, 10);
-    tessel::test::runMessageLoopFor (700);
-    screen.click (menuButton);
-    tessel::test::runMessageLoopFor (400);
-    screen.click (menuButton);
+    tessel::test::runMessageLoopFor (3000);
+    screen.click (screen.screenBoundsOf (*editor).getPosition() + juce::Point<int> (12, 10));
     ASSERT_TRUE (tessel::test::runMessageLoopUntil (libraryShown, 3000)) << "the menu button opens no library window";
 
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE (round);
-        host.setEditorWindowVisible (false);
+        screen.setWindowMapped (host.getEmbeddingWindow(), false);
         EXPECT_TRUE (tessel::test::runMessageLoopUntil ([&] { return ! libraryShown(); }, 3000))
             << "the library window stays over the host";
 
-        host.setEditorWindowVisible (true);
+        screen.setWindowMapped (host.getEmbeddingWindow(), true);
         EXPECT_TRUE (tessel::test::runMessageLoopUntil (libraryShown, 3000)) << "the library window does not return";
     }
 

@@ -134,13 +134,27 @@ int ScreenDriver::countShownWindowsOfSize (int width, int height) const
     if (display == nullptr)
         return 0;
 
-    // Windows of other clients may go while the tree is walked: the errors about them are ignored.
-    XSync (display, False);
-    auto* previous = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    // No other client may take a window away while the tree is walked.
+    XGrabServer (display);
     const auto count = countShownBelow (display, DefaultRootWindow (display), width, height);
+    XUngrabServer (display);
     XSync (display, False);
-    XSetErrorHandler (previous);
     return count;
+}
+
+void ScreenDriver::setWindowMapped (unsigned long window, bool shouldBeMapped) const
+{
+    auto* display = connection->display;
+
+    if (display == nullptr || window == 0)
+        return;
+
+    if (shouldBeMapped)
+        XMapWindow (display, (Window) window);
+    else
+        XUnmapWindow (display, (Window) window);
+
+    XSync (display, False);
 }
 
 void ScreenDriver::click (juce::Point<int> screenPosition) const

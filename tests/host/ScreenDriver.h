@@ -35,6 +35,9 @@ public:
         mapped), in any process. */
     int countShownWindowsOfSize (int width, int height) const;
 
+    /** Unmaps or maps a window, as another client (a host's toolkit) does with its own windows. */
+    void setWindowMapped (unsigned long window, bool shouldBeMapped) const;
+
     /** Moves the pointer to the screen position and clicks the left button there. */
     void click (juce::Point<int> screenPosition) const;
 

@@ -35,9 +35,9 @@ public:
     /** Closes the editor window, as a host does when the user closes it. */
     void closeEditorWindow();
 
-    /** Hides the editor window and shows it again while the editor lives on, as a host that keeps closed
-        plug-in windows does. Nothing while no window is open. */
-    void setEditorWindowVisible (bool shouldBeVisible);
+    /** The X window in which the host embeds the plug-in's own window (the plug-in's parent), or 0 while no
+        editor window is open. */
+    unsigned long getEmbeddingWindow() const;
 
     /** The editor's window, or nullptr while none is open. */
     juce::DocumentWindow* getEditorWindow() const noexcept { return editorWindow.get(); }
