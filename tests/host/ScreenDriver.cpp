@@ -134,11 +134,12 @@ int ScreenDriver::countShownWindowsOfSize (int width, int height) const
     if (display == nullptr)
         return 0;
 
-    // No other client may take a window away while the tree is walked.
-    XGrabServer (display);
-    const auto count = countShownBelow (display, DefaultRootWindow (display), width, height);
-    XUngrabServer (display);
+    // Windows of other clients may go while the tree is walked: the errors about them are ignored.
     XSync (display, False);
+    auto* previous = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    const auto count = countShownBelow (display, DefaultRootWindow (display), width, height);
+    XSync (display, False);
+    XSetErrorHandler (previous);
     return count;
 }
 
