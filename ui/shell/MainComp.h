@@ -259,8 +259,8 @@ public:
         while the window does not exist, are ignored. */
     void libraryWindowToolClicked (WinMovCan* source, int command);
 
-    /** The library manager window hides when the editor leaves the screen, when it shows, and comes back to
-        the front when the editor does. */
+    /** The editor left the screen: the library manager window, when shown, hides. The editor came back: a
+        window hidden that way shows again, in front. Nothing while the window does not exist. */
     void libraryWindowFollowsEditor (bool editorOnScreen);
 
     /** The host selected a program: the preset list, once its page exists, selects the current program. */
