@@ -6,11 +6,13 @@
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
+#include "ui/pages/KeyPlayClass.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/MIDI_Setup.h"
 #include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/shell/PlayerKeyboardFocus.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/shell/TransferTick.h"
 #include "ui/shell/WriteSnd.h"
@@ -74,6 +76,7 @@ MainComp::~MainComp()
     flashPanel.reset();
     seqPanel.reset();
     bankPage.reset();
+    playerFocus.reset();
     keyboardStrip.reset();
     writeDialog.reset();
 
@@ -137,6 +140,7 @@ void MainComp::createChildren()
     addAndMakeVisible (*keyboardStrip);
     keyboardStrip->addChangeListener (this);
     keyboardStrip->setAlwaysOnTop (true);
+    playerFocus = std::make_unique<PlayerKeyboardFocus> (*this, keyboardStrip->getNotePlayer());
 
     // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();

@@ -26,6 +26,7 @@ class MIDI_Setup;
 class MIDI_scan;
 class MidiCntrState;
 class ProgBar;
+class PlayerKeyboardFocus;
 class QhsBut;
 class QhsLabel;
 class TesselAudioProcessor;
@@ -346,6 +347,10 @@ public:
     /** The keyboard strip with its wheels, octave and velocity controls and the computer-keyboard player;
         always in front of the pages. */
     std::unique_ptr<KeyBrd> keyboardStrip;
+
+    /** Gives the keyboard strip's computer-keyboard player the keyboard whenever the window has it and
+        nothing else in it holds it. */
+    std::unique_ptr<PlayerKeyboardFocus> playerFocus;
 
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
