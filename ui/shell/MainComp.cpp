@@ -7,6 +7,7 @@
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/pages/KeyPlayClass.h"
+#include "ui/pages/KeyStripGeometry.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/MIDI_Setup.h"
@@ -261,7 +262,7 @@ QhsBut* MainComp::findToolbarButton (int buttonId) const noexcept
 //==============================================================================
 int MainComp::getKeyboardTop() const noexcept
 {
-    return MainCompLayout::keyboardTopFor (getMidiState().uiScale.load());
+    return KeyStripGeometry::homeYIn (getHeight(), getMidiState().uiScale.load());
 }
 
 void MainComp::layoutChildren()
@@ -299,9 +300,10 @@ void MainComp::layoutChildren()
 
     if (bankPageShown)
         layoutProgramList (width, s, keyboardTop);
-    // The GLOBALS window covers the whole component below the title bar.
+    // The GLOBALS window covers the whole component below the title bar (and no more: what lies past the
+    // bottom edge would be cut off).
     if (globalsWindowOpen && globalsWindow != nullptr)
-        globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, width, height);
+        globalsWindow->setBounds (globalsWindowBounds());
 }
 
 void MainComp::resized()

@@ -389,6 +389,9 @@ public:
     /** The keyboard strip's top edge, the bottom edge of the pages. */
     int getKeyboardTop() const noexcept;
 
+    /** The GLOBALS window's place: the whole component below the title bar. */
+    juce::Rectangle<int> globalsWindowBounds() const noexcept;
+
     /** The toolbar button with the given identifier, or nullptr. */
     QhsBut* findToolbarButton (int buttonId) const noexcept;
 
