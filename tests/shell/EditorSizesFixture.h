@@ -92,6 +92,7 @@ protected:
         pressToolbar (99);
         EXPECT_TRUE (comp.bankPage->isVisible());
         expectInside (*comp.bankPage, "program-list page");
+        writeSnapshot (comp, snapshotName ("ProgramList", size));
         pressToolbar (99);
 
         // The write dialog and its panel.
@@ -102,6 +103,7 @@ protected:
             juce::Rectangle<int> (dialog.panelX, dialog.panelY, dialog.panelWidth, dialog.panelHeight) +
             areaInMainComp (dialog).getTopLeft()))
             << "the write dialog's panel";
+        writeSnapshot (comp, snapshotName ("Write", size));
         pressToolbar (969);
 
         // The GLOBALS window and its global-settings panel.
