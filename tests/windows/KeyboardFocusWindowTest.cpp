@@ -32,11 +32,11 @@ protected:
             GTEST_SKIP() << "the display has no test extension";
 
         EditorWithSynth::SetUp();
+
+        // The first editor's greeting box is not what these tests are about.
+        processor->midiState.editorOpened = true;
         auto& e = openEditor();
         ASSERT_TRUE (statusBecomes (MainComp::onlineText));
-
-        // The first editor's greeting box closes on a click; it is not what these tests are about.
-        mainComp().showPopup (102, false, 0);
 
         // On the desktop, without a frame of the window manager's (whose late placing would move it under
         // the pointer); the window manager gives it the focus.
@@ -46,7 +46,7 @@ protected:
         e.toFront (true);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return e.getPeer() != nullptr && e.getPeer()->isFocused(); }));
 
-        // The window manager frames and places the window; clicks are aimed once it stands still.
+        // The window manager places the window; clicks are aimed once it stands still.
         for (auto last = e.getScreenBounds();;)
         {
             runMessageLoopFor (250);
@@ -56,6 +56,10 @@ protected:
 
             last = e.getScreenBounds();
         }
+
+        // Whatever greets on the first editor shown goes before the first click.
+        mainComp().showPopup (102, false, 0);
+        runMessageLoopFor (50);
 
         synth.clearReceived();
     }
