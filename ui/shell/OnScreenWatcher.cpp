@@ -13,6 +13,8 @@ struct OnScreenWatcher::NativeWindows
     using OpenDisplay = Display* (*) (const char*);
     using CloseDisplay = int (*) (Display*);
     using GetWindowAttributes = Status (*) (Display*, Window, XWindowAttributes*);
+    using ErrorHandler = int (*) (Display*, XErrorEvent*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
     ~NativeWindows()
     {
@@ -30,7 +32,15 @@ struct OnScreenWatcher::NativeWindows
 
         XWindowAttributes attributes {};
 
-        if (getWindowAttributes (display, (Window) (juce::pointer_sized_uint) nativeHandle, &attributes) == 0)
+        // The window may be gone by the time the server reads the question; the error that answers it then
+        // is ours to pass over, not the host's (a process without a handler of its own would end on it).
+        // Swapped only around this one round trip, on the message thread, where every X call is made.
+        const auto previous = setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        const auto status = getWindowAttributes (display, (Window) (juce::pointer_sized_uint) nativeHandle,
+                                                 &attributes);
+        setErrorHandler (previous);
+
+        if (status == 0)
             return false;
 
         return attributes.map_state == IsViewable;
@@ -53,8 +63,9 @@ private:
         auto open = (OpenDisplay) library.getFunction ("XOpenDisplay");
         closeDisplay = (CloseDisplay) library.getFunction ("XCloseDisplay");
         getWindowAttributes = (GetWindowAttributes) library.getFunction ("XGetWindowAttributes");
+        setErrorHandler = (SetErrorHandler) library.getFunction ("XSetErrorHandler");
 
-        if (open == nullptr || closeDisplay == nullptr || getWindowAttributes == nullptr)
+        if (open == nullptr || closeDisplay == nullptr || getWindowAttributes == nullptr || setErrorHandler == nullptr)
             return false;
 
         display = open (nullptr);
@@ -65,6 +76,7 @@ private:
     Display* display = nullptr;
     CloseDisplay closeDisplay = nullptr;
     GetWindowAttributes getWindowAttributes = nullptr;
+    SetErrorHandler setErrorHandler = nullptr;
     bool triedToConnect = false;
 #else
     bool isViewable (void* nativeHandle) { return nativeHandle != nullptr; }
@@ -83,6 +95,31 @@ OnScreenWatcher::OnScreenWatcher (juce::Component& componentToWatch, std::functi
 OnScreenWatcher::~OnScreenWatcher()
 {
     stopTimer();
+}
+
+void OnScreenWatcher::setPollingWanted (std::function<bool()> wanted)
+{
+    pollingWanted = std::move (wanted);
+    pollWhileWanted();
+}
+
+void OnScreenWatcher::pollWhileWanted()
+{
+    if (pollingWanted == nullptr || pollingWanted())
+    {
+        if (! isTimerRunning())
+            startTimer (pollMilliseconds);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void OnScreenWatcher::timerCallback()
+{
+    update();
+    pollWhileWanted();
 }
 
 void OnScreenWatcher::update()

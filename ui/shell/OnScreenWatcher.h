@@ -10,8 +10,8 @@
     server shows. A plug-in's window lives inside the host's; a host that hides its plug-in window without
     deleting the editor unmaps a window around ours and tells the plug-in nothing, so on X11 the watcher also
     asks the server whether our window is viewable (itself and every window around it mapped). That question
-    is asked again a few times a second, and at once whenever the component's visibility, parents or window
-    change.
+    is asked at once whenever the component's visibility, parents or window change, and a few times a second
+    while the owner wants it (so that an idle editor that needs no such answer costs nothing).
 
     The callback runs on the message thread, once for every change, starting from "not on screen".
 
@@ -30,6 +30,12 @@ public:
     /** Looks again now and reports a change. */
     void update();
 
+    /** The test of whether the server is still to be asked every pollMilliseconds; without one it always is. */
+    void setPollingWanted (std::function<bool()> wanted);
+
+    /** Starts asking again (when the test wants it), for example when something new depends on the answer. */
+    void pollWhileWanted();
+
     /** How often the display server is asked while nothing else tells of a change. */
     static constexpr int pollMilliseconds = 250;
 
@@ -40,7 +46,7 @@ private:
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override { update(); }
     void componentVisibilityChanged() override { update(); }
-    void timerCallback() override { update(); }
+    void timerCallback() override;
 
     /** True when the component shows in a window that the display server shows. */
     bool looksOnScreen();
@@ -49,6 +55,7 @@ private:
 
     juce::Component& component;
     std::function<void (bool)> callback;
+    std::function<bool()> pollingWanted;
     std::unique_ptr<NativeWindows> native;
     bool onScreen = false;
 
