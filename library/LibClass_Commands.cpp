@@ -289,9 +289,7 @@ void LibClass::deleteSelectedRecord()
     if (! fileList->hasValidSelection())
         return;
 
-    fileList->records.removeSection ((size_t) fileList->selectedRecord * ProgramRecord::size,
-                                     (size_t) ProgramRecord::size);
-    fileList->rebuildView (fileList->filterByCategory);
+    fileList->removeRecord (fileList->selectedRecord);
 }
 
 void LibClass::renameSelectedRecord()

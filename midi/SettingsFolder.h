@@ -30,6 +30,9 @@ public:
         application-data folder ($HOME/TesselSettings on Linux and macOS). It is not created here. */
     static juce::File getFolder();
 
+    /** The program library's default file in the folder (written by the library page). */
+    static constexpr const char* libraryFileName = "x4Lib.m_l";
+
     /** A file of the given name inside the settings folder (the folder is not created). */
     static juce::File getFile (const juce::String& fileName);
 
