@@ -178,24 +178,52 @@ juce::String LibraryFile::refusalText (Reading reading)
 juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
                                       const void* diskRecords, int diskCount)
 {
-    // One entry for each distinct record of the three lists, with how often each list holds it.
+    const auto* base = bytesOf (baseline);
+    const auto* now = bytesOf (current);
+    const auto* disk = static_cast<const juce::uint8*> (diskRecords);
+    const auto numBaseline = countOf (baseline);
+    const auto numCurrent = countOf (current);
+    diskCount = juce::jmax (0, diskCount);
+
+    const auto same = [] (const juce::uint8* a, const juce::uint8* b)
+    { return std::memcmp (a, b, (size_t) recordSize) == 0; };
+
+    // Records this instance left where they were, at the front and at the back, are no change of its own:
+    // only the stretch between them is looked at, so a rename in a large library indexes one record, not all.
+    int front = 0;
+
+    while (front < numBaseline && front < numCurrent
+           && same (base + (size_t) front * recordSize, now + (size_t) front * recordSize))
+        ++front;
+
+    int back = 0;
+
+    while (back < numBaseline - front && back < numCurrent - front
+           && same (base + (size_t) (numBaseline - 1 - back) * recordSize,
+                    now + (size_t) (numCurrent - 1 - back) * recordSize))
+        ++back;
+
+    // One entry for each distinct record of the changed stretches, with how often each list holds it.
     struct Entry
     {
         const juce::uint8* bytes;
         int inBaseline = 0, inCurrent = 0, kept = 0, toRemove = 0, toAdd = 0;
     };
 
+    const auto changedBaseline = numBaseline - front - back;
+    const auto changedCurrent = numCurrent - front - back;
     std::vector<Entry> entries;
+    entries.reserve ((size_t) (changedBaseline + changedCurrent));
     RecordIndex index;
-    const auto numBaseline = countOf (baseline);
-    const auto numCurrent = countOf (current);
-    index.reserve (numBaseline + numCurrent + diskCount);
-    entries.reserve ((size_t) (numBaseline + numCurrent + diskCount));
+    index.reserve (changedBaseline + changedCurrent);
+
+    const auto find = [&] (const juce::uint8* record, juce::uint64 hash)
+    { return index.find (record, hash, [&] (int i) { return entries[(size_t) i].bytes; }); };
 
     const auto entryFor = [&] (const juce::uint8* record) -> Entry&
     {
         const auto hash = RecordIndex::hashOf (record);
-        auto id = index.find (record, hash, [&] (int i) { return entries[(size_t) i].bytes; });
+        auto id = find (record, hash);
 
         if (id < 0)
         {
@@ -207,14 +235,21 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
         return entries[(size_t) id];
     };
 
-    const auto* disk = static_cast<const juce::uint8*> (diskRecords);
-    std::vector<int> diskIds ((size_t) juce::jmax (0, diskCount));
+    /** The entry of a record outside the changed stretches, when one of them holds it too. */
+    const auto knownEntry = [&] (const juce::uint8* record) -> Entry*
+    {
+        if (entries.empty())
+            return nullptr;
 
-    for (int i = 0; i < numBaseline; ++i)
-        ++entryFor (bytesOf (baseline) + (size_t) i * recordSize).inBaseline;
+        const auto id = find (record, RecordIndex::hashOf (record));
+        return id < 0 ? nullptr : &entries[(size_t) id];
+    };
 
-    for (int i = 0; i < numCurrent; ++i)
-        ++entryFor (bytesOf (current) + (size_t) i * recordSize).inCurrent;
+    for (int i = front; i < numBaseline - back; ++i)
+        ++entryFor (base + (size_t) i * recordSize).inBaseline;
+
+    for (int i = front; i < numCurrent - back; ++i)
+        ++entryFor (now + (size_t) i * recordSize).inCurrent;
 
     for (auto& e : entries)
     {
@@ -222,8 +257,21 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
         e.toAdd = juce::jmax (0, e.inCurrent - e.inBaseline);
     }
 
-    juce::MemoryBlock merged;
-    merged.ensureSize ((size_t) juce::jmax (0, diskCount + numCurrent) * recordSize);
+    // How many copies this instance holds in all, for the records that changed.
+    if (! entries.empty())
+    {
+        for (int i = 0; i < numCurrent; ++i)
+        {
+            if (i == front)
+                i = numCurrent - back;
+
+            if (i < numCurrent)
+                if (auto* e = knownEntry (now + (size_t) i * recordSize))
+                    ++e->inCurrent;
+        }
+    }
+
+    juce::MemoryBlock merged ((size_t) (diskCount + juce::jmax (0, changedCurrent)) * recordSize);
     size_t used = 0;
 
     const auto append = [&] (const juce::uint8* record)
@@ -236,22 +284,24 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
     for (int i = 0; i < diskCount; ++i)
     {
         const auto* record = disk + (size_t) i * recordSize;
-        auto& e = entryFor (record);
+        auto* e = knownEntry (record);
 
-        if (e.toRemove > 0)
+        if (e != nullptr && e->toRemove > 0)
         {
-            --e.toRemove;
+            --e->toRemove;
             continue;
         }
 
-        ++e.kept;
+        if (e != nullptr)
+            ++e->kept;
+
         append (record);
     }
 
     // ... then what it added, unless another instance added the same meanwhile.
-    for (int i = 0; i < numCurrent; ++i)
+    for (int i = front; i < numCurrent - back; ++i)
     {
-        const auto* record = bytesOf (current) + (size_t) i * recordSize;
+        const auto* record = now + (size_t) i * recordSize;
         auto& e = entryFor (record);
 
         if (e.toAdd > 0 && e.kept < e.inCurrent)
@@ -285,7 +335,6 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const ju
 
     try
     {
-        juce::MemoryBlock fileBytes;
         juce::MemoryBlock merged;
         const juce::MemoryBlock* result = &current;
 
@@ -304,13 +353,15 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const ju
         // Never more than the reader takes; what would lie beyond it is left out rather than making the
         // whole file unreadable.
         const auto count = juce::jmin (maxRecords, countOf (*result));
-        fileBytes = buildFrom (result->getData(), count);
+        const auto recordBytes = (size_t) count * recordSize;
 
-        if (! SettingsFolder::replaceFileWith (file, fileBytes.getData(), fileBytes.getSize()))
+        if (! SettingsFolder::replaceFileWithPieces (file, {{head(), (size_t) headLength},
+                                                            {result->getData(), recordBytes},
+                                                            {tail(), (size_t) tailLength}}))
             return Writing::failed;
 
         if (written != nullptr)
-            written->replaceAll (result->getData(), (size_t) count * recordSize);
+            written->replaceAll (result->getData(), recordBytes);
     }
     catch (const std::bad_alloc&)
     {

@@ -44,6 +44,17 @@ public:
         completely. */
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
 
+    /** One stretch of bytes of a file written in pieces. */
+    struct Piece
+    {
+        const void* data;
+        size_t numBytes;
+    };
+
+    /** As replaceFileWith, the file's bytes being the pieces one after the other (a large file is written
+        without first being copied into one block). */
+    static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces);
+
     /** What a read found at a path. */
     enum class ReadOutcome
     {
