@@ -11,6 +11,11 @@ constexpr int nameStart = ProgramRecord::nameStart;
 constexpr int quickBytes[] = {ProgramRecord::categoryByte, nameStart, nameStart + 3};
 } // namespace
 
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
+{
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 int recordCount (const juce::MemoryBlock& block)
 {
     return (int) (block.getSize() / (size_t) recordSize);

@@ -32,6 +32,10 @@ bool recordNamesEqual (const juce::MemoryBlock& block, int index, const juce::ui
     "A"; trailing blanks stay. The empty text for an index outside the block's whole records. */
 juce::String recordName (const juce::MemoryBlock& block, int index);
 
+/** The two blocks hold the same bytes (also when both are empty, which the framework's own comparison
+    hands to memcmp as null pointers). */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept;
+
 /** The number of whole 256-byte records in the block. */
 int recordCount (const juce::MemoryBlock& block);
 

@@ -242,7 +242,7 @@ LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
 
 bool QhsFile::writeDefaultLibrary (const juce::File& file)
 {
-    if (records == savedRecords)
+    if (sameBytes (records, savedRecords))
         return true;
 
     // A default file that was not read whole is left alone: the library goes beside it, added to what is
@@ -253,7 +253,8 @@ bool QhsFile::writeDefaultLibrary (const juce::File& file)
     if (target == juce::File())
         return false;
 
-    const auto writing = LibraryFile::writeChanges (target, refused ? juce::MemoryBlock() : savedRecords, records);
+    const juce::MemoryBlock nothingRead;
+    const auto writing = LibraryFile::writeChanges (target, refused ? nothingRead : savedRecords, records);
 
     if (writing != LibraryFile::Writing::written)
         return false;

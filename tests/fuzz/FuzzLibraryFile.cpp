@@ -93,7 +93,7 @@ void checkReading (const juce::MemoryBlock& bytes, bool throughFile, bool write)
     const auto whole = expectedWhole (bytes);
     const auto expected = expectedRecords (bytes);
     check (LibraryFile::isWhole (bytes) == whole);
-    check (LibraryFile::recordsOf (bytes) == expected);
+    check (sameBytes (LibraryFile::recordsOf (bytes), expected));
 
     if (! throughFile)
         return;
@@ -104,12 +104,13 @@ void checkReading (const juce::MemoryBlock& bytes, bool throughFile, bool write)
     juce::MemoryBlock records;
     const auto reading = LibraryFile::read (h.file, records);
     check (reading == (whole ? LibraryFile::Reading::whole : LibraryFile::Reading::damaged));
-    check (records == expected);
+    check (sameBytes (records, expected));
 
     if (! write)
         return;
 
-    juce::MemoryBlock changed (records);
+    juce::MemoryBlock changed;
+    changed.replaceAll (records.getData(), records.getSize()); // (copying an empty block hands memcpy null)
     juce::MemoryBlock added (256, true);
     std::memcpy (added.getData(), "added by the fuzzer", 19);
     changed.append (added.getData(), added.getSize());
@@ -120,15 +121,15 @@ void checkReading (const juce::MemoryBlock& bytes, bool throughFile, bool write)
     if (whole)
     {
         check (writing == LibraryFile::Writing::written);
-        check (written == changed);
+        check (sameBytes (written, changed));
         const auto after = contentOf (h.file);
         check (LibraryFile::isWhole (after));
-        check (LibraryFile::recordsOf (after) == changed);
+        check (sameBytes (LibraryFile::recordsOf (after), changed));
     }
     else
     {
         check (writing == LibraryFile::Writing::refused);
-        check (contentOf (h.file) == bytes);
+        check (sameBytes (contentOf (h.file), bytes));
     }
 }
 
@@ -172,22 +173,28 @@ void checkMerge (const juce::MemoryBlock& bytes)
     std::map<Key, int> all (inDisk);
     all.insert (inCurrent.begin(), inCurrent.end());
 
+    const auto countIn = [] (const std::map<Key, int>& counts, const Key& key)
+    {
+        const auto found = counts.find (key);
+        return found == counts.end() ? 0 : found->second;
+    };
+
     for (const auto& [key, unused] : all)
     {
-        const auto b = inBaseline[key], c = inCurrent[key], d = inDisk[key];
+        const auto b = countIn (inBaseline, key), c = countIn (inCurrent, key), d = countIn (inDisk, key);
         const auto kept = d - std::min (d, std::max (0, b - c));
         const auto added = std::max (0, std::min (c - b, c - kept));
-        check (inMerged[key] == kept + added);
+        check (countIn (inMerged, key) == kept + added);
     }
 
     for (const auto& [key, n] : inMerged)
-        check (all.count (key) == 1 && n > 0);
+        check (all.count (key) == 1);
 
     // The disk's records that stay come first, in the disk's order.
     std::map<Key, int> toRemove;
 
     for (const auto& [key, b] : inBaseline)
-        toRemove[key] = std::max (0, b - inCurrent[key]);
+        toRemove[key] = std::max (0, b - countIn (inCurrent, key));
 
     int position = 0;
 

@@ -238,7 +238,7 @@ TEST (SharedLibraryFile, WhatTheWriterWritesTheReaderTakesWhole)
 
         juce::MemoryBlock read;
         EXPECT_EQ (LibraryFile::read (file, read), LibraryFile::Reading::whole);
-        EXPECT_EQ (read, records);
+        EXPECT_TRUE (sameBytes (read, records));
         EXPECT_EQ (contentOf (file).getSize(), 26u + 256u * (size_t) count);
     }
 
@@ -412,4 +412,45 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
     }
 
     file.deleteFile();
+}
+
+TEST_F (SharedLibraryPage, LoadingALibraryFileTakesItAtAnySizeOrSaysWhyNot)
+{
+    auto& page = openLibrary();
+    ASSERT_EQ (page.fileList->getNumRecords(), 0);
+
+    // Larger than the old 16 MiB read limit of every loader.
+    constexpr int size = 70000;
+    const auto large = SettingsFolder::getFile ("large.m_l");
+    writeFile (large, LibraryFile::build (numberedRecords (0, size)));
+    ASSERT_GT (large.getSize(), (juce::int64) 16 * 1024 * 1024);
+
+    chooser.answerMenu (200);
+    chooser.answerFile (large);
+    page.buttons[LibClass::loadButton]->notifyClicked();
+    EXPECT_EQ (page.fileList->getNumRecords(), size);
+    EXPECT_TRUE (chooser.messages.isEmpty());
+
+    // A file that cannot be read changes nothing and says so.
+    const auto pipe = SettingsFolder::getFile ("pipe.m_l");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto tooLarge = SettingsFolder::getFile ("huge.m_l");
+    ASSERT_TRUE (tooLarge.create());
+    std::filesystem::resize_file (tooLarge.getFullPathName().toStdString(), LibraryFile::maxFileSize + 1);
+
+    for (const auto& [file, reason] : {std::pair (pipe, "cannot be read"), std::pair (tooLarge, "is too large")})
+    {
+        chooser.messages.clear();
+        chooser.answerMenu (200);
+        chooser.answerFile (file);
+        page.buttons[LibClass::loadButton]->notifyClicked();
+        EXPECT_EQ (page.fileList->getNumRecords(), size);
+        ASSERT_EQ (chooser.messages.size(), 1);
+        EXPECT_TRUE (chooser.messages[0].contains (file.getFullPathName()) && chooser.messages[0].contains (reason))
+            << chooser.messages[0];
+        EXPECT_EQ (page.textBox == nullptr ? false : page.textBox->isVisible(), false); // nothing asked
+    }
+
+    tooLarge.deleteFile();
+    pipe.deleteFile();
 }
