@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -134,7 +134,8 @@ void checkReading (const juce::MemoryBlock& bytes, bool throughFile, bool write)
 }
 
 //==============================================================================
-using Key = std::string;
+// Views of the records inside the lists, which outlive every map of them.
+using Key = std::string_view;
 
 Key keyOf (const juce::uint8* record)
 {
