@@ -30,13 +30,15 @@ tessel_install_packages()
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What every build needs: compilers, CMake, JUCE 7.0.5 with the libraries its modules link.
-TESSEL_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache git
+# What every build needs: compilers, CMake, JUCE 7.0.5 with the libraries its modules link, and patch for
+# the framework files built from a patched copy (cmake/TesselJucePatches.cmake).
+TESSEL_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache git patch
     juce-modules-source libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev fonts-liberation)
 
 # What the tests add: GoogleTest, Google Benchmark, clang with its sanitizer and fuzzer runtimes, and a
-# virtual display with a small window manager for the tests that open real windows.
+# virtual display with a small window manager for the tests that open real windows, and the X test extension
+# through which they click and type.
 TESSEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth openbox x11-utils)
+    xvfb xauth openbox x11-utils libxtst-dev)

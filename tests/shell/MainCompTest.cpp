@@ -5,6 +5,9 @@
 
 #include "midi/EditorSettingsFile.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/shell/AboutPanel.h"
+#include "ui/shell/MIDI_scan.h"
+#include "ui/shell/OnScreenWatcher.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/toolkit/AppBar.h"
@@ -263,9 +266,10 @@ TEST_F (MainCompTest, LaysOutAtAnyWidthAndStoresTheScale)
         EXPECT_EQ (comp.getBounds(), juce::Rectangle<int> (0, 0, w, h));
         EXPECT_FLOAT_EQ (processor->midiState.uiScale.load(), (float) (w / 1191.0));
 
-        // The title bar keeps its height at every scale; the page fills the room down to the keyboard.
+        // The title bar keeps its height at every scale; the page fills the room down to the keyboard,
+        // whose title bar lies at the bottom edge.
         const auto s = (float) (w / 1191.0);
-        const auto keyboardTop = (int) (680.0f * s);
+        const auto keyboardTop = h - (int) (20.0f * s);
         EXPECT_EQ (comp.appBar->getBounds(), juce::Rectangle<int> (0, 0, w, 23));
         EXPECT_EQ (comp.getKeyboardTop(), keyboardTop);
         EXPECT_EQ (comp.editorPanel->getBounds(), juce::Rectangle<int> (0, 23, w, juce::jmax (0, keyboardTop - 23)));
@@ -347,6 +351,43 @@ TEST_F (MainCompTest, ViewsAndTheProgramListPlaceTheEditorPage)
 
     comp.bankPageShown = false;
     comp.layoutChildren();
-    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 577 - 23));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 579 - 23)); // down to the strip's title bar
     EXPECT_FLOAT_EQ (page.getUiScale(), s);
+}
+
+// A host may build a view and drop it before it shows one (to learn whether there is an editor). What belongs
+// to the first editor the user sees waits for an editor on screen: the greeting and the first start's check.
+TEST_F (MainCompTest, AnEditorDroppedUnseenLeavesTheGreetingAndTheCheckToTheFirstOneShown)
+{
+    auto& state = processor->midiState;
+    state.firstRun = true;
+    synth.setSilent (true);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& unseen = buildEditor();
+        runMessageLoopFor (2 * OnScreenWatcher::pollMilliseconds);
+        EXPECT_EQ (unseen.mainComp->aboutPanel, nullptr);
+        EXPECT_EQ (unseen.mainComp->connectionCheck, nullptr);
+        EXPECT_FALSE (state.editorOpened.load());
+        EXPECT_FALSE (state.connectionCheckActive.load());
+        closeEditor();
+    }
+
+    openEditor();
+    EXPECT_TRUE (state.editorOpened.load());
+    EXPECT_TRUE (mainComp().aboutShown);
+    ASSERT_NE (mainComp().aboutPanel, nullptr);
+    EXPECT_TRUE (mainComp().aboutPanel->autoClose);
+    EXPECT_NE (mainComp().connectionCheck, nullptr);
+    EXPECT_TRUE (state.connectionCheckActive.load());
+
+    // Leaving the screen and coming back does not greet or check again.
+    mainComp().showPopup (102, false, 0);
+    mainComp().showConnectionCheck (false);
+    mainComp().editorOnScreenChanged (false);
+    mainComp().editorOnScreenChanged (true);
+    EXPECT_EQ (mainComp().aboutPanel, nullptr);
+    EXPECT_EQ (mainComp().connectionCheck, nullptr);
 }

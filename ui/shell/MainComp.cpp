@@ -6,11 +6,15 @@
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
+#include "ui/pages/KeyPlayClass.h"
+#include "ui/pages/KeyStripGeometry.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/MIDI_Setup.h"
 #include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/shell/OnScreenWatcher.h"
+#include "ui/shell/PlayerKeyboardFocus.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/shell/TransferTick.h"
 #include "ui/shell/WriteSnd.h"
@@ -39,19 +43,52 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
     layoutChildren();
 
     auto& state = getMidiState();
-
-    if (state.firstRun && ! state.globalsReceived)
-        showConnectionCheck (! state.connectionCheckActive);
-
+    connectionCheckDue = state.firstRun && ! state.globalsReceived;
     state.editorReady = true;
 
     // Whatever was posted while this component was being built (the off-line state of the global request
     // among it) reached no listener yet.
     triggerAsyncUpdate();
+
+    // What belongs to the editor the user sees starts when it is on screen: a host may build a view and drop
+    // it unseen.
+    screenWatcher = std::make_unique<OnScreenWatcher> (*this, [this] (bool onScreen)
+                                                       { editorOnScreenChanged (onScreen); });
+    // Asked over and over only while an answer matters: until the first showing, and while the library window
+    // follows the editor on and off the screen.
+    screenWatcher->setPollingWanted ([this]
+    {
+        return ! shownOnScreen || (libraryWindow != nullptr && (libraryWindow->isVisible() || libraryHiddenWithEditor));
+    });
+}
+
+void MainComp::editorOnScreenChanged (bool onScreen)
+{
+    if (onScreen && ! shownOnScreen)
+    {
+        shownOnScreen = true;
+        auto& state = getMidiState();
+
+        // The first editor of a processor that the user sees greets with the about box, which closes by
+        // itself.
+        if (! state.editorOpened)
+            showPopup (102, ! aboutShown, 2000);
+
+        state.editorOpened = true;
+
+        if (connectionCheckDue)
+            showConnectionCheck (! state.connectionCheckActive);
+
+        connectionCheckDue = false;
+    }
+
+    libraryWindowFollowsEditor (onScreen);
 }
 
 MainComp::~MainComp()
 {
+    screenWatcher.reset();
+
     {
         auto& state = getMidiState();
         const juce::ScopedLock sl (state.lock);
@@ -74,6 +111,7 @@ MainComp::~MainComp()
     flashPanel.reset();
     seqPanel.reset();
     bankPage.reset();
+    playerFocus.reset();
     keyboardStrip.reset();
     writeDialog.reset();
 
@@ -137,6 +175,7 @@ void MainComp::createChildren()
     addAndMakeVisible (*keyboardStrip);
     keyboardStrip->addChangeListener (this);
     keyboardStrip->setAlwaysOnTop (true);
+    playerFocus = std::make_unique<PlayerKeyboardFocus> (*this, keyboardStrip->getNotePlayer());
 
     // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();
@@ -169,12 +208,6 @@ void MainComp::createChildren()
     refreshFromEditBuffer();
 
     setSize (MainCompLayout::designWidth, MainCompLayout::designHeight);
-
-    // The first editor of a processor greets with the about box, which closes by itself.
-    if (! state.editorOpened)
-        showPopup (102, ! aboutShown, 2000);
-
-    state.editorOpened = true;
 
     // The synthesizer shows as off-line until its global dump answers.
     state.requestGlobalDump();
@@ -257,7 +290,7 @@ QhsBut* MainComp::findToolbarButton (int buttonId) const noexcept
 //==============================================================================
 int MainComp::getKeyboardTop() const noexcept
 {
-    return MainCompLayout::keyboardTopFor (getMidiState().uiScale.load());
+    return KeyStripGeometry::homeYIn (getHeight(), getMidiState().uiScale.load());
 }
 
 void MainComp::layoutChildren()
@@ -295,9 +328,10 @@ void MainComp::layoutChildren()
 
     if (bankPageShown)
         layoutProgramList (width, s, keyboardTop);
-    // The GLOBALS window covers the whole component below the title bar.
+    // The GLOBALS window covers the whole component below the title bar (and no more: what lies past the
+    // bottom edge would be cut off).
     if (globalsWindowOpen && globalsWindow != nullptr)
-        globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, width, height);
+        globalsWindow->setBounds (globalsWindowBounds());
 }
 
 void MainComp::resized()
