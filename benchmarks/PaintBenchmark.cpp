@@ -48,9 +48,9 @@ struct OpenEditor
         processor->midiState.openDevice (false, ports.getAvailableNames (false).indexOf ("BENCH SINK"));
         processor->prepareToPlay (48000.0, 512);
 
-        // The first editor of a processor greets with the about box; the measured one opens plainly.
-        auto first = open();
-        close (first);
+        // The first editor of a processor shown on screen greets with the about box, which closes by itself
+        // a little later: not what is measured here.
+        processor->midiState.editorOpened = true;
         editor = open();
     }
 
