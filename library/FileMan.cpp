@@ -6,7 +6,6 @@
 #include "model/DiradSysex.h"
 #include "model/SysexFileReader.h"
 
-#include <bitset>
 #include <filesystem>
 #include <system_error>
 
@@ -262,30 +261,10 @@ bool FileMan::loadProgramBank()
 
 int FileMan::putDumpsIntoBank (Bank_Program& bank) const
 {
-    constexpr int dumpLength = DiradSysex::programDumpLength;
-
-    // Slots are written in place: a bank that does not hold all its programs is not grown into one.
-    if (resultProgram == nullptr || bank.bank.size() != Bank_Program::bankSize)
+    if (resultProgram == nullptr)
         return 0;
 
-    const auto& dumps = resultProgram->data;
-    std::bitset<Bank_Program::numPrograms> written;
-    int count = 0;
-
-    for (int i = 0; i < dumpSlots.size() && (i + 1) * dumpLength <= dumps.size(); ++i)
-    {
-        const auto slot = dumpSlots[i];
-
-        if (! juce::isPositiveAndBelow (slot, Bank_Program::numPrograms) || written[(size_t) slot])
-            continue;
-
-        const auto record = DiradSysex::recordOf (DiradSysex::parse (dumps.begin() + i * dumpLength, dumpLength));
-        bank.setProgramData (slot, record.bytes.data(), ProgramRecord::size);
-        written.set ((size_t) slot);
-        ++count;
-    }
-
-    return count;
+    return SysexFileReader::putDumpsIntoBank (resultProgram->data, dumpSlots, bank);
 }
 
 bool FileMan::saveBlock (int type, const juce::MemoryBlock& bytes, const juce::String& defaultName)

@@ -62,16 +62,24 @@ PresetFile::LoadOutcome PresetFile::load (TesselAudioProcessor& processor, Kind 
     juce::MemoryBlock bytes;
     outcome.reason = FileMan::readChosenFile (file, bytes, (size_t) wholeSize (kind));
 
-    if (outcome.reason.isEmpty())
-        outcome.reason = check (kind, bytes.getData(), bytes.getSize());
+    if (outcome.reason.isNotEmpty())
+        return outcome;
+
+    return loadBytes (processor, kind, bytes.getData(), bytes.getSize());
+}
+
+PresetFile::LoadOutcome PresetFile::loadBytes (TesselAudioProcessor& processor, Kind kind, const void* data, size_t size)
+{
+    LoadOutcome outcome;
+    outcome.reason = check (kind, data, size);
 
     if (outcome.reason.isNotEmpty())
         return outcome;
 
     if (kind == Kind::presetBank)
-        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        processor.setStateInformation (data, (int) size);
     else
-        processor.setCurrentProgramStateInformation (bytes.getData(), (int) bytes.getSize());
+        processor.setCurrentProgramStateInformation (data, (int) size);
 
     outcome.loaded = true;
     return outcome;

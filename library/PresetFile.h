@@ -49,6 +49,9 @@ public:
         current program's slot and the edit buffer. Anything refused changes nothing. */
     static LoadOutcome load (TesselAudioProcessor& processor, Kind kind, const juce::File& file);
 
+    /** The same for bytes already read: checked, then handed to the processor's chunk reader. */
+    static LoadOutcome loadBytes (TesselAudioProcessor& processor, Kind kind, const void* data, size_t size);
+
     /** Replaces the file with the processor's chunk of the kind (a preset first stores the edit buffer
         into the current program's slot). True when the file now holds the whole chunk. */
     static bool save (TesselAudioProcessor& processor, Kind kind, const juce::File& file);

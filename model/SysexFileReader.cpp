@@ -1,5 +1,7 @@
 #include "model/SysexFileReader.h"
 
+#include "model/Bank_Program.h"
+
 #include <bitset>
 
 namespace
@@ -189,6 +191,34 @@ SysexFileReader::BankResult SysexFileReader::readBank (const juce::uint8* bytes,
             result.skippedSlots.add (s);
 
     return result;
+}
+
+int SysexFileReader::putDumpsIntoBank (const juce::Array<juce::uint8>& dumps, const juce::Array<int>& slots,
+                                       Bank_Program& bank)
+{
+    constexpr int dumpLength = DiradSysex::programDumpLength;
+
+    // Slots are written in place: a bank that does not hold all its programs is not grown into one.
+    if (bank.bank.size() != Bank_Program::bankSize)
+        return 0;
+
+    std::bitset<Bank_Program::numPrograms> written;
+    int count = 0;
+
+    for (int i = 0; i < slots.size() && (i + 1) * dumpLength <= dumps.size(); ++i)
+    {
+        const auto slot = slots[i];
+
+        if (! juce::isPositiveAndBelow (slot, Bank_Program::numPrograms) || written[(size_t) slot])
+            continue;
+
+        const auto record = DiradSysex::recordOf (DiradSysex::parse (dumps.begin() + i * dumpLength, dumpLength));
+        bank.setProgramData (slot, record.bytes.data(), ProgramRecord::size);
+        written.set ((size_t) slot);
+        ++count;
+    }
+
+    return count;
 }
 
 juce::String SysexFileReader::describeSlots (const juce::Array<int>& slots)

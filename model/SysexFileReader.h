@@ -2,6 +2,8 @@
 
 #include "model/DiradSysex.h"
 
+class Bank_Program;
+
 /**
     Reads the programs out of the bytes of a single-program file (".m_p", ".syx") and of a program-bank file
     (".m_b", ".syx"), taking only what this system's own writers write: whole dumps addressed to the Dirad x4.
@@ -60,6 +62,11 @@ public:
         lie below the highest slot loaded or belong to a damaged dump: the slot its header names when that
         much of it is readable, else the slot after the dump before it. */
     static BankResult readBank (const juce::uint8* bytes, size_t size);
+
+    /** Writes each of the dumps (300 bytes each, back to back) into the slot given for it, the first dump
+        for a slot winning; every other slot keeps its program. A bank that does not hold all its programs
+        is left alone. Returns how many slots were written. */
+    static int putDumpsIntoBank (const juce::Array<juce::uint8>& dumps, const juce::Array<int>& slots, Bank_Program& bank);
 
     /** The slots as the user counts them, from 1, with runs joined: {0, 4, 5, 6} gives "1, 5-7". */
     static juce::String describeSlots (const juce::Array<int>& slots);

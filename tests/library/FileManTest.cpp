@@ -730,4 +730,25 @@ TEST (FileMan, DeletedWhileTheDialogIsOpen)
 
     EXPECT_TRUE (chooser.replaceQuestions.isEmpty());
     EXPECT_EQ (contentOf (file), editBufferDump (1));
+
+    // Deleted while the message about a refused file, or about damaged dumps, is open.
+    juce::MemoryBlock damagedBank;
+
+    for (int p = 0; p < 3; ++p)
+        damagedBank.append (programDump (p, 0, p == 1 ? 200 : p).getData(), 300);
+
+    damagedBank[300 + 5] = (char) 1; // the middle dump names slot 1 and is cut by a status byte
+    damagedBank[300 + 9] = (char) 0x90;
+
+    for (const auto& content : {filler (400, 0x22), damagedBank})
+    {
+        files = std::make_unique<FileMan>();
+        int calls = 0;
+        chooser.whileOpen = [&] { if (++calls == 2) files.reset(); };
+        chooser.answerFile (fileWith ("bank.syx", content));
+        auto* raw = files.get();
+        EXPECT_FALSE (raw->loadProgramBank());
+        EXPECT_EQ (files, nullptr);
+        EXPECT_EQ (calls, 2);
+    }
 }
