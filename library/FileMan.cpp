@@ -249,7 +249,7 @@ bool FileMan::loadProgramBank()
         return false;
     }
 
-    resultProgram->data = read.dumps;
+    resultProgram->data.addArray (read.dumps.data(), (int) read.dumps.size());
     resultProgram->dumpCount = read.count();
     dumpSlots = read.slots;
 
@@ -264,7 +264,8 @@ int FileMan::putDumpsIntoBank (Bank_Program& bank) const
     if (resultProgram == nullptr)
         return 0;
 
-    return SysexFileReader::putDumpsIntoBank (resultProgram->data, dumpSlots, bank);
+    const auto& dumps = resultProgram->data;
+    return SysexFileReader::putDumpsIntoBank (dumps.begin(), (size_t) dumps.size(), dumpSlots, bank);
 }
 
 bool FileMan::saveBlock (int type, const juce::MemoryBlock& bytes, const juce::String& defaultName)

@@ -2,7 +2,9 @@
 
 #include "model/Bank_Program.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cstring>
 
 namespace
 {
@@ -25,6 +27,15 @@ bool nextMessage (const juce::uint8* bytes, size_t size, size_t& position, Messa
 
     const auto* last = first + 1;
 
+    // Data bytes are passed eight at a time while none of them has its top bit set.
+    for (juce::uint64 word; end - last >= 8; last += 8)
+    {
+        std::memcpy (&word, last, sizeof (word));
+
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+    }
+
     while (last != end && *last < 0x80)
         ++last;
 
@@ -45,6 +56,15 @@ bool isOurs (const juce::uint8* message, size_t length) noexcept
     return length > 3 && message[1] == DiradSysex::manufacturerId && message[2] == DiradSysex::deviceId;
 }
 
+/** A message framed by nextMessage (closed: data bytes only up to its F7) that is a whole dump of ours. */
+bool isWholeFramedDump (const Message& message, const juce::uint8* bytes, DiradSysex::Command command) noexcept
+{
+    const auto expected = command == DiradSysex::programDumpCommand ? (size_t) DiradSysex::programDumpLength
+                                                                    : (size_t) DiradSysex::editBufferDumpLength;
+    const auto* m = bytes + message.start;
+    return message.closed && message.length == expected && isOurs (m, message.length) && m[3] == command;
+}
+
 juce::String tooShortReason (size_t size)
 {
     if (size == 0)
@@ -56,26 +76,12 @@ juce::String tooShortReason (size_t size)
 } // namespace
 
 //==============================================================================
-bool SysexFileReader::isWholeDump (const juce::uint8* message, size_t length, DiradSysex::Command command) noexcept
-{
-    const auto expected = command == DiradSysex::programDumpCommand ? (size_t) DiradSysex::programDumpLength
-                                                                    : (size_t) DiradSysex::editBufferDumpLength;
-
-    if (message == nullptr || length != expected || ! isOurs (message, length) || message[3] != command)
-        return false;
-
-    if (message[0] != DiradSysex::sysexStart || message[length - 1] != DiradSysex::sysexEnd)
-        return false;
-
-    return std::all_of (message + 1, message + length - 1, [] (juce::uint8 b) { return b < 0x80; });
-}
-
 ProgramRecord SysexFileReader::BankResult::recordAt (int i) const noexcept
 {
-    if (! juce::isPositiveAndBelow (i, count()) || dumps.size() < (i + 1) * DiradSysex::programDumpLength)
+    if (! juce::isPositiveAndBelow (i, count()) || dumps.size() < (size_t) (i + 1) * DiradSysex::programDumpLength)
         return {};
 
-    const auto* dump = dumps.begin() + i * DiradSysex::programDumpLength;
+    const auto* dump = dumps.data() + i * DiradSysex::programDumpLength;
     return DiradSysex::recordOf (DiradSysex::parse (dump, DiradSysex::programDumpLength));
 }
 
@@ -108,9 +114,11 @@ SysexFileReader::ProgramResult SysexFileReader::readProgram (const juce::uint8* 
         result.reason = "its first SysEx message is cut off: no F7 ends it.";
     else if (! isOurs (first, length))
         result.reason = "its first SysEx message is not addressed to the Dirad x4.";
-    else if (first[3] == DiradSysex::editBufferDumpCommand && ! isWholeDump (first, length, DiradSysex::editBufferDumpCommand))
+    else if (first[3] == DiradSysex::editBufferDumpCommand
+             && ! isWholeFramedDump (message, bytes, DiradSysex::editBufferDumpCommand))
         result.reason = "its first SysEx message is " + lengthText + ", not the 298 bytes of an edit-buffer dump.";
-    else if (first[3] == DiradSysex::programDumpCommand && ! isWholeDump (first, length, DiradSysex::programDumpCommand))
+    else if (first[3] == DiradSysex::programDumpCommand
+             && ! isWholeFramedDump (message, bytes, DiradSysex::programDumpCommand))
         result.reason = "its first SysEx message is " + lengthText + ", not the 300 bytes of a program dump.";
     else if (first[3] != DiradSysex::editBufferDumpCommand && first[3] != DiradSysex::programDumpCommand)
         result.reason = "its first SysEx message is not a program dump.";
@@ -145,10 +153,10 @@ SysexFileReader::BankResult SysexFileReader::readBank (const juce::uint8* bytes,
         ++messages;
         const auto* dump = bytes + message.start;
 
-        if (message.closed && isWholeDump (dump, message.length, DiradSysex::programDumpCommand))
+        if (isWholeFramedDump (message, bytes, DiradSysex::programDumpCommand))
         {
             const int slot = dump[5];
-            result.dumps.addArray (dump, DiradSysex::programDumpLength);
+            result.dumps.insert (result.dumps.end(), dump, dump + DiradSysex::programDumpLength);
             result.slots.add (slot);
             loaded.set ((size_t) slot);
             previousSlot = slot;
@@ -193,26 +201,26 @@ SysexFileReader::BankResult SysexFileReader::readBank (const juce::uint8* bytes,
     return result;
 }
 
-int SysexFileReader::putDumpsIntoBank (const juce::Array<juce::uint8>& dumps, const juce::Array<int>& slots,
+int SysexFileReader::putDumpsIntoBank (const juce::uint8* dumps, size_t numBytes, const juce::Array<int>& slots,
                                        Bank_Program& bank)
 {
     constexpr int dumpLength = DiradSysex::programDumpLength;
 
     // Slots are written in place: a bank that does not hold all its programs is not grown into one.
-    if (bank.bank.size() != Bank_Program::bankSize)
+    if (dumps == nullptr || bank.bank.size() != Bank_Program::bankSize)
         return 0;
 
     std::bitset<Bank_Program::numPrograms> written;
     int count = 0;
 
-    for (int i = 0; i < slots.size() && (i + 1) * dumpLength <= dumps.size(); ++i)
+    for (int i = 0; i < slots.size() && (size_t) (i + 1) * dumpLength <= numBytes; ++i)
     {
         const auto slot = slots[i];
 
         if (! juce::isPositiveAndBelow (slot, Bank_Program::numPrograms) || written[(size_t) slot])
             continue;
 
-        const auto record = DiradSysex::recordOf (DiradSysex::parse (dumps.begin() + i * dumpLength, dumpLength));
+        const auto record = DiradSysex::recordOf (DiradSysex::parse (dumps + i * dumpLength, dumpLength));
         bank.setProgramData (slot, record.bytes.data(), ProgramRecord::size);
         written.set ((size_t) slot);
         ++count;

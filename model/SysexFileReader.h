@@ -2,6 +2,8 @@
 
 #include "model/DiradSysex.h"
 
+#include <vector>
+
 class Bank_Program;
 
 /**
@@ -42,7 +44,7 @@ public:
     /** What a program-bank file gave. */
     struct BankResult
     {
-        juce::Array<juce::uint8> dumps;   ///< the whole dumps of ours, in file order, 300 bytes each
+        std::vector<juce::uint8> dumps;   ///< the whole dumps of ours, in file order, 300 bytes each
         juce::Array<int> slots;           ///< the slot (program number) of each dump in dumps
         juce::Array<int> skippedSlots;    ///< slots whose dump was damaged or missing, ascending
         juce::String reason;              ///< why nothing was loaded, when nothing was
@@ -66,14 +68,11 @@ public:
     /** Writes each of the dumps (300 bytes each, back to back) into the slot given for it, the first dump
         for a slot winning; every other slot keeps its program. A bank that does not hold all its programs
         is left alone. Returns how many slots were written. */
-    static int putDumpsIntoBank (const juce::Array<juce::uint8>& dumps, const juce::Array<int>& slots, Bank_Program& bank);
+    static int putDumpsIntoBank (const juce::uint8* dumps, size_t numBytes, const juce::Array<int>& slots,
+                                 Bank_Program& bank);
 
     /** The slots as the user counts them, from 1, with runs joined: {0, 4, 5, 6} gives "1, 5-7". */
     static juce::String describeSlots (const juce::Array<int>& slots);
-
-    /** True when the message (F0 ... F7, length bytes) is a whole dump of ours with this command: maker 01,
-        device 29, the command's exact length and data bytes only between F0 and F7. */
-    static bool isWholeDump (const juce::uint8* message, size_t length, DiradSysex::Command command) noexcept;
 
 private:
     SysexFileReader() = delete;

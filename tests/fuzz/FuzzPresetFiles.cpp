@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! whole)
     {
-        check (bank.bank == h.pristineBank && bank.editBuffer == h.pristineEditBuffer);
+        check (std::memcmp (bank.bank.begin(), h.pristineBank.begin(), (size_t) Bank_Program::bankSize) == 0);
+        check (std::memcmp (bank.editBuffer.begin(), h.pristineEditBuffer.begin(), ProgramRecord::size) == 0);
         return 0;
     }
 
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
     {
         check (std::memcmp (programs, file.data() + 25, (size_t) Bank_Program::bankSize) == 0);
-        check (bank.editBuffer == h.pristineEditBuffer);
+        check (std::memcmp (bank.editBuffer.begin(), h.pristineEditBuffer.begin(), ProgramRecord::size) == 0);
         std::memcpy (bank.bank.getRawDataPointer(), h.pristineBank.begin(), (size_t) Bank_Program::bankSize);
     }
 

@@ -10,7 +10,6 @@
 //   other slot is as it was. The bank is built once; the slots an input wrote are put back from a copy.
 
 #include "model/Bank_Program.h"
-#include "model/DRD_Program.h"
 #include "model/SysexFileReader.h"
 
 #include <bitset>
@@ -48,7 +47,10 @@ Harness& harness()
     return h;
 }
 
-bool wholeProgramDumpAt (const std::vector<juce::uint8>& file, size_t offset)
+// The checks below are left out of the coverage the fuzzer steers by: they are the harness, not the reader.
+#define TESSEL_HARNESS_ONLY __attribute__ ((no_sanitize ("coverage")))
+
+TESSEL_HARNESS_ONLY bool wholeProgramDumpAt (const std::vector<juce::uint8>& file, size_t offset)
 {
     constexpr size_t length = 300;
 
@@ -60,7 +62,54 @@ bool wholeProgramDumpAt (const std::vector<juce::uint8>& file, size_t offset)
     if (m[0] != 0xf0 || m[1] != 0x01 || m[2] != 0x29 || m[3] != 0x02 || m[length - 1] != 0xf7)
         return false;
 
-    return std::all_of (m + 1, m + length - 1, [] (juce::uint8 b) { return b < 0x80; });
+    // Data bytes only between F0 and F7: no top bit set, eight bytes at a time.
+    juce::uint64 topBits = 0;
+
+    for (size_t i = 1; i + 8 <= length - 1; i += 8)
+    {
+        juce::uint64 word;
+        std::memcpy (&word, m + i, 8);
+        topBits |= word;
+    }
+
+    for (size_t i = 1 + ((length - 2) / 8) * 8; i < length - 1; ++i)
+        topBits |= m[i];
+
+    return (topBits & 0x8080808080808080ull) == 0;
+}
+
+/** The whole program dumps of ours that begin at an F0 of the file, at most 128: their offsets. */
+TESSEL_HARNESS_ONLY std::vector<size_t> wholeDumpOffsets (const std::vector<juce::uint8>& file)
+{
+    std::vector<size_t> offsets;
+
+    if (file.size() < 10)
+        return offsets;
+
+    const auto* start = file.data();
+    const auto* end = start + file.size();
+
+    for (auto* f0 = start; offsets.size() < 128
+                           && (f0 = static_cast<const juce::uint8*> (std::memchr (f0, 0xf0, (size_t) (end - f0)))) != nullptr;
+         ++f0)
+        if (wholeProgramDumpAt (file, (size_t) (f0 - start)))
+            offsets.push_back ((size_t) (f0 - start));
+
+    return offsets;
+}
+
+/** The program a dump carries: each group of seven bytes follows the byte of their top bits. */
+TESSEL_HARNESS_ONLY void decode (const juce::uint8* dump, juce::uint8* record)
+{
+    const auto* packed = dump + 6;
+
+    for (int group = 0, i = 0; group < 37; ++group)
+    {
+        const auto* g = packed + group * 8;
+
+        for (int k = 0; k < 7 && i < 256; ++k, ++i)
+            record[i] = (juce::uint8) (g[1 + k] | (((g[0] >> k) & 1) << 7));
+    }
 }
 } // namespace
 
@@ -73,14 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto read = SysexFileReader::readBank (file.empty() ? nullptr : file.data(), file.size());
 
     //==============================================================================
-    std::vector<size_t> expected;
-
-    for (size_t o = 0; size >= 10 && o < size && expected.size() < 128; ++o)
-        if (file[o] == 0xf0 && wholeProgramDumpAt (file, o))
-            expected.push_back (o);
+    const auto expected = wholeDumpOffsets (file);
 
     check (read.count() == (int) expected.size());
-    check (read.dumps.size() == read.count() * 300);
+    check (read.dumps.size() == (size_t) read.count() * 300);
     check (read.reason.isEmpty() == (read.count() > 0));
 
     std::bitset<128> loaded;
@@ -88,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < read.count(); ++i)
     {
         const auto* dump = file.data() + expected[(size_t) i];
-        check (std::memcmp (read.dumps.begin() + i * 300, dump, 300) == 0);
+        check (std::memcmp (read.dumps.data() + i * 300, dump, 300) == 0);
         check (read.slots[i] == dump[5]);
         loaded.set (dump[5]);
     }
@@ -104,12 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     //==============================================================================
     auto& bank = h.bank;
-    const auto written = SysexFileReader::putDumpsIntoBank (read.dumps, read.slots, bank);
+    const auto written = SysexFileReader::putDumpsIntoBank (read.dumps.data(), read.dumps.size(), read.slots, bank);
     check (written == (int) loaded.count());
     check (bank.bank.size() == Bank_Program::bankSize);
 
     std::bitset<128> seen;
-    DRD_Program parser;
+    juce::uint8 record[256];
 
     for (int i = 0; i < read.count(); ++i)
     {
@@ -119,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             continue;
 
         seen.set ((size_t) slot);
-        check (parser.loadFromSysex (read.dumps.begin() + i * 300, 300));
-        check (bank.programAt (slot) == parser.getRecord());
+        decode (read.dumps.data() + i * 300, record);
+        check (std::memcmp (bank.bank.begin() + slot * ProgramRecord::size, record, ProgramRecord::size) == 0);
     }
 
     for (int p = 0; p < 128; ++p)
