@@ -17,6 +17,7 @@
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/FlashPanel.h"
 #include "ui/pages/SeqPanel.h"
+#include "ui/shell/RealtimeEventWatch.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/LCD_Comp.h"
@@ -36,6 +37,8 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
         getMidiState().addMidiCntrStateListener (this);
     }
 
+    realtimeEventWatch = std::make_unique<RealtimeEventWatch> (getMidiState(), [this] { triggerAsyncUpdate(); });
+
     layoutChildren();
 
     auto& state = getMidiState();
@@ -52,6 +55,8 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
 
 MainComp::~MainComp()
 {
+    realtimeEventWatch.reset();
+
     {
         auto& state = getMidiState();
         const juce::ScopedLock sl (state.lock);
