@@ -103,9 +103,6 @@ public:
         wake-up back until endAudioBlock. */
     void beginAudioBlock() noexcept;
 
-    /** True on the thread that ran the audio callback last (see beginAudioBlock). Any thread. */
-    bool isAudioThread() const noexcept;
-
     /** Called by the audio callback at the end of every block: when the block queued anything and the
         sender thread sleeps for want of work, wakes it. (While MIDI flows the sender thread looks every
         millisecond on its own.) Sends of the audio thread outside a block do the same at once. */
@@ -159,6 +156,7 @@ private:
     void timerCallback() override;
     bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate);
     bool sendDirect (const juce::MidiBuffer& block, double startMs, double rate);
+    bool isAudioThread() const noexcept;
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
     bool handOverQueuedLocked();

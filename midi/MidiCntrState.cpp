@@ -217,8 +217,8 @@ void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uin
 
 bool MidiCntrState::isRealtimeThread() const noexcept
 {
-    const auto* ports = portHandler.get();
-    return ports != nullptr && ports->isAudioThread() && ! juce::MessageManager::existsAndIsCurrentThread();
+    return audioThreadId.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
+        && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
 void MidiCntrState::takeRealtimeEventsLocked()

@@ -85,6 +85,10 @@ public:
         takeStateEvents in the order they were posted. */
     void postStateEvent (juce::uint32 type, juce::uint32 b, juce::uint32 c, juce::uint32 d);
 
+    /** Called by the audio callback at the start of every block: the calling thread is the audio thread
+        from now on (a host that moves its callback moves it with it). */
+    void noteAudioThread() noexcept { audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+
     /** True on the thread that runs the host's audio callback, unless that is the message thread: there
         nothing may wait on a lock, allocate or reach the framework's message queue. */
     bool isRealtimeThread() const noexcept;
@@ -438,6 +442,9 @@ private:
     /** The audio thread's StateEvent words on their way to the event list (see postStateEvent); emptied
         only under lock. */
     RealtimeEventFifo realtimeEvents { realtimeEventCapacity };
+
+    /** The thread that ran the last audio block (see noteAudioThread). */
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
 
     /** Moves the audio thread's waiting words to the end of the event list; under lock. */
     void takeRealtimeEventsLocked();

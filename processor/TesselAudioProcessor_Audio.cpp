@@ -318,6 +318,9 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (ports != nullptr)
         ports->beginAudioBlock();
 
+    // From now on this thread's state events and host writes take the audio thread's road.
+    midiState.noteAudioThread();
+
     // 1. The sample rate in whole hertz, and its column of the latency tables. A rate no host could run
     //    at counts as none.
     const auto hostRate = getSampleRate();

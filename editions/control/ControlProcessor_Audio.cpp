@@ -46,6 +46,9 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (ports != nullptr)
         ports->beginAudioBlock();
 
+    // From now on this thread's state events and host writes take the audio thread's road.
+    midiState.noteAudioThread();
+
     {
         // What the host sent stays here: nothing is forwarded, answered or passed back.
         midi.clear();
