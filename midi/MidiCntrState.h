@@ -44,6 +44,9 @@ class QhsResor;
     MIDI or audio threads. Locked sections stay short; the event list, the parameter queue and the SysEx
     accumulator append into storage reserved at construction. The shut-down closes the ports before
     anything they feed is destroyed.
+    The audio thread (isRealtimeThread) never waits for `lock`, since the message thread holds it across
+    MIDI output and page refreshes: its StateEvent words go through a lock-free ring and call no listener,
+    and the processor only tries the lock there.
 */
 class MidiCntrState : public juce::MidiInputCallback,
                       public juce::ChangeBroadcaster

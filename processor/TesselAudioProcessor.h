@@ -28,7 +28,8 @@
       gesture timer: the message thread. gestureOpen and pendingGestureEnds are touched there only, apart
       from the destructor.
     The working bank and its edit buffer are shared with the audio callback and the MIDI input thread and
-    are touched under midiState's lock.
+    are touched under midiState's lock. On the audio thread that lock is only tried: what needs it while
+    another thread holds it waits in waitingHostWork for the next audio block.
 */
 class TesselAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
