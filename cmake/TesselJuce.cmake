@@ -15,30 +15,37 @@ function(tessel_juce_config target scope)
     target_compile_definitions(${target} ${scope} ${TESSEL_JUCE_DEFINITIONS})
 endfunction()
 
-# A static library that compiles the given JUCE modules once and hands their headers and settings on to
-# whoever links it.
-function(tessel_add_juce_library name)
-    cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
-    add_library(${name} STATIC)
-    target_link_libraries(${name}
-        PRIVATE ${ARG_MODULES}
-        PUBLIC juce::juce_recommended_config_flags
-               juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    tessel_juce_config(${name} PUBLIC)
-    target_compile_definitions(${name} PUBLIC ${ARG_DEFINITIONS})
-    target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
-    target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE TRUE VISIBILITY_INLINES_HIDDEN TRUE)
-    # GCC makes function-local statics of inline functions process-wide "unique" symbols, so a plug-in's
-    # JUCE and a JUCE-based host's would share (and both destroy) objects such as the cursor cache.
-    target_compile_options(${name} PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
-endfunction()
-
-# JUCE for the shipped code, the tests and the benchmarks. It leaves JUCE_STANDALONE_APPLICATION alone: the
-# plug-in targets that link it define that macro themselves, and a second definition would be one warning
-# for every plug-in source.
-tessel_add_juce_library(tessel_juce
-    MODULES juce::juce_audio_utils juce::juce_audio_processors juce::juce_audio_devices
+# JUCE, compiled once per build tree and linked by everything: the two plug-ins, the test host, the build-time
+# generators, the tests and the benchmarks. VST3 hosting is compiled in because the test host needs it; the
+# plug-ins' VST3 wrapper then takes the SDK's implementation from here instead of compiling its own (the
+# framework supports plug-ins that host), and they never create a hosting format. LADSPA and LV2 hosting stay out.
+add_library(tessel_juce STATIC)
+target_link_libraries(tessel_juce
+    PRIVATE juce::juce_audio_utils juce::juce_audio_processors juce::juce_audio_devices
             juce::juce_gui_extra juce::juce_gui_basics juce::juce_graphics juce::juce_data_structures
             juce::juce_events juce::juce_core juce::juce_audio_basics
-    DEFINITIONS JUCE_PLUGINHOST_VST3=0)
+    PUBLIC juce::juce_recommended_config_flags
+           juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+tessel_juce_config(tessel_juce PUBLIC)
+target_compile_definitions(tessel_juce PUBLIC
+    JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LADSPA=0 JUCE_PLUGINHOST_LV2=0)
+target_compile_definitions(tessel_juce INTERFACE $<TARGET_PROPERTY:tessel_juce,COMPILE_DEFINITIONS>)
+target_include_directories(tessel_juce INTERFACE $<TARGET_PROPERTY:tessel_juce,INCLUDE_DIRECTORIES>)
+# GCC makes function-local statics of inline functions process-wide "unique" symbols, so a plug-in's
+# JUCE and a JUCE-based host's would share (and both destroy) objects such as the cursor cache.
+target_compile_options(tessel_juce PUBLIC $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+# The test host reaches into the VST3 SDK that comes with the framework.
+get_target_property(TESSEL_JUCE_MODULES_DIR juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
+set(TESSEL_VST3_SDK_DIR ${TESSEL_JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK)
+
+# Precompiled framework headers. Every translation unit of the tree is compiled with the same flags (position-
+# independent code in executables too, see the root CMakeLists.txt), so one precompiled header serves many
+# targets: tessel_core's (the framework) is reused by the edition libraries, the test support library's (the
+# framework, GoogleTest and GoogleMock) by every test program, fuzz target and the benchmarks. A target can reuse
+# only a header made with the same definitions as its own (a superset is fine), so the test host, which does not
+# link the core, makes its own.
+set(TESSEL_JUCE_PCH_HEADERS
+    <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
+    <juce_graphics/juce_graphics.h> <juce_gui_basics/juce_gui_basics.h> <juce_gui_extra/juce_gui_extra.h>
+    <juce_audio_basics/juce_audio_basics.h> <juce_audio_devices/juce_audio_devices.h>
+    <juce_audio_processors/juce_audio_processors.h>)

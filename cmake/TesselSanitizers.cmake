@@ -13,6 +13,9 @@ elseif(NOT TESSEL_SANITIZE STREQUAL "")
     message(FATAL_ERROR "TESSEL_SANITIZE must be empty, address or thread")
 endif()
 if(DEFINED _san)
+    # Line tables are all a sanitizer's report needs; the framework's full debug information would make every
+    # compile and link of these builds much slower.
+    list(APPEND _san -gline-tables-only)
     add_compile_options(${_san})
     add_link_options(${_san})
 endif()

@@ -44,14 +44,17 @@ void TesselAudioProcessorEditor::paint (juce::Graphics& g)
 
 void TesselAudioProcessorEditor::resized()
 {
-    const auto width = getWidth();
-    const auto height = getHeight();
+    // A host's frame may be dragged past the largest size: the main component keeps to the limits and the
+    // rest of the window stays black, so nothing shows that is laid out to lie off-screen. That size is
+    // also the one the next editor opens at.
+    const auto width = juce::jmin (getWidth(), maximumWidth);
+    const auto height = juce::jmin (getHeight(), maximumHeight);
 
     if (mainComp != nullptr)
         mainComp->setBounds (0, 0, width, height);
 
     if (resizeCorner != nullptr)
-        resizeCorner->setBounds (width - cornerSize, height - cornerSize, cornerSize, cornerSize);
+        resizeCorner->setBounds (getWidth() - cornerSize, getHeight() - cornerSize, cornerSize, cornerSize);
 
     owner.editorWidth = width;
     owner.editorHeight = height;

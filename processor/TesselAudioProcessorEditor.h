@@ -30,8 +30,9 @@ public:
     /** Opaque black. */
     void paint (juce::Graphics& g) override;
 
-    /** The main component takes the whole window, the corner its bottom-right 16 by 16 pixels, and the
-        processor remembers the size. */
+    /** The main component takes the whole window (at most the largest size: a host's frame may be larger),
+        the corner the window's bottom-right 16 by 16 pixels, and the processor remembers the main
+        component's size. */
     void resized() override;
 
     /** Does nothing. */

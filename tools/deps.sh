@@ -37,6 +37,7 @@ TESSEL_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache git
     libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev fonts-liberation)
 
 # What the tests add: GoogleTest, Google Benchmark, clang with its sanitizer and fuzzer runtimes, and a
-# virtual display with a small window manager for the tests that open real windows.
+# virtual display with a small window manager for the tests that open real windows, and the X test extension
+# through which they click and type.
 TESSEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth openbox x11-utils)
+    xvfb xauth openbox x11-utils libxtst-dev)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test:
-#   1. release: the two bundles, the test host, unit and host tests, benchmarks (built, not run), then the
+#   1. release: the two bundles, the test host, unit and host tests, every benchmark once, then the
 #      field's two validators on both bundles when ../shared/validators is there (see run_validators);
 #   2. address: clang with AddressSanitizer + UndefinedBehaviorSanitizer, unit tests and the fuzz targets
 #      (a fixed number of runs each over their seed corpus);
@@ -120,7 +120,7 @@ build()
     cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
 }
 
-echo "== release build: bundles, test host, unit and host tests, benchmarks"
+echo "== release build: bundles, test host, unit and host tests, benchmarks (each once)"
 if build build/release -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_BENCHMARKS=ON; then
     run_ctest build/release
     echo "== validators on both bundles"

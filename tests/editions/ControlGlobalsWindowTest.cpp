@@ -43,7 +43,7 @@ TEST_F (ControlGlobalsWindow, TheWindowHasOnlyThePortsTheSysExSizeAndItsButtons)
     auto& comp = mainComp();
 
     EXPECT_EQ (w.getParentComponent(), &comp);
-    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (0, 23, comp.getWidth(), comp.getHeight()));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (0, 23, comp.getWidth(), comp.getHeight() - 23));
 
     // The sysex size, OK, GLOBALS, the status and the help text: no tick box, no latency panel.
     ASSERT_EQ (w.getNumChildComponents(), 5);

@@ -421,8 +421,9 @@ TEST_F (StripRoad, PartsAreLaidOutForEveryScaleAndTheStripGoesHome)
          {90, 45, 31, 112},
          {140, 45, 31, 112},
          {210, 20, 950, 151}},
+        // Home is the window's height (839) less the title bar (23): the title bar alone shows.
         {largest,
-         {0, 815, 1429, 206},
+         {0, 816, 1429, 206},
          {16, 31, 225, 13},
          {23, 45, 83, 143},
          {107, 53, 37, 134},
@@ -502,7 +503,7 @@ TEST_F (StripRoad, DraggingTheTitleBarOrTheHandleMovesTheStripAndLettingGoSnaps)
     // A layout pass puts the strip home.
     strip->setTopLeftPosition (0, 300);
     scaleTo (largest);
-    EXPECT_EQ (strip->getY(), 815);
+    EXPECT_EQ (strip->getY(), 816);
 }
 
 TEST_F (StripRoad, TheStripIsDrawnWithItsPicturesAtBothSizes)

@@ -203,6 +203,44 @@ TEST (KeyStripGeometry, StripRestsHomeAtTheSecondPositionOrWhereItWasLetGo)
     EXPECT_EQ (KeyStripGeometry::limitStripY (816, largest), 815);
 }
 
+TEST (KeyStripGeometry, InAWindowOfAnyHeightHomeShowsOnlyTheTitleBar)
+{
+    const auto small = 1012.0f / 1191.0f;
+
+    struct Case
+    {
+        float scale;
+        int areaHeight, home, second;
+    };
+
+    // home = height - int (20 s); second = home - int (152 s): the whole strip (172 s) at the bottom.
+    const Case cases[] = {
+        {1.0f, 700, 680, 528},    // the design size: as the fixed positions
+        {small, 595, 579, 450},   // the narrow display's first size
+        {largest, 1046, 1023, 841}, // the largest window, higher than its width's design height (840)
+        {1.0f, 600, 580, 428},    // lower than the design height
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.areaHeight);
+        const auto home = KeyStripGeometry::homeYIn (c.areaHeight, c.scale);
+        EXPECT_EQ (home, c.home);
+        EXPECT_EQ (home + KeyStripGeometry::titleBarHeight (c.scale), c.areaHeight);
+
+        const auto half = (int) (172.0f * c.scale * 0.5f);
+        EXPECT_EQ (KeyStripGeometry::snapStripYTo (home, c.scale, home), home);
+        EXPECT_EQ (KeyStripGeometry::snapStripYTo (home - half + 1, c.scale, home), home);
+        EXPECT_EQ (KeyStripGeometry::snapStripYTo (home - half, c.scale, home), c.second);
+        EXPECT_EQ (KeyStripGeometry::snapStripYTo (c.second - half + 1, c.scale, home), c.second);
+        EXPECT_EQ (KeyStripGeometry::snapStripYTo (c.second - half, c.scale, home), c.second - half);
+
+        EXPECT_EQ (KeyStripGeometry::limitStripYTo (home + 1, home), home);
+        EXPECT_EQ (KeyStripGeometry::limitStripYTo (home - 1, home), home - 1);
+        EXPECT_EQ (KeyStripGeometry::limitStripYTo (22, home), 23);
+    }
+}
+
 TEST (KeyPlayRules, LettersOfEitherCasePlayTheirSemitone)
 {
     const char* const upper = "ZSXDCVGBHNJM";

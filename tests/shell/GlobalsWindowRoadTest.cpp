@@ -41,7 +41,7 @@ TEST_F (GlobalsWindowRoad, OpeningShowsTheOpenPortsAndAsksTheSynthesizer)
     auto& comp = mainComp();
 
     EXPECT_EQ (w.getParentComponent(), &comp);
-    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (0, 23, comp.getWidth(), comp.getHeight()));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (0, 23, comp.getWidth(), comp.getHeight() - 23));
     EXPECT_TRUE (w.isAlwaysOnTop());
     EXPECT_TRUE (w.isVisible());
     EXPECT_EQ (w.inputNames[w.inputIndex], synth.inputName());
@@ -56,7 +56,7 @@ TEST_F (GlobalsWindowRoad, OpeningShowsTheOpenPortsAndAsksTheSynthesizer)
 
     // The window follows the editor's size.
     editor->setSize (1012, 595);
-    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (0, 23, comp.getWidth(), comp.getHeight()));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (0, 23, comp.getWidth(), comp.getHeight() - 23));
 }
 
 TEST_F (GlobalsWindowRoad, PortsChosenByNameAreOpenedAndWrittenWhenTheWindowCloses)

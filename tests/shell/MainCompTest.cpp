@@ -263,9 +263,10 @@ TEST_F (MainCompTest, LaysOutAtAnyWidthAndStoresTheScale)
         EXPECT_EQ (comp.getBounds(), juce::Rectangle<int> (0, 0, w, h));
         EXPECT_FLOAT_EQ (processor->midiState.uiScale.load(), (float) (w / 1191.0));
 
-        // The title bar keeps its height at every scale; the page fills the room down to the keyboard.
+        // The title bar keeps its height at every scale; the page fills the room down to the keyboard,
+        // whose title bar lies at the bottom edge.
         const auto s = (float) (w / 1191.0);
-        const auto keyboardTop = (int) (680.0f * s);
+        const auto keyboardTop = h - (int) (20.0f * s);
         EXPECT_EQ (comp.appBar->getBounds(), juce::Rectangle<int> (0, 0, w, 23));
         EXPECT_EQ (comp.getKeyboardTop(), keyboardTop);
         EXPECT_EQ (comp.editorPanel->getBounds(), juce::Rectangle<int> (0, 23, w, juce::jmax (0, keyboardTop - 23)));
@@ -347,6 +348,6 @@ TEST_F (MainCompTest, ViewsAndTheProgramListPlaceTheEditorPage)
 
     comp.bankPageShown = false;
     comp.layoutChildren();
-    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 577 - 23));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 579 - 23)); // down to the strip's title bar
     EXPECT_FLOAT_EQ (page.getUiScale(), s);
 }

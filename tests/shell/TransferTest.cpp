@@ -489,11 +489,14 @@ TEST_F (TransferTest, CancelWhileTheSynthesizerAnswersAtFullSpeed)
     const auto requestsAtCancel = synth.getReceivedBytes().size();
 
     // A request already on its way may still be answered; its dump is an ordinary one and asks for nothing.
+    // The synthesizer records a message only after acting on it, so its answer can bring the next request
+    // before the one it answers is recorded: at the cancel, up to two requests made before it may still be
+    // unrecorded.
     ASSERT_TRUE (synth.waitUntilIdle());
     runMessageLoopFor (50);
     ASSERT_TRUE (synth.waitUntilIdle());
     const auto requests = synth.getReceivedBytes().size();
-    EXPECT_LE (requests, requestsAtCancel + 1);
+    EXPECT_LE (requests, requestsAtCancel + 2);
     EXPECT_LT (requests, 512u);
 
     runMessageLoopFor (50);

@@ -30,11 +30,28 @@ void keepWindowSystemLibrariesLoaded()
         dlopen (name, RTLD_LAZY | RTLD_NODELETE);
    #endif
 }
+
+/** A host keeps an X error handler of its own; the framework installs one only in a standalone application.
+    Without one, Xlib's default handler ends the process on the first error, such as the window manager
+    destroying a frame between a window's move and the framework's look at its parents. Like a host, the tests
+    let such errors pass. */
+void ignoreWindowSystemErrorsAsAHostDoes()
+{
+   #if JUCE_LINUX
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE))
+        if (auto* set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+   #endif
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     keepWindowSystemLibrariesLoaded();
+    ignoreWindowSystemErrorsAsAHostDoes();
     testing::InitGoogleTest (&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append (new FreshHomeListener());
 

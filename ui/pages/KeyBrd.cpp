@@ -63,8 +63,15 @@ KeyBrd::~KeyBrd()
 void KeyBrd::setUiScale (float s)
 {
     scale = s;
-    setBounds (0, KeyStripGeometry::homeY (s), KeyStripGeometry::scaled (1191.0f, s),
-               KeyStripGeometry::stripHeight (s));
+
+    // Home is the bottom of the area the strip lives in, whatever height the host gave the window; without
+    // an owner yet, the design height's.
+    if (auto* parent = getParentComponent())
+        home = KeyStripGeometry::homeYIn (parent->getHeight(), s);
+    else
+        home = KeyStripGeometry::homeY (s);
+
+    setBounds (0, home, KeyStripGeometry::scaled (1191.0f, s), KeyStripGeometry::stripHeight (s));
 
     octaveSelector->setSelectorScale (KeyStripGeometry::selectorScale (s));
     pitchBendWheel->setUiScale (s);
@@ -147,11 +154,11 @@ void KeyBrd::dragEnded (int, int)
 
 void KeyBrd::moveTo (int y)
 {
-    setTopLeftPosition (0, KeyStripGeometry::limitStripY (y, scale));
+    setTopLeftPosition (0, KeyStripGeometry::limitStripYTo (y, home));
 }
 
 void KeyBrd::snap()
 {
-    setTopLeftPosition (0, KeyStripGeometry::snapStripY (getY(), scale));
+    setTopLeftPosition (0, KeyStripGeometry::snapStripYTo (getY(), scale, home));
     sendChangeMessage();
 }

@@ -17,10 +17,12 @@ class WheelCnt;
     (OctaveKeyClass), the note-velocity bar (VelIndClass) and the computer-keyboard player (KeyPlayClass),
     which also serves as a drag handle in the title bar.
 
-    At home (y = 680 s) only its 20 s title bar shows under the editor pages. Dragging the title bar (or
-    the handle) moves it between y 23 and home; let go, it snaps home when in the lower half of its own
-    height above home, to the second rest position 528 s (the whole strip at the bottom of a window of the
-    design height) when within that of it, and else stays where it is. Every move ends with a change
+    At home only its 20 s title bar shows under the editor pages, at the bottom of the owner's area (y = 680 s
+    in a window of the design height, 700 s; a host may make the window higher or lower than that, and the
+    strip never shows more of itself at rest). Dragging the title bar (or the handle) moves it between y 23
+    and home; let go, it snaps home when in the lower half of its own height above home, to the second rest
+    position (the whole strip at the bottom of the area: 528 s in a window of the design height) when within
+    that of it, and else stays where it is. Every move ends with a change
     message, on which the main component brings the strip to the front. Every layout pass
     (setUiScale) puts it back home.
 
@@ -39,8 +41,9 @@ public:
     /** Deletes the parts, the last added first. */
     ~KeyBrd() override;
 
-    /** Lays the strip and its parts out for scale s, puts it home (0, 680 s, 1191 s, 172 s) and brings it
-        to the front. */
+    /** Lays the strip and its parts out for scale s, puts it home (0, home, 1191 s, 172 s), home being the
+        owner's height less the 20 s title bar (680 s in a window of the design height), and brings it to the
+        front. */
     void setUiScale (float s);
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -78,6 +81,9 @@ private:
     std::unique_ptr<OctaveKeyClass> octaveSelector;
     std::unique_ptr<KeyPlayClass> notePlayer;
     float scale = 1.0f;
+
+    /** The top edge at rest, set by setUiScale: the title bar at the bottom of the owner's area. */
+    int home = 0;
     juce::Image wheelWellImage;
     juce::Image titleBarImage;
     int dragStartY = 0;

@@ -26,6 +26,10 @@ KeyPlayClass::KeyPlayClass (MidiCntrState* ownerState, int handleMode)
     keyNotes.fill (-1);
     keyChannels.fill (1);
     setWantsKeyboardFocus (true);
+
+    // First in its window's focus order: where the window gives the keyboard to its default component
+    // (when it gains the focus with nothing focused in it), the player takes it.
+    setExplicitFocusOrder (1);
     setSize (10, 10);
 }
 

@@ -172,6 +172,11 @@ int KeyStripGeometry::titleBarHeight (float s) noexcept
     return scaled (20.0f, s);
 }
 
+int KeyStripGeometry::homeYIn (int areaHeight, float s) noexcept
+{
+    return areaHeight - titleBarHeight (s);
+}
+
 int KeyStripGeometry::limitStripY (int y, float s) noexcept
 {
     if ((float)y > 680.0f * s)
@@ -180,11 +185,30 @@ int KeyStripGeometry::limitStripY (int y, float s) noexcept
     return std::max (y, lowestStripY);
 }
 
+int KeyStripGeometry::limitStripYTo (int y, int home) noexcept
+{
+    return std::max (std::min (y, home), lowestStripY);
+}
+
 int KeyStripGeometry::snapStripY (int y, float s) noexcept
 {
     const auto home = homeY (s);
     const auto half = (int)(172.0f * s * 0.5f);
     const auto mid = scaled (528.0f, s);
+
+    if (y > home - half)
+        return home;
+
+    if (y > mid - half)
+        return mid;
+
+    return y;
+}
+
+int KeyStripGeometry::snapStripYTo (int y, float s, int home) noexcept
+{
+    const auto half = (int)(172.0f * s * 0.5f);
+    const auto mid = home - scaled (152.0f, s);
 
     if (y > home - half)
         return home;

@@ -89,10 +89,22 @@ struct KeyStripGeometry
     /** The title bar's height: 20 s. */
     static int titleBarHeight (float s) noexcept;
 
+    /** The strip's top edge at rest in an area of the given height: its title bar at the area's bottom edge,
+        so that nothing of the strip below it shows. In an area of the design height (700 s) that is 680 s;
+        a host may give the window any other height. */
+    static int homeYIn (int areaHeight, float s) noexcept;
+
     /** A dragged strip's top edge kept between 23 and 680 s. */
     static int limitStripY (int y, float s) noexcept;
+
+    /** A dragged strip's top edge kept between 23 and the given home. */
+    static int limitStripYTo (int y, int home) noexcept;
 
     /** Where a strip let go at y comes to rest: home when below home - 86 s, the second rest position 528 s
         when below 528 s - 86 s, else where it is. */
     static int snapStripY (int y, float s) noexcept;
+
+    /** The same for a strip whose home is the given one: the second rest position is where the whole strip
+        shows at the area's bottom edge, 152 s above home (528 s in an area of the design height). */
+    static int snapStripYTo (int y, float s, int home) noexcept;
 };

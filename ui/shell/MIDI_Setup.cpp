@@ -287,8 +287,7 @@ void MIDI_Setup::openGlobalsEditor()
 
     globalContainer = std::make_unique<Global_Container> (midiState);
     addAndMakeVisible (*globalContainer);
-    globalContainer->setBounds (Global_Container::panelX, Global_Container::panelY, Global_Container::panelWidth,
-                                Global_Container::panelHeight);
+    globalContainer->setBounds (globalSettingsBounds (getHeight()));
     globalContainer->addGlobalListener (this);
     globalContainer->toFront (false);
     globalContainer->setAlwaysOnTop (true);
@@ -380,4 +379,17 @@ void MIDI_Setup::paintPortBox (juce::Graphics& g, int y, const juce::StringArray
     g.fillRect (lamp);
     g.setColour (juce::Colour (lampLit ? 0xff432d24 : 0xff000000));
     g.drawRoundedRectangle (lamp, 2.0f, 1.0f);
+}
+
+juce::Rectangle<int> MIDI_Setup::globalSettingsBounds (int windowHeight) noexcept
+{
+    // Raised only as far as needed to end at the window's bottom edge, never above the window's top.
+    const auto y = juce::jlimit (0, Global_Container::panelY, windowHeight - Global_Container::panelHeight);
+    return { Global_Container::panelX, y, Global_Container::panelWidth, Global_Container::panelHeight };
+}
+
+void MIDI_Setup::resized()
+{
+    if (globalContainer != nullptr)
+        globalContainer->setBounds (globalSettingsBounds (getHeight()));
 }

@@ -88,6 +88,15 @@ public:
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+    /** Keeps the global-settings panel inside the window (see globalSettingsBounds). */
+    void resized() override;
+
+    /** Where the global-settings panel lies in a window of the given height: at (38, 285), 750 by 310, or
+        raised so that its frame ends at the window's bottom edge when the window is lower than 595 pixels
+        (a small editor). */
+    static juce::Rectangle<int> globalSettingsBounds (int windowHeight) noexcept;
+
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void handleButtonChange (QhsBut* button) override;
     void globalEditorEvent (int code, int value) override;

@@ -6,11 +6,14 @@
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
+#include "ui/pages/KeyPlayClass.h"
+#include "ui/pages/KeyStripGeometry.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/MIDI_Setup.h"
 #include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/shell/PlayerKeyboardFocus.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/shell/TransferTick.h"
 #include "ui/shell/WriteSnd.h"
@@ -79,6 +82,7 @@ MainComp::~MainComp()
     flashPanel.reset();
     seqPanel.reset();
     bankPage.reset();
+    playerFocus.reset();
     keyboardStrip.reset();
     writeDialog.reset();
 
@@ -142,6 +146,7 @@ void MainComp::createChildren()
     addAndMakeVisible (*keyboardStrip);
     keyboardStrip->addChangeListener (this);
     keyboardStrip->setAlwaysOnTop (true);
+    playerFocus = std::make_unique<PlayerKeyboardFocus> (*this, keyboardStrip->getNotePlayer());
 
     // 9. The title bar with the toolbar and the two labels.
     buildTitleBar();
@@ -262,7 +267,7 @@ QhsBut* MainComp::findToolbarButton (int buttonId) const noexcept
 //==============================================================================
 int MainComp::getKeyboardTop() const noexcept
 {
-    return MainCompLayout::keyboardTopFor (getMidiState().uiScale.load());
+    return KeyStripGeometry::homeYIn (getHeight(), getMidiState().uiScale.load());
 }
 
 void MainComp::layoutChildren()
@@ -300,9 +305,10 @@ void MainComp::layoutChildren()
 
     if (bankPageShown)
         layoutProgramList (width, s, keyboardTop);
-    // The GLOBALS window covers the whole component below the title bar.
+    // The GLOBALS window covers the whole component below the title bar (and no more: what lies past the
+    // bottom edge would be cut off).
     if (globalsWindowOpen && globalsWindow != nullptr)
-        globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, width, height);
+        globalsWindow->setBounds (globalsWindowBounds());
 }
 
 void MainComp::resized()

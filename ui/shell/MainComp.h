@@ -26,6 +26,7 @@ class MIDI_Setup;
 class MIDI_scan;
 class MidiCntrState;
 class ProgBar;
+class PlayerKeyboardFocus;
 class QhsBut;
 class QhsLabel;
 class RealtimeEventWatch;
@@ -352,6 +353,10 @@ public:
         always in front of the pages. */
     std::unique_ptr<KeyBrd> keyboardStrip;
 
+    /** Gives the keyboard strip's computer-keyboard player the keyboard whenever the window has it and
+        nothing else in it holds it. */
+    std::unique_ptr<PlayerKeyboardFocus> playerFocus;
+
     /** The program clipboard holds a program. */
     bool clipboardFilled = false;
 
@@ -388,6 +393,9 @@ public:
 
     /** The keyboard strip's top edge, the bottom edge of the pages. */
     int getKeyboardTop() const noexcept;
+
+    /** The GLOBALS window's place: the whole component below the title bar. */
+    juce::Rectangle<int> globalsWindowBounds() const noexcept;
 
     /** The toolbar button with the given identifier, or nullptr. */
     QhsBut* findToolbarButton (int buttonId) const noexcept;

@@ -33,7 +33,9 @@ struct MainCompLayout
     /** A design length at the scale, truncated toward zero. */
     static int scaled (float designLength, float scale) noexcept;
 
-    /** The keyboard strip's top edge at the scale when it sits at its home position. */
+    /** The keyboard strip's top edge at the scale when it sits at its home position in a window of the
+        design height (700 s). In a window of another height home is at the bottom edge (see KeyBrd); the
+        layout reads the strip's own top edge. */
     static int keyboardTopFor (float scale) noexcept;
 
     /** What the view mode and the open pages make of the two pages. */

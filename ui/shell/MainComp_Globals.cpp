@@ -70,7 +70,7 @@ void MainComp::openGlobalsPanel (std::unique_ptr<MIDI_Setup> panel)
     globalsWindow->setAlwaysOnTop (false);
     globalsWindow->setAlwaysOnTop (true);
     globalsWindow->toFront (false);
-    globalsWindow->setBounds (0, MainCompLayout::titleBarHeight, getWidth(), getHeight());
+    globalsWindow->setBounds (globalsWindowBounds());
     globalsWindow->setVisible (true);
 
     // The status shows whether the synthesizer answers on the ports open now.
@@ -195,4 +195,9 @@ void MainComp::repaintGlobalsEditor()
 {
     if (globalsWindowOpen && globalsWindow != nullptr && globalsWindow->globalContainer != nullptr)
         globalsWindow->globalContainer->repaint();
+}
+
+juce::Rectangle<int> MainComp::globalsWindowBounds() const noexcept
+{
+    return { 0, MainCompLayout::titleBarHeight, getWidth(), juce::jmax (0, getHeight() - MainCompLayout::titleBarHeight) };
 }

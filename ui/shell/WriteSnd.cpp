@@ -222,10 +222,42 @@ void WriteSnd::openRenameField()
     renameField->okButton->addListener (this);
     renameField->cancelButton->addListener (this);
     renameOpen = true;
+
+    // The field takes the keyboard while it is open, its whole text chosen so that typing replaces it.
+    // Return confirms like "OK", Escape leaves like "Cancel"; both act after the key's own handling,
+    // since they delete the field.
+    auto* field = renameField->nameEditor;
+    const juce::Component::SafePointer<WriteSnd> safeThis (this);
+
+    field->onReturnKey = [safeThis]
+    {
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->confirmRename();
+        });
+    };
+
+    field->onEscapeKey = [safeThis]
+    {
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->cancelRename();
+        });
+    };
+
+    field->grabKeyboardFocus();
+    field->selectAll();
 }
 
 void WriteSnd::closeRenameField()
 {
+    // The field gives the keyboard back to nobody rather than to the dialog's list (what hiding it would
+    // do), so that the main component's player takes it again.
+    if (renameField->hasKeyboardFocus (true))
+        juce::Component::getCurrentlyFocusedComponent()->giveAwayKeyboardFocus();
+
     // Called from the field's own button: the button finds itself deleted and touches nothing more.
     renameField->setVisible (false);
     renameField.reset();
@@ -251,14 +283,24 @@ void WriteSnd::handleButtonChange (QhsBut* button)
         return;
 
     if (button == renameField->cancelButton)
-    {
-        closeRenameField();
-    }
+        cancelRename();
     else if (button == renameField->okButton)
-    {
-        confirmedName = RenameCnt::confirmName (renameField->nameEditor->getText());
-        display->nameText = confirmedName;
-        display->repaint();
+        confirmRename();
+}
+
+void WriteSnd::confirmRename()
+{
+    if (!renameOpen || renameField == nullptr)
+        return;
+
+    confirmedName = RenameCnt::confirmName (renameField->nameEditor->getText());
+    display->nameText = confirmedName;
+    display->repaint();
+    closeRenameField();
+}
+
+void WriteSnd::cancelRename()
+{
+    if (renameOpen && renameField != nullptr)
         closeRenameField();
-    }
 }

@@ -114,5 +114,11 @@ private:
     void openRenameField();
     void closeRenameField();
 
+    /** "OK" of the rename field, or Return in it: the field's text becomes the name; the field closes. */
+    void confirmRename();
+
+    /** "Cancel" of the rename field, or Escape in it: the field closes, the name stays. */
+    void cancelRename();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WriteSnd)
 };

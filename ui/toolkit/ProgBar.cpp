@@ -11,6 +11,7 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     track->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff767681));
     track->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff9b9ba6));
     track->setBounds (boxX, boxY, 384, 24);
+    track->setWantsKeyboardFocus (false);
     addAndMakeVisible (*track);
 
     fill = std::make_unique<juce::TextButton> (juce::String());
@@ -18,6 +19,7 @@ ProgBar::ProgBar (int ownerWidth, int ownerHeight)
     fill->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff37a6c8));
     fill->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff113f48));
     fill->setBounds (boxX, boxY, 0, 24);
+    fill->setWantsKeyboardFocus (false);
     addAndMakeVisible (*fill);
 
     label = std::make_unique<juce::Label> ("-", "-");

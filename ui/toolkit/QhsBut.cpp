@@ -7,6 +7,7 @@ QhsBut::QhsBut (const juce::String& captionToUse, int id, int style)
     , buttonId (id)
     , Style (style)
 {
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 QhsBut::~QhsBut()
@@ -35,6 +36,11 @@ void QhsBut::setupButton (int x, int y, int width, int height, bool applyBounds)
             addAndMakeVisible (*childButton);
             childButton->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
             childButton->addListener (this);
+
+            // A click leaves the keyboard where it is (with the computer-keyboard player or an open text
+            // field): a button holding it would turn Return into a click on itself.
+            childButton->setWantsKeyboardFocus (false);
+            childButton->setMouseClickGrabsKeyboardFocus (false);
         }
 
         const bool dark = Style == 140;
