@@ -14,7 +14,8 @@
 //   - the real-time-paced run (BM_RealtimePacedRun): 100,000 64-sample blocks on a real-time thread at the
 //     pace of 48 kHz, as above, first without an editor, then with one; it reports the median, p99.9 and
 //     worst block time of each, the blocks over 1 ms and the ratio of the two p99.9 figures. It takes about
-//     four and a half minutes; TESSEL_PACED_BLOCKS sets another number of blocks.
+//     four and a half minutes; TESSEL_PACED_BLOCKS sets another number of blocks (the test command's single
+//     run of every benchmark plays 2,000).
 // Each reports allocs_per_call (or allocs_per_block): heap allocations made by the audio thread per call
 // (counted where glibc's malloc can be wrapped; the aim is none), dropped: messages the port handler's queue
 // refused, and where MIDI goes out, msgs_per_call: what reached the synthesizer's port per call.
