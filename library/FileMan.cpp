@@ -1,8 +1,13 @@
 #include "library/FileMan.h"
 
 #include "midi/SettingsFolder.h"
+#include "model/Bank_Program.h"
 #include "model/ChooserSeam.h"
 #include "model/DiradSysex.h"
+#include "model/SysexFileReader.h"
+
+#include <filesystem>
+#include <system_error>
 
 FileMan::FileMan() = default;
 
@@ -105,35 +110,113 @@ juce::MemoryBlock FileMan::readFileData (const juce::String& path)
     return bytes;
 }
 
+juce::String FileMan::whyNotARegularFile (const juce::File& file)
+{
+    namespace fs = std::filesystem;
+
+    if (file.getFullPathName().isEmpty())
+        return "no file was named.";
+
+    const fs::path path (file.getFullPathName().toStdString());
+    std::error_code error;
+    const auto status = fs::status (path, error);
+
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "its symbolic links lead round in a loop.";
+
+    if (status.type() == fs::file_type::not_found)
+    {
+        std::error_code linkError;
+        return fs::is_symlink (fs::symlink_status (path, linkError)) ? "it is a symbolic link to nothing."
+                                                                       : "it does not exist.";
+    }
+
+    if (error)
+        return "it cannot be reached (" + juce::String (error.message()) + ").";
+
+    switch (status.type())
+    {
+        case fs::file_type::regular:   return {};
+        case fs::file_type::directory: return "it is a folder.";
+        case fs::file_type::fifo:      return "it is a pipe, not a file.";
+        case fs::file_type::socket:    return "it is a socket, not a file.";
+        case fs::file_type::block:
+        case fs::file_type::character: return "it is a device, not a file.";
+        default:                       return "it is not a regular file.";
+    }
+}
+
+juce::String FileMan::readChosenFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes)
+{
+    destination.reset();
+
+    const auto why = whyNotARegularFile (file);
+
+    if (why.isNotEmpty())
+        return why;
+
+    const auto size = file.getSize();
+
+    if (size > 0 && (juce::uint64) size > (juce::uint64) maxBytes)
+        return "it is too large: " + juce::String (size) + " bytes, where at most " + juce::String ((juce::int64) maxBytes)
+             + " are read.";
+
+    // The reader checks the kind of file again: it may have been replaced since it was looked at.
+    if (SettingsFolder::readFile (file, destination, maxBytes) != SettingsFolder::ReadOutcome::read)
+        return "it cannot be read (no permission, or reading it failed).";
+
+    return {};
+}
+
+juce::String FileMan::refusalText (const juce::File& file, const juce::String& reason)
+{
+    return "\"" + file.getFileName() + "\" was not loaded: " + reason + " Nothing was changed.";
+}
+
+juce::String FileMan::skippedSlotsText (const juce::File& file, int loaded, const juce::Array<int>& skippedSlots)
+{
+    const auto slots = SysexFileReader::describeSlots (skippedSlots);
+    const bool one = skippedSlots.size() == 1;
+
+    return "\"" + file.getFileName() + "\": " + juce::String (loaded) + (loaded == 1 ? " program was" : " programs were")
+         + " loaded. " + (one ? "Slot " : "Slots ") + slots + (one ? " was" : " were") + " skipped: "
+         + (one ? "its dump is" : "their dumps are") + " damaged or missing.";
+}
+
+bool FileMan::tell (const juce::String& text)
+{
+    // The message box is modal: this object may be deleted with its owner before it returns.
+    juce::Component::SafePointer<FileMan> self (this);
+    ChooserSeam::get().showMessage (title, text);
+    return self != nullptr;
+}
+
 bool FileMan::loadSingleProgram()
 {
     if (! browseForFile (openMode, FileDialogType::loadSingleProgram, {}))
         return false;
 
-    fileData = readFileData (chosenPath);
+    const juce::File file (chosenPath);
+    const auto failure = readChosenFile (file, fileData, maxFileSize);
 
-    const auto size = (int) fileData.getSize();
-
-    if (size < minimumDumpFileSize)
+    if (failure.isNotEmpty())
+    {
+        tell (refusalText (file, failure));
         return false;
+    }
 
-    const auto* bytes = static_cast<const juce::uint8*> (fileData.getData());
-    const auto* end = bytes + size;
-    const auto* first = std::find (bytes, end, DiradSysex::sysexStart);
+    const auto read = SysexFileReader::readProgram (static_cast<const juce::uint8*> (fileData.getData()),
+                                                    fileData.getSize());
 
-    if (first == end)
+    if (! read.loaded)
+    {
+        tell (refusalText (file, read.reason));
         return false;
-
-    const auto* last = std::find (first, end, DiradSysex::sysexEnd);
-
-    if (last == end)
-        return false;
+    }
 
     auto program = std::make_unique<DRD_Program>();
-
-    if (! program->loadFromSysex (first, (int) (last - first) + 1))
-        return false;
-
+    program->setData (read.record.bytes.data(), ProgramRecord::size);
+    program->readName();
     resultProgram = std::move (program);
     return true;
 }
@@ -144,36 +227,45 @@ bool FileMan::loadProgramBank()
         return false;
 
     resultProgram = std::make_unique<DRD_Program>();
-    fileData = readFileData (chosenPath);
+    resultProgram->data.clearQuick();
+    resultProgram->dumpCount = 0;
+    dumpSlots.clearQuick();
 
-    const auto size = (int) fileData.getSize();
+    const juce::File file (chosenPath);
+    const auto failure = readChosenFile (file, fileData, maxFileSize);
 
-    if (size < minimumDumpFileSize)
-        return false;
-
-    auto& program = *resultProgram;
-    program.data.clearQuick();
-    program.dumpCount = 0;
-
-    const auto* bytes = static_cast<const juce::uint8*> (fileData.getData());
-    constexpr int dumpLength = DiradSysex::programDumpLength;
-
-    // Only the two ends of a 300-byte stretch are looked at: any message of that length counts as a dump.
-    for (int i = 0; i + dumpLength <= size && program.dumpCount < maxBankDumps;)
+    if (failure.isNotEmpty())
     {
-        if (bytes[i] == DiradSysex::sysexStart && bytes[i + dumpLength - 1] == DiradSysex::sysexEnd)
-        {
-            program.data.addArray (bytes + i, dumpLength);
-            ++program.dumpCount;
-            i += dumpLength;
-        }
-        else
-        {
-            ++i;
-        }
+        tell (refusalText (file, failure));
+        return false;
     }
 
-    return program.dumpCount > 0;
+    const auto read = SysexFileReader::readBank (static_cast<const juce::uint8*> (fileData.getData()),
+                                                 fileData.getSize());
+
+    if (read.count() == 0)
+    {
+        tell (refusalText (file, read.reason));
+        return false;
+    }
+
+    resultProgram->data.addArray (read.dumps.data(), (int) read.dumps.size());
+    resultProgram->dumpCount = read.count();
+    dumpSlots = read.slots;
+
+    if (! read.skippedSlots.isEmpty())
+        return tell (skippedSlotsText (file, read.count(), read.skippedSlots));
+
+    return true;
+}
+
+int FileMan::putDumpsIntoBank (Bank_Program& bank) const
+{
+    if (resultProgram == nullptr)
+        return 0;
+
+    const auto& dumps = resultProgram->data;
+    return SysexFileReader::putDumpsIntoBank (dumps.begin(), (size_t) dumps.size(), dumpSlots, bank);
 }
 
 bool FileMan::saveBlock (int type, const juce::MemoryBlock& bytes, const juce::String& defaultName)

@@ -5,6 +5,8 @@
 #include "library/FileDialogType.h"
 #include "model/DRD_Program.h"
 
+class Bank_Program;
+
 /**
     The file dialogs, whole-file reads, the loaders of single-program and program-bank files, their writers,
     and the settings folder.
@@ -16,6 +18,11 @@
     Every dialog goes through the chooser seam (the real modal dialog in production, a script in tests).
     Files are read only when they are regular files no larger than maxFileSize, and written by replacing the
     whole file atomically: a failed save leaves the old file as it was and returns false.
+
+    The two loaders take only whole dumps of ours (SysexFileReader). A file they refuse changes nothing and
+    is answered through the chooser seam's message box, with the file's name and the reason; so is a bank
+    file some of whose dumps were damaged (how many programs were loaded, which slots were skipped). Every
+    caller thus answers the user the same way, and learns of it by the result alone.
 
     Threads: message thread only; every call blocks while its dialog is open.
 */
@@ -31,12 +38,6 @@ public:
 
     /** The largest file any loader reads (program, bank, SysEx and library files are far smaller). */
     static constexpr size_t maxFileSize = 16 * 1024 * 1024;
-
-    /** A program-bank load keeps at most this many dumps: one bank. */
-    static constexpr int maxBankDumps = 128;
-
-    /** Files of this size or smaller hold no dump worth looking for. */
-    static constexpr int minimumDumpFileSize = 10;
 
     /** No path, title, patterns, data or result program. */
     FileMan();
@@ -57,13 +58,20 @@ public:
         names no regular file of at most maxFileSize bytes (a folder, device, pipe or huge file). */
     juce::MemoryBlock readFileData (const juce::String& path);
 
-    /** Open dialog for a single program; the first SysEx message of the chosen file (first F0 to the first
-        F7 after it) decoded into a new resultProgram when it is 300, 298 or 256 bytes long. */
+    /** Open dialog for a single program; the first SysEx message of the chosen file decoded into a new
+        resultProgram when it is a whole edit-buffer dump (298 bytes) or program dump (300 bytes) of ours.
+        A file refused after it was chosen is answered with a message; the earlier resultProgram stays. */
     bool loadSingleProgram();
 
-    /** Open dialog for a program bank; every 300-byte F0 ... F7 message of the chosen file, at most 128, put
-        back to back into a new resultProgram's data, counted in its dumpCount. True when one was found. */
+    /** Open dialog for a program bank; every whole program dump of ours in the chosen file, at most 128,
+        put back to back into a new resultProgram's data in file order, counted in its dumpCount, with the
+        slot of each in dumpSlots. True when one was found. A refused file, and one with damaged dumps, is
+        answered with a message. */
     bool loadProgramBank();
+
+    /** Writes the dumps of the last bank load into the slots their program numbers name (the first dump
+        for a slot wins); every other slot keeps its program. Returns how many slots were written. */
+    int putDumpsIntoBank (Bank_Program& bank) const;
 
     /** Save dialog for a single program, then writes the message (a 298-byte edit-buffer dump) as the whole
         file. True when every byte was written. */
@@ -84,15 +92,35 @@ public:
         "Untitled" when nothing is left. */
     static juce::String legalFileName (const juce::String& name);
 
+    /** Why a chosen path cannot be read as a file, as the end of a sentence ("it is a folder."): a missing
+        file, a link to nothing or a loop of links, a folder, a pipe, socket or device. Empty for a regular
+        file (links followed). */
+    static juce::String whyNotARegularFile (const juce::File& file);
+
+    /** Reads a chosen file whole when it is a regular file of at most maxBytes bytes. Returns why it was
+        not read (see whyNotARegularFile; also too large, or unreadable), or empty when it was; the block
+        is empty unless it was read. */
+    static juce::String readChosenFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes);
+
+    /** The text that answers a refused file: its name, the reason, and that nothing changed. */
+    static juce::String refusalText (const juce::File& file, const juce::String& reason);
+
+    /** The text that answers a bank file with damaged or missing dumps. */
+    static juce::String skippedSlotsText (const juce::File& file, int loaded, const juce::Array<int>& skippedSlots);
+
     //==============================================================================
     juce::String chosenPath;                     ///< the file last chosen in any dialog
     juce::String title;                          ///< the title of the last dialog type shown
     juce::StringArray patterns;                  ///< the patterns of the last dialog type
     juce::MemoryBlock fileData;                  ///< the bytes the last load read
     std::unique_ptr<DRD_Program> resultProgram;  ///< the program the last successful load made
+    juce::Array<int> dumpSlots;                  ///< the slot of each dump the last bank load kept
 
 private:
     bool saveBlock (int type, const juce::MemoryBlock& bytes, const juce::String& defaultName);
+
+    /** Shows a message under the last dialog's title; false when this object was deleted meanwhile. */
+    bool tell (const juce::String& text);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileMan)
 };

@@ -1,6 +1,7 @@
 #include "library/LibClass.h"
 
 #include "library/LibraryRecords.h"
+#include "model/ChooserSeam.h"
 #include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramCategoryNames.h"
@@ -94,7 +95,8 @@ LibClass::LibClass (TesselAudioProcessor* owner)
 
 LibClass::~LibClass()
 {
-    // Written only when it changed, and never emptied: a cleared library leaves the file as it was.
+    // Written only when it changed, merged into what other instances left there; a file that was not read
+    // whole is left alone and the library kept beside it.
     fileList->writeDefaultLibrary (getLibraryFile());
 
     while (! buttons.isEmpty())
@@ -110,12 +112,31 @@ LibClass::~LibClass()
 
 juce::File LibClass::getLibraryFile()
 {
-    return SettingsFolder::getFile ("x4Lib.m_l");
+    return SettingsFolder::getFile (LibraryFile::defaultFileName);
 }
 
 void LibClass::loadDefaultLibrary()
 {
     fileList->readDefaultLibrary (getLibraryFile());
+}
+
+juce::String LibClass::refusedLibraryMessage() const
+{
+    if (! LibraryFile::isRefused (fileList->defaultReading))
+        return {};
+
+    return "The program library \"" + getLibraryFile().getFullPathName() + "\" "
+         + LibraryFile::refusalText (fileList->defaultReading)
+         + ". It is left as it is. The library as you leave it in this session will be kept in \""
+         + fileList->keptFile.getFullPathName() + "\".";
+}
+
+void LibClass::tellAboutRefusedLibrary()
+{
+    const auto message = refusedLibraryMessage();
+
+    if (message.isNotEmpty())
+        ChooserSeam::get().showMessage ("Dirad Program Library", message);
 }
 
 //==============================================================================

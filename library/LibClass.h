@@ -24,7 +24,10 @@ class TesselAudioProcessor;
     it. A save that is cancelled or fails counts as CANCEL: the library is never cleared or replaced after a
     save that did not happen.
 
-    Going away writes the default library file "x4Lib.m_l" when the library changed (never when empty).
+    Going away writes the default library file "x4Lib.m_l" when the library changed, merged into what other
+    instances left there (an emptied library as an empty library file). A default file that could not be
+    read whole is never written over: the page says so when it is first shown, naming the file beside it
+    in which the session's library is kept.
 
     Threads: message thread only. The synthesizer's banks, the working bank and the edit buffer are read
     under the controller state's lock, so a host saving or loading state meanwhile never hands over half a
@@ -81,6 +84,13 @@ public:
 
     /** Reads the default library file into the list (done once, when the window first shows the page). */
     void loadDefaultLibrary();
+
+    /** When the default library file was refused: the message saying so, with the file, the reason and
+        the file in which the session's library is kept. Empty otherwise. */
+    juce::String refusedLibraryMessage() const;
+
+    /** Shows refusedLibraryMessage in a message box, modally, when there is one. */
+    void tellAboutRefusedLibrary();
 
     /** Shows or hides each button as the list's current view and selection allow. */
     void updateButtonStates();

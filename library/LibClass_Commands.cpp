@@ -194,7 +194,22 @@ void LibClass::loadFromLibraryFile()
         return;
     }
 
-    fileList->loadRecords (files.readFileData (files.chosenPath), LibraryFile::headLength);
+    // Read with the library's own limit, at any size a library may have; what cannot be read at all changes
+    // nothing and says so.
+    juce::MemoryBlock records;
+    const juce::File chosenFile (files.chosenPath);
+    const auto reading = juce::File::isAbsolutePath (files.chosenPath) ? LibraryFile::read (chosenFile, records)
+                                                                       : LibraryFile::Reading::missing;
+
+    if (reading == LibraryFile::Reading::unreadable || reading == LibraryFile::Reading::tooLarge)
+    {
+        fileList->loadedRecords.reset();
+        ChooserSeam::get().showMessage ("Load Dirad Program Library", "\"" + chosenFile.getFullPathName() + "\" "
+                                            + LibraryFile::refusalText (reading) + ". Nothing was loaded.");
+        return;
+    }
+
+    fileList->loadRecords (records, 0);
     appendStep();
 }
 
@@ -289,9 +304,7 @@ void LibClass::deleteSelectedRecord()
     if (! fileList->hasValidSelection())
         return;
 
-    fileList->records.removeSection ((size_t) fileList->selectedRecord * ProgramRecord::size,
-                                     (size_t) ProgramRecord::size);
-    fileList->rebuildView (fileList->filterByCategory);
+    fileList->removeRecord (fileList->selectedRecord);
 }
 
 void LibClass::renameSelectedRecord()

@@ -111,9 +111,11 @@ void Lib_Manager_Comp::showLibraryPage()
         putAway (*presetBankPage);
 
     pageName = "LIBRARY";
+    bool firstShowing = false;
 
     if (libraryPage == nullptr)
     {
+        firstShowing = true;
         libraryPage = std::make_unique<LibClass> (processor);
         addAndMakeVisible (*libraryPage);
         libraryPage->buttons[LibClass::doneButton]->addListener (this);
@@ -125,6 +127,10 @@ void Lib_Manager_Comp::showLibraryPage()
     libraryPage->setVisible (true);
     resized();
     repaint();
+
+    // Modal, so the last thing done here: the window may be gone when it returns.
+    if (firstShowing)
+        libraryPage->tellAboutRefusedLibrary();
 }
 
 //==============================================================================

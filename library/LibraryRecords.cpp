@@ -11,6 +11,11 @@ constexpr int nameStart = ProgramRecord::nameStart;
 constexpr int quickBytes[] = {ProgramRecord::categoryByte, nameStart, nameStart + 3};
 } // namespace
 
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
+{
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 int recordCount (const juce::MemoryBlock& block)
 {
     return (int) (block.getSize() / (size_t) recordSize);
@@ -97,41 +102,4 @@ juce::String recordName (const juce::MemoryBlock& block, int index)
     }
 
     return name;
-}
-
-//==============================================================================
-const char* LibraryFile::head()
-{
-    return "Dirad  Libr >";
-}
-
-const char* LibraryFile::tail()
-{
-    return "< Dirad  Libr";
-}
-
-juce::MemoryBlock LibraryFile::build (const juce::MemoryBlock& records)
-{
-    const auto count = recordCount (records);
-
-    if (count == 0)
-        return {};
-
-    juce::MemoryBlock file;
-    file.append (head(), headLength);
-    file.append (records.getData(), (size_t) count * recordSize);
-    file.append (tail(), tailLength);
-    return file;
-}
-
-juce::MemoryBlock LibraryFile::recordsOf (const juce::MemoryBlock& fileBytes)
-{
-    const auto size = fileBytes.getSize();
-
-    if (size < (size_t) (headLength + recordSize))
-        return {};
-
-    // Counted from the bytes after the head, so the last record never reaches past the file's end.
-    const auto count = (size - headLength) / recordSize;
-    return {static_cast<const char*> (fileBytes.getData()) + headLength, count * recordSize};
 }

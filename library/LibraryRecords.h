@@ -1,15 +1,14 @@
 #pragma once
 
+#include "library/LibraryFile.h"
+
 #include <juce_core/juce_core.h>
 
 /*
     The program library's records and its file, as plain functions over memory blocks that hold 256-byte
     ProgramRecords back to back.
 
-    The library file (".m_l"): the 13 characters "Dirad  Libr >", the records in library order, then the 13
-    characters "< Dirad  Libr": 26 + 256 N bytes. No field gives N; a reader derives it from the bytes after
-    the head and never reads past the end, so a file of any other length is still read safely (its broken
-    last record dropped).
+    The library file itself is LibraryFile's (included here, as everyone who handles records reads it too).
 
     Threads: no shared state; message thread in practice.
 */
@@ -33,6 +32,10 @@ bool recordNamesEqual (const juce::MemoryBlock& block, int index, const juce::ui
     "A"; trailing blanks stay. The empty text for an index outside the block's whole records. */
 juce::String recordName (const juce::MemoryBlock& block, int index);
 
+/** The two blocks hold the same bytes (also when both are empty, which the framework's own comparison
+    hands to memcmp as null pointers). */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept;
+
 /** The number of whole 256-byte records in the block. */
 int recordCount (const juce::MemoryBlock& block);
 
@@ -42,22 +45,3 @@ juce::uint8* recordAt (juce::MemoryBlock& block, int index);
 
 /** The category byte of record index, as stored (not necessarily 0 to 25); -1 outside the block. */
 int recordCategory (const juce::MemoryBlock& block, int index);
-
-/** The library file's parts and its two readers. */
-struct LibraryFile
-{
-    static constexpr int headLength = 13;
-    static constexpr int tailLength = 13;
-    static constexpr int recordSize = 256;
-
-    /** "Dirad  Libr >" and "< Dirad  Libr". */
-    static const char* head();
-    static const char* tail();
-
-    /** The file's bytes for the records: head, records, tail. Empty when the block holds no whole record. */
-    static juce::MemoryBlock build (const juce::MemoryBlock& records);
-
-    /** The records of a file's bytes as the default-library reader takes them: the whole records after the
-        13-byte head, without the duplicate test; none for a file shorter than head and one record. */
-    static juce::MemoryBlock recordsOf (const juce::MemoryBlock& fileBytes);
-};

@@ -21,8 +21,9 @@ class TesselAudioProcessor;
     window listens to hide itself. A click on a row makes that program the current one.
 
     Nothing the page does is sent to the synthesizer: a program made current reaches the editor through
-    the edit buffer only. A file that cannot be loaded or written is reported in the page's box; nothing
-    changes then, and a failed save leaves the old file.
+    the edit buffer only. A file that is refused on loading is answered in a message box with its name and
+    the reason, and changes nothing; a file that cannot be written is reported in the page's box, and the
+    old file stays.
 
     The commands (LOAD, SAVE, RENAME, SET CURRENT and the answers of the boxes) live in
     Plugin_Bank_Commands.cpp.

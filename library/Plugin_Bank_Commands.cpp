@@ -7,14 +7,13 @@
 #include "library/PresetFile.h"
 #include "midi/MidiCntrState.h"
 #include "model/Bank_Program.h"
+#include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 
 namespace
 {
 const char* const presetBankDefaultName = "Dirad X4 Preset Bank";
-const char* const refusedBankText = "Not a whole preset bank file: nothing was loaded.";
-const char* const refusedPresetText = "Not a whole preset file: nothing was loaded.";
 const char* const writeFailedText = "The file could not be written; nothing was changed.";
 } // namespace
 
@@ -111,12 +110,13 @@ void Plugin_Bank::loadPresetFile (int dialogType)
         return;
 
     const auto kind = dialogType == loadPresetBankItem ? PresetFile::Kind::presetBank : PresetFile::Kind::preset;
-    const auto result = PresetFile::load (*processor, kind, juce::File (files.chosenPath));
+    const juce::File file (files.chosenPath);
+    const auto outcome = PresetFile::load (*processor, kind, file);
 
-    if (result == PresetFile::LoadResult::refused)
-        showNotice (kind == PresetFile::Kind::presetBank ? refusedBankText : refusedPresetText);
-    else if (result == PresetFile::LoadResult::loaded)
+    if (outcome.loaded)
         tellHostProgramsChanged();
+    else
+        ChooserSeam::get().showMessage (files.title, FileMan::refusalText (file, outcome.reason));
 }
 
 void Plugin_Bank::loadSysexBank()
@@ -125,20 +125,23 @@ void Plugin_Bank::loadSysexBank()
     juce::Component::SafePointer<Plugin_Bank> self (this);
     const auto found = files.loadProgramBank();
 
-    if (self == nullptr || ! found || files.resultProgram == nullptr)
+    if (self == nullptr || ! found)
         return;
 
-    const auto& dumps = *files.resultProgram;
+    // Each dump goes into the slot it names; the slots without a dump keep their programs.
+    int written = 0;
 
-    // The loader keeps at most one bank of dumps; the slots from the last dump on keep their programs.
-    const auto count = juce::jmin (dumps.dumpCount, Bank_Program::numPrograms);
+    {
+        auto& state = processor->midiState;
+        const juce::ScopedLock sl (state.lock);
 
-    if (count < 1)
+        if (state.workingBank != nullptr)
+            written = files.putDumpsIntoBank (*state.workingBank);
+    }
+
+    if (written < 1)
         return;
 
-    Bank_Program loaded ("Program Bank");
-    loaded.loadSysexBank (dumps.data.getRawDataPointer(), (size_t) dumps.data.size());
-    list->applyProgramsToProcessor (loaded, count);
     updateButtonVisibility();
     tellHostProgramsChanged();
 }

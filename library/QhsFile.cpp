@@ -2,9 +2,12 @@
 
 #include "library/LibraryRecords.h"
 #include "model/ProgramCategoryNames.h"
+#include "model/ProgramRecord.h"
 #include "ui/toolkit/TesselFonts.h"
 #include "ui/toolkit/TesselImages.h"
 #include "ui/toolkit/WidgetImages.h"
+
+#include <array>
 
 namespace
 {
@@ -46,6 +49,14 @@ bool QhsFile::rowsDoNotAllFit() const noexcept
 
 void QhsFile::rebuildView (int filter)
 {
+    // The library may have been changed in place (rename, delete, clear): its index is made anew when next
+    // needed.
+    indexedRecords = -1;
+    rebuildRows (filter);
+}
+
+void QhsFile::rebuildRows (int filter)
+{
     filterByCategory = filter;
     selectedRow = -1;
     selectedRecord = -1;
@@ -54,26 +65,32 @@ void QhsFile::rebuildView (int filter)
     // The scroll record starts again with the new list, so the first step from the top always moves.
     lastScrollPosition = 0;
 
-    rows.clearQuick();
     const auto count = recordCount (records);
+    const auto* bytes = static_cast<const juce::uint8*> (records.getData());
+    std::array<int, numCountEntries> counts {};
 
-    for (int r = 0; r < count; ++r)
-        if (filter != 1 || recordCategory (records, r) == currentCategory)
-            rows.add (r);
+    rows.clearQuick();
+    rows.ensureStorageAllocated (filter == 1 ? 0 : count);
 
-    rowCount = rows.size();
-    repaint();
-
-    categoryCounts.fill (0);
-
+    // One pass over the category bytes gives the rows and the counts.
     for (int r = 0; r < count; ++r)
     {
-        const auto category = recordCategory (records, r);
+        const int category = bytes[(size_t) r * ProgramRecord::size + ProgramRecord::categoryByte];
+
+        if (filter != 1 || category == currentCategory)
+            rows.add (r);
 
         // Only categories that have an entry are counted; any other byte counts nowhere.
-        if (juce::isPositiveAndBelow (category, numCountEntries))
-            categoryCounts.set (category, categoryCounts[category] + 1);
+        if (category < numCountEntries)
+            ++counts[(size_t) category];
     }
+
+    rowCount = rows.size();
+    rowsBuiltFor = count;
+    repaint();
+
+    for (int c = 0; c < numCountEntries; ++c)
+        categoryCounts.set (c, counts[(size_t) c]);
 
     listeners.call (*this, [] (QhsFileListener& l) { l.fileListAction (QhsFileListener::countsChanged, 100); });
 }

@@ -3,8 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "library/HeldScrollSteps.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryListeners.h"
 #include "library/QhsFileListener.h"
+#include "library/RecordIndex.h"
 
 class Bank_Program;
 
@@ -21,9 +23,15 @@ class Bank_Program;
     Held scrolling steps once per 200 ms of elapsed time read from millisecondCounter (tests replace it),
     checked by a short periodic tick: a timer that fires early or late never changes the pace.
 
-    The library page edits records in place (rename, delete, clear) and reads the selection; it writes the
-    default library file when it goes away (writeDefaultLibrary), which writes only when the library changed
-    since it was read, merged with what other editors added to the file meanwhile.
+    The library page edits records in place (rename, delete, clear) and reads the selection; every such
+    change is followed by rebuildView. It writes the default library file when it goes away
+    (writeDefaultLibrary), which writes only when the library changed since it was read: this library's
+    changes are applied to what other instances left in the file meanwhile (see LibraryFile). A default
+    library file that could not be read whole is never written over; the library then goes to a file beside
+    it (keptFile).
+
+    Adding one program costs the same at any library size: an index of the records finds duplicates, and
+    the rows and counts grow with the added record instead of being rebuilt.
 
     Threads: message thread only. The listener lock guards additions; notifications walk a copy of the list.
 */
@@ -49,7 +57,8 @@ public:
     void loadRecordsFromBank (const Bank_Program& bank, int count);
 
     /** Moves the staged records into the library: appended, or replacing it. Nothing happens when nothing
-        is staged. The view then shows all records; the staged records stay until the next load. */
+        is staged. The library never grows past LibraryFile::maxRecords: staged records beyond it are left
+        out. The view then shows all records; the staged records stay until the next load. */
     void commitLoadedRecords (bool append);
 
     /** Rebuilds the rows (all records, or filter 1: those of currentCategory), recounts the categories,
@@ -57,8 +66,9 @@ public:
     void rebuildView (int filter);
 
     /** Adds the record (the built-in default program when the block is not 256 bytes) under the name
-        unless an equal record is there, and selects the added record or the equal one when the view shows
-        it (telling the listeners 201 with its index). */
+        unless an equal record is there (or the library holds LibraryFile::maxRecords already), and selects
+        the added record or the equal one when the view shows it (telling the listeners 201 with its index).
+        The view is left as rebuildView with the current filter would leave it. */
     void addProgram (const juce::String& name, const juce::MemoryBlock& record);
 
     /** Replaces the file at the path with the library file (atomically). Writes nothing for an empty
@@ -71,13 +81,19 @@ public:
 
     /** Reads the default library file: its whole records after the head replace the library, without the
         duplicate test, and the view is rebuilt showing all records (also when the file holds none). A
-        missing file, folder, special or oversized file leaves the library as it is. */
-    void readDefaultLibrary (const juce::File& file);
+        missing file, folder, special, unreadable or oversized file leaves the library as it is. A file that
+        cannot be read whole (see LibraryFile::isRefused) is never written over: keptFile then names where
+        writeDefaultLibrary keeps the library instead. Returns what the reading found. */
+    LibraryFile::Reading readDefaultLibrary (const juce::File& file);
 
-    /** Writes the library to the default library file when it changed since readDefaultLibrary (or the
-        last write here), first adding the records other editors wrote to the file meanwhile. An empty
-        library never replaces the file. True when the file holds the library afterwards. */
+    /** When the library changed since readDefaultLibrary (or the last write here), applies the changes to
+        what the default library file holds now, under the settings folder's lock, and replaces it (an
+        emptied library as head and tail). After a refused reading the library goes to keptFile instead,
+        added to what that holds. True when nothing was to be written or the file now holds the changes. */
     bool writeDefaultLibrary (const juce::File& file);
+
+    /** Removes record index from the library and rebuilds the view with the current filter. */
+    void removeRecord (int index);
 
     /** The number of whole records in the library. */
     int getNumRecords() const;
@@ -119,6 +135,8 @@ public:
     juce::Array<int> categoryCounts;    ///< 30 entries
     int selectedRow = -1;               ///< position in rows, -1 none
     int selectedRecord = -1;            ///< record index, -1 none
+    LibraryFile::Reading defaultReading = LibraryFile::Reading::missing; ///< what readDefaultLibrary found
+    juce::File keptFile;                ///< where the library goes when the default file was refused
 
     int rowHeight = 34;
     int scrollBarX = 242;
@@ -146,11 +164,18 @@ private:
     void selectRow (int position);
     void startHoldScrolling (int direction);
     void stopHoldScrolling();
+    void rebuildRows (int filter);
+    bool libraryIndexIsCurrent() const noexcept;
+    void indexWholeLibrary();
 
     LibraryListeners<QhsFileListener> listeners;
 
     juce::MemoryBlock savedRecords;     ///< the library as last read from or written to the default file
     HeldScrollSteps heldSteps;
+
+    RecordIndex libraryIndex;           ///< the records of the library by record index, when current
+    int indexedRecords = -1;            ///< how many records libraryIndex holds; -1 when it must be rebuilt
+    int rowsBuiltFor = -1;              ///< the number of records the rows and counts were built from
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QhsFile)
 };

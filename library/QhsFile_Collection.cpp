@@ -4,51 +4,42 @@
 
 #include "library/FileMan.h"
 #include "library/LibraryRecords.h"
+#include "library/RecordIndex.h"
 #include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/DRD_Program.h"
-
-#include <string>
-#include <unordered_set>
+#include "model/ProgramRecord.h"
 
 namespace
 {
 constexpr int recordSize = LibraryFile::recordSize;
 
-/** The records already seen, for duplicate tests over large loads without comparing every pair. */
-class RecordIndex
-{
-public:
-    explicit RecordIndex (const juce::MemoryBlock& block)
-    {
-        for (int i = 0; i < recordCount (block); ++i)
-            add (recordAt (block, i));
-    }
-
-    bool contains (const juce::uint8* record) const { return seen.count (key (record)) > 0; }
-    bool add (const juce::uint8* record) { return seen.insert (key (record)).second; }
-
-private:
-    static std::string key (const juce::uint8* record)
-    {
-        return std::string (reinterpret_cast<const char*> (record), (size_t) recordSize);
-    }
-
-    std::unordered_set<std::string> seen;
-};
-
 /** Stages records into the block, each only when no equal one is there yet. */
 void stageWithoutDuplicates (juce::MemoryBlock& staging, const juce::uint8* first, int count)
 {
-    RecordIndex index (staging);
+    staging.reset();
+    staging.ensureSize ((size_t) juce::jmax (0, count) * recordSize);
+
+    RecordIndex index;
+    index.reserve (count);
+    size_t used = 0;
+    const auto* staged = static_cast<const juce::uint8*> (staging.getData());
+    const auto stagedRecord = [staged] (int id) { return staged + (size_t) id * recordSize; };
 
     for (int i = 0; i < count; ++i)
     {
         const auto* record = first + (size_t) i * recordSize;
+        const auto hash = RecordIndex::hashOf (record);
 
-        if (index.add (record))
-            staging.append (record, (size_t) recordSize);
+        if (index.find (record, hash, stagedRecord) >= 0)
+            continue;
+
+        std::memcpy (static_cast<juce::uint8*> (staging.getData()) + used, record, (size_t) recordSize);
+        index.insert (hash, (int) (used / recordSize));
+        used += (size_t) recordSize;
     }
+
+    staging.setSize (used);
 }
 } // namespace
 
@@ -61,7 +52,7 @@ void QhsFile::loadRecords (const juce::MemoryBlock& block, int offset)
     if (block.getSize() < start + (size_t) recordSize)
         return;
 
-    const auto count = (int) ((block.getSize() - start) / (size_t) recordSize);
+    const auto count = (int) juce::jmin ((block.getSize() - start) / (size_t) recordSize, (size_t) LibraryFile::maxRecords);
     stageWithoutDuplicates (loadedRecords, static_cast<const juce::uint8*> (block.getData()) + start, count);
 }
 
@@ -75,7 +66,6 @@ void QhsFile::loadRecordsFromBank (const Bank_Program& bank, int count)
         programs.append (record.bytes.data(), record.bytes.size());
     }
 
-    loadedRecords.reset();
     stageWithoutDuplicates (loadedRecords, static_cast<const juce::uint8*> (programs.getData()),
                             recordCount (programs));
 }
@@ -90,13 +80,46 @@ void QhsFile::commitLoadedRecords (bool append)
     if (! append)
         records.reset();
 
-    records.append (loadedRecords.getData(), (size_t) staged * recordSize);
+    // The library never grows past what its file may hold.
+    const auto fits = juce::jmin (staged, LibraryFile::maxRecords - recordCount (records));
+
+    if (fits > 0)
+        records.append (loadedRecords.getData(), (size_t) fits * recordSize);
+
     rebuildView (0);
+}
+
+bool QhsFile::libraryIndexIsCurrent() const noexcept
+{
+    const auto count = recordCount (records);
+    return indexedRecords == count && rowsBuiltFor == count;
+}
+
+void QhsFile::indexWholeLibrary()
+{
+    const auto count = recordCount (records);
+    const auto* bytes = static_cast<const juce::uint8*> (records.getData());
+    const auto recordOf = [bytes] (int id) { return bytes + (size_t) id * recordSize; };
+
+    libraryIndex.clear();
+    libraryIndex.reserve (count);
+
+    // The library may hold copies (appended loads): the index names the first of each.
+    for (int i = 0; i < count; ++i)
+    {
+        const auto* record = recordOf (i);
+        const auto hash = RecordIndex::hashOf (record);
+
+        if (libraryIndex.find (record, hash, recordOf) < 0)
+            libraryIndex.insert (hash, i);
+    }
+
+    indexedRecords = count;
 }
 
 void QhsFile::addProgram (const juce::String& name, const juce::MemoryBlock& record)
 {
-    int target = -1;
+    ProgramRecord added;
 
     {
         DRD_Program program;
@@ -105,24 +128,77 @@ void QhsFile::addProgram (const juce::String& name, const juce::MemoryBlock& rec
             program.setDataFromBlock (record);
 
         program.setName (name);
-        const auto bytes = program.getRecord();
+        added = program.getRecord();
+    }
 
-        target = findEqualRecord (records, bytes.bytes.data());
+    // The first add after the library was read or edited indexes it once; later adds only look up.
+    const bool incremental = libraryIndexIsCurrent();
 
-        if (target < 0)
+    if (! incremental)
+        indexWholeLibrary();
+
+    const auto* bytes = added.bytes.data();
+    const auto hash = RecordIndex::hashOf (bytes);
+    const auto recordOf = [this] (int id) { return recordAt (records, id); };
+    auto target = libraryIndex.find (bytes, hash, recordOf);
+    const auto count = recordCount (records);
+
+    if (target < 0 && count < LibraryFile::maxRecords)
+    {
+        records.setSize ((size_t) count * recordSize); // records stay aligned
+        records.append (bytes, (size_t) recordSize);
+        target = count;
+        libraryIndex.insert (hash, target);
+        indexedRecords = count + 1;
+
+        if (incremental)
         {
-            addRecordUnlessDuplicate (records, bytes.bytes.data(), bytes.bytes.size());
-            target = recordCount (records) - 1;
+            // The rows and counts as rebuildRows would make them, without walking the library again.
+            const int category = bytes[ProgramRecord::categoryByte];
+
+            if (filterByCategory != 1 || category == currentCategory)
+                rows.add (target);
+
+            if (category < numCountEntries)
+                categoryCounts.set (category, categoryCounts[category] + 1);
+
+            rowCount = rows.size();
+            rowsBuiltFor = count + 1;
         }
     }
 
+    if (incremental)
+    {
+        // What rebuildRows does besides the rows: no selection, scrolled to the top, listeners told.
+        selectedRow = -1;
+        selectedRecord = -1;
+        topRow = 0;
+        scrollPosition = 0;
+        lastScrollPosition = 0;
+        repaint();
+        listeners.call (*this, [] (QhsFileListener& l) { l.fileListAction (QhsFileListener::countsChanged, 100); });
+    }
+    else
+    {
+        rebuildRows (filterByCategory);
+    }
+
+    // The added record, or the equal one already there, when the view shows it (rows are in library order).
+    const auto* first = rows.begin();
+    const auto* end = first + rows.size();
+    const auto* found = std::lower_bound (first, end, target);
+
+    if (target >= 0 && found != end && *found == target)
+        selectRow ((int) (found - first));
+}
+
+void QhsFile::removeRecord (int index)
+{
+    if (! juce::isPositiveAndBelow (index, recordCount (records)))
+        return;
+
+    records.removeSection ((size_t) index * recordSize, (size_t) recordSize);
     rebuildView (filterByCategory);
-
-    // The added record, or the equal one already there, when the view shows it.
-    const auto position = rows.indexOf (target);
-
-    if (position >= 0)
-        selectRow (position);
 }
 
 bool QhsFile::writeLibraryFile (const juce::String& path)
@@ -149,55 +225,38 @@ bool QhsFile::saveLibraryAs()
     return writeLibraryFile (files.chosenPath);
 }
 
-void QhsFile::readDefaultLibrary (const juce::File& file)
+LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-
-    if (! SettingsFolder::readWholeFile (file, bytes, FileMan::maxFileSize))
-        return;
-
-    const auto fromFile = LibraryFile::recordsOf (bytes);
+    juce::MemoryBlock fromFile;
+    defaultReading = LibraryFile::read (file, fromFile);
+    keptFile = LibraryFile::isRefused (defaultReading) ? LibraryFile::keptFileBeside (file) : juce::File();
 
     if (! fromFile.isEmpty())
-        records = fromFile;
+        records.swapWith (fromFile);
 
     // Copied with replaceAll: the framework's copy of an empty block hands memcpy a null pointer.
     savedRecords.replaceAll (records.getData(), records.getSize());
     rebuildView (0);
+    return defaultReading;
 }
 
 bool QhsFile::writeDefaultLibrary (const juce::File& file)
 {
-    if (recordCount (records) == 0)
-        return false;
-
-    if (records == savedRecords)
+    if (sameBytes (records, savedRecords))
         return true;
 
-    // What another editor added to the file since it was read here is kept: records on disk that were
-    // not there when this library was read, and that this library does not hold, are added behind it.
-    // A file that is there but cannot be read is never replaced.
-    if (file.exists())
-    {
-        juce::MemoryBlock bytes;
+    // A default file that was not read whole is left alone: the library goes beside it, added to what is
+    // kept there already (nothing of that file was read here, so nothing of it is taken away).
+    const bool refused = LibraryFile::isRefused (defaultReading);
+    const auto target = refused ? keptFile : file;
 
-        if (! SettingsFolder::readWholeFile (file, bytes, FileMan::maxFileSize))
-            return false;
+    if (target == juce::File())
+        return false;
 
-        const auto onDisk = LibraryFile::recordsOf (bytes);
-        const RecordIndex readHere (savedRecords);
-        RecordIndex held (records);
+    const juce::MemoryBlock nothingRead;
+    const auto writing = LibraryFile::writeChanges (target, refused ? nothingRead : savedRecords, records);
 
-        for (int i = 0; i < recordCount (onDisk); ++i)
-        {
-            const auto* record = recordAt (onDisk, i);
-
-            if (! readHere.contains (record) && held.add (record))
-                records.append (record, (size_t) recordSize);
-        }
-    }
-
-    if (! writeLibraryFile (file.getFullPathName()))
+    if (writing != LibraryFile::Writing::written)
         return false;
 
     savedRecords.replaceAll (records.getData(), records.getSize());

@@ -73,7 +73,7 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
     // A write that a crash interrupted left its hidden copy behind; nothing else would ever remove it.
     SettingsFolder::removeStaleTemporaries (SettingsFolder::getFolder(),
                                             { EditorSettingsFile::fileName, PortSettingsFile::fileName,
-                                              getStateDataFile().getFileName() });
+                                              getStateDataFile().getFileName(), SettingsFolder::libraryFileName });
 
     // 1. The global parameter block: 100 zero bytes.
     {

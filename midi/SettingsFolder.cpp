@@ -95,6 +95,16 @@ bool SettingsFolder::isRegularFile (const juce::File& file)
 
 bool SettingsFolder::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
 {
+    return replaceFileWithPieces (file, {{data, numBytes}});
+}
+
+bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces)
+{
+    size_t numBytes = 0;
+
+    for (const auto& piece : pieces)
+        numBytes += piece.numBytes;
+
     if (file.getFullPathName().isEmpty())
         return false;
 
@@ -127,8 +137,9 @@ bool SettingsFolder::replaceFileWith (const juce::File& file, const void* data, 
 
         bool written = true;
 
-        if (numBytes > 0)
-            written = stream.write (data, numBytes);
+        for (const auto& piece : pieces)
+            if (piece.numBytes > 0)
+                written = written && stream.write (piece.data, piece.numBytes);
 
         // flush() syncs the copy to disk and reports a failed write or sync only through the status.
         stream.flush();

@@ -30,6 +30,9 @@ public:
         application-data folder ($HOME/TesselSettings on Linux and macOS). It is not created here. */
     static juce::File getFolder();
 
+    /** The program library's default file in the folder (written by the library page). */
+    static constexpr const char* libraryFileName = "x4Lib.m_l";
+
     /** A file of the given name inside the settings folder (the folder is not created). */
     static juce::File getFile (const juce::String& fileName);
 
@@ -40,6 +43,17 @@ public:
         when something other than a regular file stands there or the copy could not be written
         completely. */
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
+
+    /** One stretch of bytes of a file written in pieces. */
+    struct Piece
+    {
+        const void* data;
+        size_t numBytes;
+    };
+
+    /** As replaceFileWith, the file's bytes being the pieces one after the other (a large file is written
+        without first being copied into one block). */
+    static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces);
 
     /** What a read found at a path. */
     enum class ReadOutcome

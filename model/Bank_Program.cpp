@@ -1,5 +1,7 @@
 #include "model/Bank_Program.h"
 
+#include <cstring>
+
 #include "model/DRD_Program.h"
 #include "model/DiradSysex.h"
 #include "model/FactoryBankData.h"
@@ -107,6 +109,13 @@ void Bank_Program::setProgramData (int index, const juce::uint8* bytes, int numB
 
     const int start = index * ProgramRecord::size;
     const int count = juce::jmin (numBytes, bankSize - start);
+
+    // Inside the bank the bytes are copied at once; past its end each one is appended in turn.
+    if (start + count <= bank.size())
+    {
+        std::memcpy (bank.getRawDataPointer() + start, bytes, (size_t) count);
+        return;
+    }
 
     for (int k = 0; k < count; ++k)
         ProgramRecord::writeByte (bank, start + k, bytes[k]);

@@ -31,8 +31,8 @@ public:
         this itself when the name it will really write differs from the one the dialog checked. */
     virtual bool confirmReplace (const juce::File& file);
 
-    /** Tells the user something they must know (a file that could not be written), modally, with one
-        button to close the message. */
+    /** Tells the user something they must know (a file that could not be written, a file refused on
+        loading and why), modally, with one button to close the message. */
     virtual void showMessage (const juce::String& title, const juce::String& message);
 
     /** The chooser in use: the installed one, or the real one when none is installed. */

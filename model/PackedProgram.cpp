@@ -1,5 +1,7 @@
 #include "model/PackedProgram.h"
 
+#include <cstring>
+
 PackedProgram PackedProgram::pack (const juce::uint8* record, int numBytes) noexcept
 {
     PackedProgram packed;
@@ -39,34 +41,33 @@ PackedProgram PackedProgram::fromBytes (const juce::uint8* packed, int numBytes)
 {
     PackedProgram result;
 
-    if (packed != nullptr)
-        for (int i = 0; i < juce::jmin (numBytes, size); ++i)
-            result.bytes[(size_t) i] = packed[i];
+    if (packed != nullptr && numBytes > 0)
+        std::memcpy (result.bytes.data(), packed, (size_t) juce::jmin (numBytes, size));
 
     return result;
 }
+
+namespace
+{
+/** Unpacks one group: the byte of top bits at p, then its record bytes. A data byte that arrives with bit 7
+    set is not cleared, only counted up (modulo 256): the top bit is added, not or-ed. */
+template <int count>
+void unpackGroup (const juce::uint8* p, juce::uint8* record) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        record[k] = (juce::uint8) (p[1 + k] + (((p[0] >> k) & 1) << 7));
+}
+} // namespace
 
 ProgramRecord PackedProgram::unpack() const noexcept
 {
     ProgramRecord record;
 
-    for (int group = 0; group <= numFullGroups; ++group)
-    {
-        const auto count = group < numFullGroups ? groupLength : lastGroupLength;
-        const auto p = group * (groupLength + 1);
-        const auto topBits = bytes[(size_t) p];
+    // Fixed group lengths let each group's loop unroll: a bank file's load unpacks 128 programs.
+    for (int group = 0; group < numFullGroups; ++group)
+        unpackGroup<groupLength> (bytes.data() + group * (groupLength + 1), record.bytes.data() + group * groupLength);
 
-        for (int k = 0; k < count; ++k)
-        {
-            // Added, not or-ed: a data byte that arrives with bit 7 set is not cleared, only counted up (modulo 256).
-            auto value = bytes[(size_t) (p + 1 + k)];
-
-            if ((topBits & (1 << k)) != 0)
-                value = (juce::uint8) (value + 128);
-
-            record.bytes[(size_t) (group * groupLength + k)] = value;
-        }
-    }
-
+    unpackGroup<lastGroupLength> (bytes.data() + numFullGroups * (groupLength + 1),
+                                  record.bytes.data() + numFullGroups * groupLength);
     return record;
 }

@@ -27,10 +27,14 @@ TesselAudioProcessorEditor::TesselAudioProcessorEditor (TesselAudioProcessor& pr
     setConstrainer (&constrainer);
 
     setSize (owner.editorWidth, owner.editorHeight);
+
+    // The mouse over any child counts as over the window, for the tooltip window.
+    addMouseListener (this, true);
 }
 
 TesselAudioProcessorEditor::~TesselAudioProcessorEditor()
 {
+    removeMouseListener (this);
     setConstrainer (nullptr);
     resizeCorner = nullptr;
     mainComp = nullptr;
@@ -61,3 +65,17 @@ void TesselAudioProcessorEditor::resized()
 }
 
 void TesselAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
+
+void TesselAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
+}
+
+void TesselAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
+{
+    // Moving from one child to another leaves one of them only; the window is left when the mouse is
+    // outside its bounds.
+    if (! getLocalBounds().toFloat().contains (e.getEventRelativeTo (this).position))
+        tooltipWindow.reset();
+}

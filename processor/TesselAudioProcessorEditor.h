@@ -7,7 +7,7 @@ class TesselAudioProcessor;
 
 /**
     The window the host opens: a black window that holds the main component, which draws everything the
-    user sees, a resize corner and a tooltip window. It remembers its size in the processor, so the next
+    user sees, a resize corner and, while the mouse is over it, a tooltip window. It remembers its size in the processor, so the next
     editor of the same instance opens at the last size. Closing it destroys the main component with all it
     built; the processor lives on.
 
@@ -20,11 +20,12 @@ class TesselAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::ChangeListener
 {
 public:
-    /** Builds the tooltip window and the main component, then takes the processor's remembered size. */
+    /** Builds the main component, then takes the processor's remembered size. The tooltip window comes
+        when the mouse enters. */
     explicit TesselAudioProcessorEditor (TesselAudioProcessor& processorToUse);
 
     /** Deletes the children, last added first (the resize corner, then the main component), then the
-        tooltip window. */
+        tooltip window if the mouse is over the window. */
     ~TesselAudioProcessorEditor() override;
 
     /** Opaque black. */
@@ -37,6 +38,12 @@ public:
 
     /** Does nothing. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The mouse over the window or any of its children: the tooltip window is made when there is none. */
+    void mouseEnter (const juce::MouseEvent& e) override;
+
+    /** The mouse leaving the window (not only one of its children): the tooltip window goes. */
+    void mouseExit (const juce::MouseEvent& e) override;
 
     static constexpr int minimumWidth = 452;
     static constexpr int maximumWidth = 1429;
@@ -54,8 +61,11 @@ public:
     /** The size limits, used by the corner and by the host. */
     juce::ComponentBoundsConstrainer constrainer;
 
-    /** Shows the tooltips of every widget of the window. */
-    juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };
+    /** Shows the tooltips of every widget of the window: without a parent, 700 ms delay. It exists only while
+        the mouse is over the window: the framework's tooltip window polls the mouse eight times a second and
+        makes the desktop watch it ten times a second, for as long as it exists, so a window left alone
+        would never be idle. */
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
 private:
     TesselAudioProcessor& owner;

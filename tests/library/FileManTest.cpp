@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tessel::test::FileSizeLimit;
 using tessel::test::ScriptedChooser;
@@ -68,6 +69,12 @@ juce::MemoryBlock join (std::initializer_list<juce::MemoryBlock> parts)
     return block;
 }
 
+juce::MemoryBlock withByte (juce::MemoryBlock block, int index, int value)
+{
+    block[index] = (char) value;
+    return block;
+}
+
 juce::MemoryBlock filler (size_t size, int value)
 {
     juce::MemoryBlock block (size);
@@ -80,7 +87,12 @@ juce::File fileWith (const juce::String& name, const juce::MemoryBlock& content)
 {
     const auto file = SettingsFolder::getFile (name);
     file.getParentDirectory().createDirectory();
-    file.replaceWithData (content.getData(), content.getSize());
+    file.deleteFile();
+    file.create(); // an empty file is a file too
+
+    if (content.getSize() > 0)
+        file.replaceWithData (content.getData(), content.getSize());
+
     return file;
 }
 
@@ -322,35 +334,54 @@ TEST (FileMan, ABankSavedAndLoadedBackIsTheSame)
     EXPECT_EQ (loaded.bank, bank.bank);
 }
 
-TEST (FileMan, ASingleProgramComesFromTheFirstMessageOnly)
+TEST (FileMan, ASingleProgramIsTakenOnlyFromAWholeDumpOfOurs)
 {
     ProgramRecord raw = sampleRecord (9);
     raw.bytes[0] = 0xf0;   // a record laid out as an F0 ... F7 message of 256 bytes
     raw.bytes[255] = 0xf7;
 
-    for (auto& b : raw.bytes)
-        if (&b != &raw.bytes[0] && &b != &raw.bytes[255] && (b == 0xf0 || b == 0xf7))
-            b = 0x11;
+    for (size_t i = 1; i < 255; ++i)
+        raw.bytes[i] &= 0x7f;
+
+    const auto edit = editBufferDump (3);
+    const juce::String cutOff = "its first SysEx message is cut off: no F7 ends it.";
+    const juce::String notOurs = "its first SysEx message is not addressed to the Dirad x4.";
 
     struct Case
     {
         const char* what;
         juce::MemoryBlock content;
-        bool loads;
+        juce::String reason;   // empty: loads
         ProgramRecord expected;
     };
     const Case cases[] = {
-        {"edit-buffer dump", editBufferDump (1), true, sampleRecord (1)},
-        {"program dump of any bank and slot", programDump (2, 7, 99), true, sampleRecord (2)},
-        {"raw record between F0 and F7", {raw.bytes.data(), 256}, true, raw},
-        {"junk before the dump", join ({filler (50, 0x41), editBufferDump (3)}), true, sampleRecord (3)},
-        {"request before the dump", join ({bytes ({0xf0, 0x01, 0x29, 0x06, 0xf7}), editBufferDump (4)}), false, {}},
-        {"no F0", filler (400, 0x22), false, {}},
-        {"F0 without F7", join ({bytes ({0xf0}), filler (400, 0x22)}), false, {}},
-        {"dump cut short", juce::MemoryBlock (editBufferDump (5).getData(), 297), false, {}},
-        {"message of 299 bytes", join ({bytes ({0xf0}), filler (297, 0x01), bytes ({0xf7})}), false, {}},
-        {"nine bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 0xf7}), false, {}},
-        {"empty", {}, false, {}},
+        {"edit-buffer dump", editBufferDump (1), {}, sampleRecord (1)},
+        {"program dump of any bank and slot", programDump (2, 7, 99), {}, sampleRecord (2)},
+        {"junk before the dump", join ({filler (50, 0x41), edit}), {}, sampleRecord (3)},
+        {"other messages behind the dump", join ({edit, bytes ({0xf0, 0x7e, 0xf7}), filler (9, 0x90)}), {},
+         sampleRecord (3)},
+        {"raw record between F0 and F7", {raw.bytes.data(), 256}, notOurs, {}},
+        {"request before the dump", join ({bytes ({0xf0, 0x01, 0x29, 0x06, 0xf7}), edit}),
+         "its first SysEx message is not a program dump.", {}},
+        {"another maker", withByte (edit, 1, 0x02), notOurs, {}},
+        {"another device", withByte (edit, 2, 0x27), notOurs, {}},
+        {"global dump", join ({bytes ({0xf0, 0x01, 0x29, 0x0f}), filler (200, 0x01), bytes ({0xf7})}),
+         "its first SysEx message is not a program dump.", {}},
+        {"edit-buffer command on 300 bytes", withByte (programDump (4), 3, 0x03),
+         "its first SysEx message is 300 bytes long, not the 298 bytes of an edit-buffer dump.", {}},
+        {"program command on 298 bytes", withByte (edit, 3, 0x02),
+         "its first SysEx message is 298 bytes long, not the 300 bytes of a program dump.", {}},
+        {"a byte lost inside", join ({juce::MemoryBlock (edit.getData(), 100),
+                                      juce::MemoryBlock (static_cast<const char*> (edit.getData()) + 101, 197)}),
+         "its first SysEx message is 297 bytes long, not the 298 bytes of an edit-buffer dump.", {}},
+        {"a status byte inside", withByte (edit, 150, 0x90), cutOff, {}},
+        {"F7 lost", withByte (edit, 297, 0x00), cutOff, {}},
+        {"dump cut short", juce::MemoryBlock (edit.getData(), 297), cutOff, {}},
+        {"F0 without F7", join ({bytes ({0xf0}), filler (400, 0x22)}), cutOff, {}},
+        {"F0-framed garbage", join ({bytes ({0xf0}), filler (296, 0x55), bytes ({0xf7})}), notOurs, {}},
+        {"no F0", filler (400, 0x22), "it holds no SysEx message.", {}},
+        {"nine bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 0xf7}), "it is only 9 bytes long, too short for a program dump.", {}},
+        {"empty", {}, "it is empty.", {}},
     };
 
     ScriptedChooser chooser;
@@ -360,36 +391,54 @@ TEST (FileMan, ASingleProgramComesFromTheFirstMessageOnly)
     {
         SCOPED_TRACE (c.what);
         files.resultProgram.reset();
+        chooser.messages.clear();
         chooser.answerFile (fileWith ("program.syx", c.content));
-        EXPECT_EQ (files.loadSingleProgram(), c.loads);
+        EXPECT_EQ (files.loadSingleProgram(), c.reason.isEmpty());
 
-        if (c.loads)
+        if (c.reason.isEmpty())
+        {
             EXPECT_EQ (resultRecord (files), c.expected);
+            EXPECT_TRUE (chooser.messages.isEmpty());
+        }
         else
+        {
             EXPECT_EQ (files.resultProgram, nullptr);
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Single Dirad Program: \"program.syx\" was not loaded: "
+                                                            + c.reason + " Nothing was changed."));
+        }
     }
+
+    // A refused file leaves the program of an earlier load in place; a cancelled dialog says nothing.
+    chooser.answerFile (fileWith ("good.m_p", editBufferDump (6)));
+    ASSERT_TRUE (files.loadSingleProgram());
+    chooser.answerFile (fileWith ("bad.m_p", filler (300, 0x00)));
+    EXPECT_FALSE (files.loadSingleProgram());
+    EXPECT_EQ (resultRecord (files), sampleRecord (6));
+
+    chooser.messages.clear();
+    EXPECT_FALSE (files.loadSingleProgram());
+    EXPECT_TRUE (chooser.messages.isEmpty());
 }
 
-TEST (FileMan, ABankCollectsEveryDumpAmongOtherBytes)
+TEST (FileMan, ABankCollectsEveryWholeDumpOfOursAmongOtherBytes)
 {
     const auto otherKind = join ({bytes ({0xf0, 0x7e, 0x00}), filler (296, 0x05), bytes ({0xf7})});
-    const auto brokenThenDump = join ({bytes ({0xf0}), programDump (3)}); // byte 299 of the first stretch is no F7
+    const auto brokenThenDump = join ({bytes ({0xf0}), programDump (3)}); // the first F0 is cut off by the next
 
     struct Case
     {
         const char* what;
         juce::MemoryBlock content;
-        int dumps;
         juce::MemoryBlock collected;
+        std::vector<int> slots;
     };
     const Case cases[] = {
-        {"dumps among junk", join ({filler (17, 0x33), programDump (1), filler (3, 0xf7), programDump (2), filler (40, 0)}),
-         2, join ({programDump (1), programDump (2)})},
-        {"any 300-byte message counts", join ({otherKind, programDump (1)}), 2, join ({otherKind, programDump (1)})},
-        {"a broken stretch is skipped one byte at a time", brokenThenDump, 1, programDump (3)},
-        {"edit-buffer dumps are not bank dumps", join ({editBufferDump (1), editBufferDump (2)}), 0, {}},
-        {"ten bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 8, 0xf7}), 0, {}},
-        {"nine bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 0xf7}), 0, {}},
+        {"dumps among junk", join ({filler (17, 0x33), programDump (1, 0, 0), filler (3, 0xf7), programDump (2, 0, 1), filler (40, 0)}),
+         join ({programDump (1, 0, 0), programDump (2, 0, 1)}), {0, 1}},
+        {"foreign 300-byte messages are no dumps", join ({otherKind, programDump (1)}), programDump (1), {0}},
+        {"a cut-off message is passed over", brokenThenDump, programDump (3), {0}},
+        {"a slot twice: both are kept, in file order", join ({programDump (1, 0, 0), programDump (2, 1, 0)}),
+         join ({programDump (1, 0, 0), programDump (2, 1, 0)}), {0, 0}},
     };
 
     ScriptedChooser chooser;
@@ -399,16 +448,132 @@ TEST (FileMan, ABankCollectsEveryDumpAmongOtherBytes)
     {
         SCOPED_TRACE (c.what);
         chooser.answerFile (fileWith ("bank.syx", c.content));
-        EXPECT_EQ (files.loadProgramBank(), c.dumps > 0);
+        ASSERT_TRUE (files.loadProgramBank());
+        EXPECT_EQ (files.resultProgram->dumpCount, (int) c.slots.size());
+        EXPECT_EQ (juce::MemoryBlock (files.resultProgram->data.getRawDataPointer(),
+                                      (size_t) files.resultProgram->data.size()),
+                   c.collected);
+        EXPECT_EQ (std::vector<int> (files.dumpSlots.begin(), files.dumpSlots.end()), c.slots);
+    }
 
-        if (c.dumps > 0)
+    EXPECT_TRUE (chooser.messages.isEmpty());
+}
+
+TEST (FileMan, ABankFileWithoutAWholeDumpOfOursIsRefusedWithItsReason)
+{
+    const auto edit = editBufferDump (1);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"edit-buffer dumps", join ({edit, edit}), "none of its 2 SysEx messages is a whole Dirad x4 program dump."},
+        {"dumps of another maker", join ({withByte (programDump (1), 1, 0x40), withByte (programDump (2), 1, 0x40)}),
+         "none of its 2 SysEx messages is a whole Dirad x4 program dump."},
+        {"one F0-framed stretch", join ({bytes ({0xf0}), filler (298, 0x11), bytes ({0xf7})}),
+         "its only SysEx message is not a whole Dirad x4 program dump."},
+        {"random bytes without F0", filler (33050, 0x3c), "it holds no SysEx message."},
+        {"text", juce::MemoryBlock ("no dumps in here", 16), "it holds no SysEx message."},
+        {"nine bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 0xf7}), "it is only 9 bytes long, too short for a program dump."},
+        {"empty", {}, "it is empty."},
+    };
+
+    ScriptedChooser chooser;
+    FileMan files;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        chooser.messages.clear();
+        chooser.answerFile (fileWith ("bank.m_b", c.content));
+        EXPECT_FALSE (files.loadProgramBank());
+        EXPECT_EQ (files.resultProgram->dumpCount, 0);
+        EXPECT_TRUE (files.dumpSlots.isEmpty());
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String (juce::String ("Load Dirad Program Bank: \"bank.m_b\" was not loaded: ")
+                                                        + c.reason + " Nothing was changed."));
+    }
+}
+
+TEST (FileMan, ADamagedDumpLeavesItsSlotAndMovesNoOtherDump)
+{
+    juce::MemoryBlock whole;
+
+    for (int p = 0; p < 128; ++p)
+        whole.append (programDump (p, 1, p).getData(), 300);
+
+    /** The file with dump k damaged in one way. */
+    struct Damage
+    {
+        const char* what;
+        std::function<juce::MemoryBlock (int k)> apply;
+    };
+
+    const auto at = [&whole] (int k, int offset) { return k * 300 + offset; };
+    const Damage damages[] = {
+        {"F0 lost", [&] (int k) { return withByte (whole, at (k, 0), 0x00); }},
+        {"F7 lost", [&] (int k) { return withByte (whole, at (k, 299), 0x00); }},
+        {"another maker", [&] (int k) { return withByte (whole, at (k, 1), 0x00); }},
+        {"another command", [&] (int k) { return withByte (whole, at (k, 3), 0x03); }},
+        {"a status byte inside", [&] (int k) { return withByte (whole, at (k, 100), 0x90); }},
+        {"a byte lost inside", [&] (int k)
+         {
+             auto shorter = whole;
+             shorter.removeSection ((size_t) at (k, 50), 1);
+             return shorter;
+         }},
+    };
+
+    ScriptedChooser chooser;
+    FileMan files;
+
+    for (const auto& damage : damages)
+    {
+        // The last dump's F0 lost leaves bytes that are no message at all: nothing tells of a dump there.
+        for (int k : {0, 57, 127})
         {
-            EXPECT_EQ (files.resultProgram->dumpCount, c.dumps);
-            EXPECT_EQ (juce::MemoryBlock (files.resultProgram->data.getRawDataPointer(),
-                                          (size_t) files.resultProgram->data.size()),
-                       c.collected);
+            if (k == 127 && juce::String (damage.what) == "F0 lost")
+                continue;
+
+            SCOPED_TRACE (juce::String (damage.what) + ", dump " + juce::String (k));
+            chooser.messages.clear();
+            chooser.answerFile (fileWith ("bank.syx", damage.apply (k)));
+            ASSERT_TRUE (files.loadProgramBank());
+            EXPECT_EQ (files.resultProgram->dumpCount, 127);
+
+            Bank_Program bank ("Program Bank U1");
+            bank.initWithDefaultProgram();
+            const auto untouched = bank.programAt (k);
+            EXPECT_EQ (files.putDumpsIntoBank (bank), 127);
+
+            for (int p = 0; p < 128; ++p)
+                ASSERT_EQ (bank.programAt (p), p == k ? untouched : sampleRecord (p)) << p;
+
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Dirad Program Bank: \"bank.syx\": 127 programs were loaded. Slot "
+                                                            + juce::String (k + 1)
+                                                            + " was skipped: its dump is damaged or missing."));
         }
     }
+
+    // A file cut off part-way: the dumps it holds whole are loaded, and the cut one is named.
+    chooser.messages.clear();
+    chooser.answerFile (fileWith ("cut.syx", juce::MemoryBlock (whole.getData(), 10 * 300 + 120)));
+    ASSERT_TRUE (files.loadProgramBank());
+    EXPECT_EQ (files.resultProgram->dumpCount, 10);
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Dirad Program Bank: \"cut.syx\": 10 programs were loaded. Slot 11 "
+                                                    "was skipped: its dump is damaged or missing."));
+
+    // Several damaged dumps, and slots below the highest one loaded that no dump names.
+    auto several = withByte (withByte (withByte (whole, at (3, 3), 0x05), at (4, 3), 0x05), at (5, 3), 0x05);
+    several.removeSection ((size_t) at (9, 0), 300);
+    chooser.messages.clear();
+    chooser.answerFile (fileWith ("several.syx", several));
+    ASSERT_TRUE (files.loadProgramBank());
+    EXPECT_EQ (files.resultProgram->dumpCount, 124);
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Dirad Program Bank: \"several.syx\": 124 programs were loaded. "
+                                                    "Slots 4-6, 10 were skipped: their dumps are damaged or missing."));
 }
 
 TEST (FileMan, ABankKeepsAtMostOneBankOfDumps)
@@ -443,23 +608,65 @@ TEST (FileMan, OnlyRegularFilesUpToTheLimitAreRead)
     const auto limit = fileWith ("limit.syx", editBufferDump (2));
     std::filesystem::resize_file (limit.getFullPathName().toStdString(), FileMan::maxFileSize);
 
-    const juce::File refused[] = {fifo, huge, folder, folder.getChildFile ("missing.syx"), juce::File ("/dev/zero")};
+    const auto loop = folder.getChildFile ("loop.syx");
+    ASSERT_TRUE (folder.getChildFile ("loop2.syx").createSymbolicLink (loop, true));
+    ASSERT_TRUE (loop.createSymbolicLink (folder.getChildFile ("loop2.syx"), true));
+
+    const auto dangling = folder.getChildFile ("dangling.syx");
+    ASSERT_TRUE (folder.getChildFile ("gone.syx").createSymbolicLink (dangling, true));
+
+    struct Case
+    {
+        juce::File file;
+        juce::String reason;
+    };
+    const Case cases[] = {
+        {fifo, "it is a pipe, not a file."},
+        {huge, "it is too large: 16777217 bytes, where at most 16777216 are read."},
+        {folder, "it is a folder."},
+        {folder.getChildFile ("missing.syx"), "it does not exist."},
+        {juce::File ("/dev/zero"), "it is a device, not a file."},
+        {loop, "its symbolic links lead round in a loop."},
+        {dangling, "it is a symbolic link to nothing."},
+    };
 
     ScriptedChooser chooser;
     FileMan files;
     chooser.answerFile (fileWith ("good.syx", editBufferDump (3)));
     ASSERT_TRUE (files.loadSingleProgram());
 
-    for (const auto& file : refused)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (file.getFullPathName());
-        EXPECT_EQ (files.readFileData (file.getFullPathName()).getSize(), 0u);
+        SCOPED_TRACE (c.file.getFullPathName());
+        EXPECT_EQ (files.readFileData (c.file.getFullPathName()).getSize(), 0u);
 
-        chooser.answerFile (file);
-        EXPECT_FALSE (files.loadSingleProgram());
-        EXPECT_EQ (files.fileData.getSize(), 0u);
-        EXPECT_EQ (resultRecord (files), sampleRecord (3)); // the earlier program stays
+        for (int type : {FileDialogType::loadSingleProgram, FileDialogType::loadProgramBank})
+        {
+            chooser.messages.clear();
+            chooser.answerFile (c.file);
+            EXPECT_FALSE (type == FileDialogType::loadSingleProgram ? files.loadSingleProgram() : files.loadProgramBank());
+            EXPECT_EQ (files.fileData.getSize(), 0u);
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String (files.title + ": \"" + c.file.getFileName() + "\" was not loaded: "
+                                                            + c.reason + " Nothing was changed."));
+        }
     }
+
+    // A file without read permission (the super-user reads it all the same).
+    const auto locked = fileWith ("locked.syx", bytes ({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    ASSERT_TRUE (locked.setReadOnly (true));
+    chmod (locked.getFullPathName().toRawUTF8(), 0);
+    chooser.messages.clear();
+    chooser.answerFile (locked);
+    EXPECT_FALSE (files.loadSingleProgram());
+    EXPECT_EQ (chooser.messages[0], geteuid() == 0 ? "Load Single Dirad Program: \"locked.syx\" was not loaded: it holds no SysEx "
+                                                     "message. Nothing was changed."
+                                                   : "Load Single Dirad Program: \"locked.syx\" was not loaded: it cannot be "
+                                                     "read (no permission, or reading it failed). Nothing was changed.");
+
+    // The single program loaded first is still the result of the last load that succeeded.
+    chooser.answerFile (fileWith ("good.syx", editBufferDump (3)));
+    ASSERT_TRUE (files.loadSingleProgram());
+    EXPECT_EQ (resultRecord (files), sampleRecord (3));
 
     // A file of exactly the limit is read.
     chooser.answerFile (limit);
@@ -523,4 +730,25 @@ TEST (FileMan, DeletedWhileTheDialogIsOpen)
 
     EXPECT_TRUE (chooser.replaceQuestions.isEmpty());
     EXPECT_EQ (contentOf (file), editBufferDump (1));
+
+    // Deleted while the message about a refused file, or about damaged dumps, is open.
+    juce::MemoryBlock damagedBank;
+
+    for (int p = 0; p < 3; ++p)
+        damagedBank.append (programDump (p, 0, p == 1 ? 200 : p).getData(), 300);
+
+    damagedBank[300 + 5] = (char) 1; // the middle dump names slot 1 and is cut by a status byte
+    damagedBank[300 + 9] = (char) 0x90;
+
+    for (const auto& content : {filler (400, 0x22), damagedBank})
+    {
+        files = std::make_unique<FileMan>();
+        int calls = 0;
+        chooser.whileOpen = [&] { if (++calls == 2) files.reset(); };
+        chooser.answerFile (fileWith ("bank.syx", content));
+        auto* raw = files.get();
+        EXPECT_FALSE (raw->loadProgramBank());
+        EXPECT_EQ (files, nullptr);
+        EXPECT_EQ (calls, 2);
+    }
 }

@@ -118,7 +118,7 @@ TEST (LibraryFile, MissingFoldersAndSpecialFilesLoadNothing)
     }
 }
 
-TEST (LibraryFile, AnEmptyLibraryNeverReplacesAFile)
+TEST (LibraryFile, AnEmptiedDefaultLibraryIsWrittenAsHeadAndTail)
 {
     const auto file = SettingsFolder::getFile ("x4Lib.m_l");
     file.getParentDirectory().createDirectory();
@@ -128,10 +128,20 @@ TEST (LibraryFile, AnEmptyLibraryNeverReplacesAFile)
     QhsFile list;
     list.readDefaultLibrary (file);
     list.records.reset(); // the user cleared the library
+    list.rebuildView (0);
 
+    // SAVE writes nothing for an empty library; the default library records that the user emptied it.
     EXPECT_FALSE (list.writeLibraryFile (file.getFullPathName()));
-    EXPECT_FALSE (list.writeDefaultLibrary (file));
     EXPECT_EQ (contentOf (file), before);
+    EXPECT_TRUE (list.writeDefaultLibrary (file));
+    EXPECT_EQ (juce::String (static_cast<const char*> (contentOf (file).getData()), 26), "Dirad  Libr >< Dirad  Libr");
+
+    // A library that was empty and stayed so writes nothing.
+    file.deleteFile();
+    QhsFile untouched;
+    untouched.readDefaultLibrary (file);
+    EXPECT_TRUE (untouched.writeDefaultLibrary (file));
+    EXPECT_FALSE (file.exists());
 }
 
 TEST (LibraryFile, TheDefaultLibraryIsWrittenOnlyWhenItChanged)

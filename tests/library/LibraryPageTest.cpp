@@ -527,22 +527,29 @@ TEST_F (LibraryPage, RenameAndDeleteChangeExactlyOneRecordAndTheFile)
     EXPECT_EQ (LibraryFile::recordsOf (contentOf (file)), blockOf ({recA, expected, recD}));
 }
 
-TEST_F (LibraryPage, AnEmptiedLibraryLeavesTheFileAndComesBack)
+TEST_F (LibraryPage, AnEmptiedLibraryStaysEmpty)
 {
     const auto file = LibClass::getLibraryFile();
     libraryFileWith (file.getFileName(), {recA, recB});
-    const auto before = contentOf (file);
 
     page->loadDefaultLibrary();
     press (LibClass::clearAllButton);
     answer (libButNo);
     ASSERT_EQ (page->fileList->getNumRecords(), 0);
     page.reset();
-    EXPECT_EQ (contentOf (file), before);
+    EXPECT_EQ (contentOf (file), LibraryFile::buildFrom (nullptr, 0)); // head and tail
 
     makePage();
     page->loadDefaultLibrary();
-    EXPECT_EQ (page->fileList->getNumRecords(), 2);
+    EXPECT_EQ (page->fileList->getNumRecords(), 0);
+
+    // Deleting the last record one by one empties it the same way.
+    libraryFileWith (file.getFileName(), {recC});
+    makePage();
+    page->loadDefaultLibrary();
+    page->fileList->removeRecord (0);
+    page.reset();
+    EXPECT_EQ (contentOf (file).getSize(), 26u);
 }
 
 TEST_F (LibraryPage, DoubleClickActsAsDoneAndHelpFollowsTheMouse)

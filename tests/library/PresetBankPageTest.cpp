@@ -15,6 +15,9 @@
 #include "midi/SettingsFolder.h"
 #include "model/DiradSysex.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using tessel::test::FileSizeLimit;
 using tessel::test::libraryRecord;
 using tessel::test::MouseDriver;
@@ -334,13 +337,15 @@ TEST_F (PresetBankPage, FilesLoadIntoAFreshInstanceAsTheyWereSaved)
     freshPage.reset();
 }
 
-TEST_F (PresetBankPage, DamagedOrMissingFilesChangeNothing)
+TEST_F (PresetBankPage, OnlyFilesAsSaveWritesThemLoadAndEveryRefusalSaysWhy)
 {
     prepareDistinctBank();
     const auto bankFile = settingsFile ("whole.fxb");
     const auto presetFile = settingsFile ("whole.fxp");
     save (Plugin_Bank::savePresetBankItem, bankFile);
     save (Plugin_Bank::savePresetItem, presetFile);
+    const auto wholeBank = contentOf (bankFile);
+    const auto wholePreset = contentOf (presetFile);
 
     // Something to change: the bank is F2 now and the edit buffer differs from both files.
     load (Plugin_Bank::firstBankItem + 5);
@@ -348,66 +353,127 @@ TEST_F (PresetBankPage, DamagedOrMissingFilesChangeNothing)
     takeEvents();
     const BankPicture before (*processor);
 
+    auto cut = [] (const juce::MemoryBlock& block, int size) { return juce::MemoryBlock (block.getData(), (size_t) size); };
+    auto changed = [] (juce::MemoryBlock block, int index, int value)
+    {
+        block[index] = (char) value;
+        return block;
+    };
+    auto longer = wholeBank;
+    longer.append ("tail", 4);
+    juce::MemoryBlock random (33050);
+    juce::Random generator (33);
+
+    for (size_t i = 0; i < random.getSize(); ++i)
+        random[i] = (char) generator.nextInt (256);
+
+    const juce::String bankSize = ", and a preset bank file is 33050.";
+    const juce::String presetSize = ", and a preset file is 285.";
+    const juce::String bankHeader = "it does not begin with \"DiradPluginBankVersion100\", the header of a preset bank file.";
+    const juce::String presetHeader = "it does not begin with \"DiradPluginSettingsVersion100\", the header of a preset file.";
+
     struct Case
     {
         int item;
-        juce::File source;
-        int size;
-        const char* notice;
+        const char* name;
+        juce::MemoryBlock content;
+        juce::String reason;
     };
-
-    const char* bankNotice = "Not a whole preset bank file: nothing was loaded.";
-    const char* presetNotice = "Not a whole preset file: nothing was loaded.";
-
     const Case cases[] = {
-        {Plugin_Bank::loadPresetBankItem, bankFile, 33049, bankNotice},
-        {Plugin_Bank::loadPresetBankItem, bankFile, 32793, bankNotice},
-        {Plugin_Bank::loadPresetBankItem, bankFile, 25, bankNotice},
-        {Plugin_Bank::loadPresetBankItem, bankFile, 0, bankNotice},
-        {Plugin_Bank::loadPresetItem, presetFile, 284, presetNotice},
-        {Plugin_Bank::loadPresetItem, presetFile, 29, presetNotice},
-        {Plugin_Bank::loadPresetItem, presetFile, 0, presetNotice},
+        {Plugin_Bank::loadPresetBankItem, "random.fxb", random, bankHeader},
+        {Plugin_Bank::loadPresetBankItem, "other version.fxb", changed (wholeBank, 24, '1'), bankHeader},
+        {Plugin_Bank::loadPresetBankItem, "other maker.fxb", changed (wholeBank, 0, 'd'), bankHeader},
+        {Plugin_Bank::loadPresetBankItem, "cut.fxb", cut (wholeBank, 33049), "it is 33049 bytes long" + bankSize},
+        {Plugin_Bank::loadPresetBankItem, "programs only.fxb", cut (wholeBank, 32793), "it is 32793 bytes long" + bankSize},
+        {Plugin_Bank::loadPresetBankItem, "header only.fxb", cut (wholeBank, 25), "it is 25 bytes long" + bankSize},
+        {Plugin_Bank::loadPresetBankItem, "empty.fxb", {}, "it is 0 bytes long" + bankSize},
+        {Plugin_Bank::loadPresetBankItem, "long.fxb", longer, "it is 33054 bytes long" + bankSize},
+        {Plugin_Bank::loadPresetBankItem, "preset.fxb", wholePreset, "it is 285 bytes long" + bankSize},
+        {Plugin_Bank::loadPresetItem, "bank.fxp", wholeBank, "it is 33050 bytes long" + presetSize},
+        {Plugin_Bank::loadPresetItem, "random.fxp", cut (random, 285), presetHeader},
+        {Plugin_Bank::loadPresetItem, "bank header.fxp", changed (wholePreset, 5, 'B'), presetHeader},
+        {Plugin_Bank::loadPresetItem, "cut.fxp", cut (wholePreset, 284), "it is 284 bytes long" + presetSize},
+        {Plugin_Bank::loadPresetItem, "one.fxp", cut (wholePreset, 1), "it is 1 byte long" + presetSize},
     };
 
     for (const auto& c : cases)
     {
-        const auto whole = contentOf (c.source);
-        const auto cut = settingsFile ("cut" + c.source.getFileExtension());
-        cut.deleteFile();
-        ASSERT_TRUE (cut.create()); // an empty file is a file too
+        SCOPED_TRACE (c.name);
+        const auto file = settingsFile (c.name);
+        file.deleteFile();
+        ASSERT_TRUE (file.create()); // an empty file is a file too
 
-        if (c.size > 0)
-            cut.replaceWithData (whole.getData(), (size_t) c.size);
+        if (c.content.getSize() > 0)
+            file.replaceWithData (c.content.getData(), c.content.getSize());
 
-        ASSERT_EQ (cut.getSize(), c.size);
-
-        load (c.item, cut);
-        EXPECT_TRUE (BankPicture (*processor) == before) << c.size;
-        EXPECT_EQ (notice(), c.notice) << c.size;
-        EXPECT_TRUE (takeEvents().empty()) << c.size;
-
-        // "OK" puts the notice away.
-        MouseDriver (page->textBox->answer1Button).press (5, 5);
-        EXPECT_FALSE (page->textBox->isVisible());
-        EXPECT_EQ (page->textBox->getBounds(), juce::Rectangle<int> (-100, -100, 50, 50));
-    }
-
-    // A folder, a missing file and a cancelled dialog are ignored without a word.
-    for (const auto& path : {FileMan::getSettingsFolder(), settingsFile ("missing.fxb"), juce::File()})
-    {
-        load (Plugin_Bank::loadPresetBankItem, path);
-        load (Plugin_Bank::loadPresetItem, path);
-        EXPECT_TRUE (BankPicture (*processor) == before) << path.getFullPathName();
+        chooser.messages.clear();
+        load (c.item, file);
+        EXPECT_TRUE (BankPicture (*processor) == before);
+        EXPECT_TRUE (takeEvents().empty());
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                   juce::String (c.item == Plugin_Bank::loadPresetBankItem ? "Load FX Preset Bank" : "Load FX Preset")
+                       + ": \"" + c.name + "\" was not loaded: " + c.reason + " Nothing was changed.");
         EXPECT_EQ (notice(), "");
     }
 
-    // A longer file loads: only the header is skipped and the length is not compared.
-    auto longer = contentOf (bankFile);
-    longer.append ("tail", 4);
-    const auto longFile = settingsFile ("long.fxb");
-    longFile.replaceWithData (longer.getData(), longer.getSize());
-    load (Plugin_Bank::loadPresetBankItem, longFile);
+    // What is no file at all is refused with its reason too.
+    const auto folder = FileMan::getSettingsFolder();
+    const auto fifo = folder.getChildFile ("pipe.fxb");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto loop = folder.getChildFile ("loop.fxp");
+    ASSERT_TRUE (folder.getChildFile ("loop2.fxp").createSymbolicLink (loop, true));
+    ASSERT_TRUE (loop.createSymbolicLink (folder.getChildFile ("loop2.fxp"), true));
+    const auto locked = settingsFile ("locked.fxb");
+    locked.replaceWithData (wholeBank.getData(), wholeBank.getSize());
+    chmod (locked.getFullPathName().toRawUTF8(), 0);
+
+    struct Special
+    {
+        juce::File file;
+        juce::String reason;
+    };
+    const Special specials[] = {
+        {folder, "it is a folder."},
+        {fifo, "it is a pipe, not a file."},
+        {loop, "its symbolic links lead round in a loop."},
+        {juce::File ("/dev/null"), "it is a device, not a file."},
+        {settingsFile ("missing.fxb"), "it does not exist."},
+    };
+
+    for (const auto& special : specials)
+    {
+        for (int item : {Plugin_Bank::loadPresetBankItem, Plugin_Bank::loadPresetItem})
+        {
+            SCOPED_TRACE (special.file.getFullPathName());
+            chooser.messages.clear();
+            load (item, special.file);
+            EXPECT_TRUE (BankPicture (*processor) == before);
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                       juce::String (item == Plugin_Bank::loadPresetBankItem ? "Load FX Preset Bank" : "Load FX Preset")
+                           + ": \"" + special.file.getFileName() + "\" was not loaded: " + special.reason
+                           + " Nothing was changed.");
+        }
+    }
+
+    // Without read permission (the super-user reads it, and it loads).
+    if (geteuid() != 0)
+    {
+        chooser.messages.clear();
+        load (Plugin_Bank::loadPresetBankItem, locked);
+        EXPECT_TRUE (BankPicture (*processor) == before);
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                   "Load FX Preset Bank: \"locked.fxb\" was not loaded: it cannot be read (no permission, or reading it "
+                   "failed). Nothing was changed.");
+    }
+
+    // A cancelled dialog says nothing; the files as saved load without a word.
+    chooser.messages.clear();
+    load (Plugin_Bank::loadPresetBankItem);
+    EXPECT_TRUE (BankPicture (*processor) == before);
+    load (Plugin_Bank::loadPresetBankItem, bankFile);
     EXPECT_EQ (workingProgram (*processor, 7), synthBankProgram (*processor, 4, 7));
+    load (Plugin_Bank::loadPresetItem, presetFile);
+    EXPECT_TRUE (chooser.messages.isEmpty());
 }
 
 TEST_F (PresetBankPage, AFailedSaveIsReportedAndLeavesTheOldFile)
@@ -525,10 +591,57 @@ TEST_F (PresetBankPage, ASysexBankReplacesTheSlotsOfItsDumpsOnly)
     load (Plugin_Bank::loadSysexBankItem, dumpsFile ("many.syx", 130));
     EXPECT_EQ (workingProgram (*processor, 127), libraryRecord ("Dump 127", 127 % 26, 127));
 
-    // A file without dumps, or too short for one, changes nothing.
+    // A file without dumps, or too short for one, changes nothing and says so.
     const BankPicture full (*processor);
     load (Plugin_Bank::loadSysexBankItem, dumpsFile ("none.syx", 0));
     EXPECT_TRUE (BankPicture (*processor) == full);
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"none.syx\" was not loaded: it is only "
+                                                      "2 bytes long, too short for a program dump. Nothing was changed.");
+}
+
+TEST_F (PresetBankPage, ASysexBankWithADamagedFirstDumpLoadsTheOthersIntoTheirOwnSlots)
+{
+    load (Plugin_Bank::firstBankItem + 5);
+    const BankPicture before (*processor);
+
+    juce::MemoryBlock dumps;
+
+    for (int p = 0; p < 128; ++p)
+    {
+        const auto record = libraryRecord ("Whole " + juce::String (p), p % 26, p);
+        dumps.append (DiradSysex::buildProgramDump (2, p, record.bytes.data(), 256).data(), 300);
+    }
+
+    // Damaged in the ways a disk or a transfer damages: a byte of its head, its end, or its start lost.
+    struct Case
+    {
+        const char* what;
+        int index;
+        int value;
+    };
+    const Case cases[] = {{"maker byte", 1, 0x00}, {"F7 lost", 299, 0x00}, {"F0 lost", 0, 0x00}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        load (Plugin_Bank::firstBankItem + 5);
+        chooser.messages.clear();
+
+        auto damaged = dumps;
+        damaged[c.index] = (char) c.value;
+        const auto file = settingsFile ("damaged.syx");
+        file.replaceWithData (damaged.getData(), damaged.getSize());
+        load (Plugin_Bank::loadSysexBankItem, file);
+
+        EXPECT_EQ (workingProgram (*processor, 0), before.programs[0]);
+
+        for (int p = 1; p < 128; ++p)
+            ASSERT_EQ (workingProgram (*processor, p), libraryRecord ("Whole " + juce::String (p), p % 26, p)) << p;
+
+        EXPECT_EQ (editBufferOf (*processor), before.editBuffer);
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\": 127 programs were "
+                                                          "loaded. Slot 1 was skipped: its dump is damaged or missing.");
+    }
 }
 
 TEST_F (PresetBankPage, RenameWritesTheNameAndTheCategoryOfTheSelectedProgram)

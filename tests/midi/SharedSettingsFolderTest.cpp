@@ -270,18 +270,21 @@ TEST_F (SharedSettingsFolder, TheSetUpRemovesCopiesThatACrashLeftBehind)
     ASSERT_TRUE (folder.createDirectory());
 
     const juce::StringArray stale { ".mphedqvx_temp1a2b3c4d.dat", ".mhxkvports_temp00ff.dat",
-                                    ".data_X4m_tempdeadbeef.mph" };
+                                    ".data_X4m_tempdeadbeef.mph", ".x4Lib_temp12.m_l" };
+    const juce::StringArray others { ".x4Lib_kept_temp12.m_l", "x4Lib_temp12.m_l", ".x4Lib_tempzz.m_l" };
 
     for (const auto& name : stale)
         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("half a file"));
 
-    ASSERT_TRUE (folder.getChildFile (".x4Lib_temp12.m_l").replaceWithText ("not ours to remove"));
+    for (const auto& name : others)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("not ours to remove"));
 
     auto state = start();
 
     for (const auto& name : stale)
         EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
 
-    EXPECT_TRUE (folder.getChildFile (".x4Lib_temp12.m_l").existsAsFile());
+    for (const auto& name : others)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The library manager window as the editor opens it from the title bar's menu button, on a real (virtual)
 // display: built once, shown and hidden, moved by its title band and its handle, hidden by DONE and the
-// close button, following the host's program, and gone with the editor.
+// close button and while the editor is off screen, following the host's program, and gone with the editor.
 
 #include "ShellFixture.h"
 
@@ -137,6 +137,37 @@ TEST_F (LibraryWindow, OnlyItsOwnCloseButtonCounts)
     mainComp().windowToolClicked (manager().closeStrip.get(), 7);
     EXPECT_TRUE (window.isVisible());
     EXPECT_EQ (window.getBounds(), bounds);
+}
+
+// A host that hides the editor's window without deleting the editor: the library window goes with it and
+// comes back as it was; one the user had hidden stays hidden.
+TEST_F (LibraryWindow, HidesWhileTheEditorIsOffScreenAndComesBackWithIt)
+{
+    auto& window = pressMenuButton();
+    MouseDriver (*manager().buttons[1]).press (5, 5);
+
+    mainComp().editorOnScreenChanged (false);
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_TRUE (window.isOnDesktop());
+
+    mainComp().editorOnScreenChanged (true);
+    EXPECT_EQ (mainComp().libraryWindow.get(), &window);
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isAlwaysOnTop());
+    EXPECT_EQ (manager().getTitleText(), "DIRAD : LIBRARY");
+
+    MouseDriver (*manager().closeStrip).click (8, 8);
+    mainComp().editorOnScreenChanged (false);
+    mainComp().editorOnScreenChanged (true);
+    EXPECT_FALSE (window.isVisible());
+
+    // Hidden with the editor, then opened from the menu button: it is the user's window again.
+    pressMenuButton();
+    mainComp().editorOnScreenChanged (false);
+    pressMenuButton();
+    window.setVisible (false);
+    mainComp().editorOnScreenChanged (true);
+    EXPECT_FALSE (window.isVisible());
 }
 
 TEST_F (LibraryWindow, TheTitleBandAndTheHandleMoveTheWindow)

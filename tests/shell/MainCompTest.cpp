@@ -5,6 +5,9 @@
 
 #include "midi/EditorSettingsFile.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/shell/AboutPanel.h"
+#include "ui/shell/MIDI_scan.h"
+#include "ui/shell/OnScreenWatcher.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/toolkit/AppBar.h"
@@ -350,4 +353,41 @@ TEST_F (MainCompTest, ViewsAndTheProgramListPlaceTheEditorPage)
     comp.layoutChildren();
     EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 23, 1012, 579 - 23)); // down to the strip's title bar
     EXPECT_FLOAT_EQ (page.getUiScale(), s);
+}
+
+// A host may build a view and drop it before it shows one (to learn whether there is an editor). What belongs
+// to the first editor the user sees waits for an editor on screen: the greeting and the first start's check.
+TEST_F (MainCompTest, AnEditorDroppedUnseenLeavesTheGreetingAndTheCheckToTheFirstOneShown)
+{
+    auto& state = processor->midiState;
+    state.firstRun = true;
+    synth.setSilent (true);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& unseen = buildEditor();
+        runMessageLoopFor (2 * OnScreenWatcher::pollMilliseconds);
+        EXPECT_EQ (unseen.mainComp->aboutPanel, nullptr);
+        EXPECT_EQ (unseen.mainComp->connectionCheck, nullptr);
+        EXPECT_FALSE (state.editorOpened.load());
+        EXPECT_FALSE (state.connectionCheckActive.load());
+        closeEditor();
+    }
+
+    openEditor();
+    EXPECT_TRUE (state.editorOpened.load());
+    EXPECT_TRUE (mainComp().aboutShown);
+    ASSERT_NE (mainComp().aboutPanel, nullptr);
+    EXPECT_TRUE (mainComp().aboutPanel->autoClose);
+    EXPECT_NE (mainComp().connectionCheck, nullptr);
+    EXPECT_TRUE (state.connectionCheckActive.load());
+
+    // Leaving the screen and coming back does not greet or check again.
+    mainComp().showPopup (102, false, 0);
+    mainComp().showConnectionCheck (false);
+    mainComp().editorOnScreenChanged (false);
+    mainComp().editorOnScreenChanged (true);
+    EXPECT_EQ (mainComp().aboutPanel, nullptr);
+    EXPECT_EQ (mainComp().connectionCheck, nullptr);
 }

@@ -36,7 +36,7 @@ TEST_F (ProcessorEditorTest, HasItsOwnEditorOfTheFirstSize)
     EXPECT_EQ (e.mainComp->getBounds(), juce::Rectangle<int> (0, 0, 1191, 700));
     EXPECT_TRUE (e.mainComp->isVisible());
     EXPECT_EQ (e.resizeCorner->getBounds(), juce::Rectangle<int> (1175, 684, 16, 16));
-    EXPECT_EQ (e.tooltipWindow.getParentComponent(), nullptr);
+    EXPECT_EQ (e.tooltipWindow, nullptr); // made only while the mouse is over the window
     EXPECT_TRUE (e.isResizable());
     EXPECT_EQ (e.getConstrainer(), &e.constrainer);
 }
@@ -145,4 +145,52 @@ TEST_F (ProcessorEditorTest, SnapshotOfTheWholeEditor)
         writeSnapshot (*editor, name);
         EXPECT_TRUE (snapshotFile (name).existsAsFile()) << name;
     }
+}
+
+namespace
+{
+/** A pointer event at (x, y) in the pixels of the component it happens on. */
+juce::MouseEvent pointerAt (juce::Component& on, float x, float y)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {},
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &on, &on, juce::Time::getCurrentTime(), {x, y},
+                             juce::Time::getCurrentTime(), 1, false);
+}
+} // namespace
+
+// The framework's tooltip window polls the mouse for as long as it exists: it lives only while the mouse is
+// over the window, so that a window left alone runs no timer.
+TEST_F (ProcessorEditorTest, HasATooltipWindowOnlyWhileTheMouseIsOverIt)
+{
+    auto& e = openEditor();
+    auto& child = *e.mainComp;
+    ASSERT_EQ (e.tooltipWindow, nullptr);
+
+    e.mouseEnter (pointerAt (child, 300.0f, 200.0f));
+    ASSERT_NE (e.tooltipWindow, nullptr);
+    EXPECT_EQ (e.tooltipWindow->getParentComponent(), nullptr);
+    auto* const first = e.tooltipWindow.get();
+
+    // From one child to another, and back onto the window: the same tooltip window stays.
+    e.mouseExit (pointerAt (child, 300.0f, 200.0f));
+    e.mouseEnter (pointerAt (*e.resizeCorner, 4.0f, 4.0f));
+    EXPECT_EQ (e.tooltipWindow.get(), first);
+
+    // Out past each edge: it goes, and comes back with the mouse.
+    const juce::Point<float> outside[] = {{-1.0f, 100.0f}, {1191.0f, 100.0f}, {100.0f, -1.0f}, {100.0f, 700.0f}};
+
+    for (const auto point : outside)
+    {
+        SCOPED_TRACE (point.toString());
+        e.mouseEnter (pointerAt (child, 10.0f, 10.0f));
+        ASSERT_NE (e.tooltipWindow, nullptr);
+        e.mouseExit (pointerAt (child, point.x, point.y));
+        EXPECT_EQ (e.tooltipWindow, nullptr);
+    }
+
+    // A window closed with the mouse over it takes its tooltip window along.
+    e.mouseEnter (pointerAt (child, 10.0f, 10.0f));
+    closeEditor();
 }

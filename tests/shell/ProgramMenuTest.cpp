@@ -301,6 +301,57 @@ TEST_F (ProgramMenuTest, ABankFileNeverGrowsABankPastItsProgramsAndBadFilesChang
     EXPECT_TRUE (takeEvents().empty());
 }
 
+TEST_F (ProgramMenuTest, ABankFileWithADamagedFirstDumpShiftsNoProgramAndSaysWhatWasSkipped)
+{
+    juce::MemoryBlock dumps;
+    std::vector<ProgramRecord> records;
+
+    for (int p = 0; p < 128; ++p)
+    {
+        auto record = SimulatedDirad::initialProgram (2, p);
+        record.setName ("File " + juce::String (p));
+        records.push_back (record);
+        const auto dump = DiradSysex::buildProgramDump (0, p, record.bytes.data(), ProgramRecord::size);
+        dumps.append (dump.data(), dump.size());
+    }
+
+    dumps[3] = (char) 0x7f; // the first dump's command byte: no longer a program dump
+    const auto file = fileInHome ("damaged.syx");
+    ASSERT_TRUE (file.replaceWithData (dumps.getData(), dumps.getSize()));
+
+    const auto before = ourBank (1);
+    chooser.answerMenu (101);
+    chooser.answerFile (file);
+    ask (BankComp::bankFileMenuCode);
+
+    const auto after = ourBank (1);
+    EXPECT_EQ (after[0], before[0]);
+
+    for (int p = 1; p < 128; ++p)
+        ASSERT_EQ (after[(size_t) p], records[(size_t) p]) << p;
+
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\": 127 programs were loaded. "
+                                                      "Slot 1 was skipped: its dump is damaged or missing.");
+
+    // A file of foreign messages only is refused with its reason, and the bank stays.
+    dumps[3] = (char) 0x02;
+
+    for (int p = 0; p < 128; ++p)
+        dumps[p * 300 + 2] = (char) 0x30; // another device
+
+    ASSERT_TRUE (file.replaceWithData (dumps.getData(), dumps.getSize()));
+    chooser.messages.clear();
+    chooser.answerMenu (100);
+    chooser.answerFile (file);
+    const auto u1 = ourBank (0);
+    ask (BankComp::bankFileMenuCode);
+
+    EXPECT_EQ (ourBank (0), u1);
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\" was not loaded: none of its "
+                                                      "128 SysEx messages is a whole Dirad x4 program dump. Nothing was changed.");
+    EXPECT_TRUE (takeEvents().empty());
+}
+
 TEST_F (ProgramMenuTest, PresetsFillTheCurrentUserBankFromTheFactoryOrTheDefault)
 {
     state().currentBank = 1;

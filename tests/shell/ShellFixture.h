@@ -12,7 +12,8 @@ namespace tessel::test
 {
 /**
     A processor with the simulated synthesizer behind its ports, and its editor opened and closed as a host
-    does (createEditorIfNeeded, then delete), without a window.
+    does (createEditorIfNeeded, shown, then deleted), without a window: the editor is told that it is on
+    screen.
 */
 class EditorWithSynth : public ProcessorWithSynth
 {
@@ -23,7 +24,19 @@ protected:
         ProcessorWithSynth::TearDown();
     }
 
+    /** Builds the editor and tells it that it is on screen, as it is once a host shows its window. */
     TesselAudioProcessorEditor& openEditor()
+    {
+        auto& built = buildEditor();
+
+        if (editor != nullptr)
+            editor->mainComp->editorOnScreenChanged (true);
+
+        return built;
+    }
+
+    /** Builds the editor as a host does, without showing it anywhere. */
+    TesselAudioProcessorEditor& buildEditor()
     {
         closeEditor();
         editor.reset (dynamic_cast<TesselAudioProcessorEditor*> (processor->createEditorIfNeeded()));

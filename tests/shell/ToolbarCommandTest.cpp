@@ -243,10 +243,18 @@ TEST_F (ToolbarCommandTest, FilesThatHoldNoProgramOrAreNoFilesChangeNothing)
     for (const auto& file : cases)
     {
         SCOPED_TRACE (file.getFullPathName());
+        chooser.messages.clear();
         chooser.answerMenu (1);
         chooser.answerFile (file);
         press (75);
         EXPECT_EQ (editBuffer(), before);
+
+        // Each file is refused with its name and a reason; a cancelled dialog says nothing.
+        if (file == juce::File())
+            EXPECT_TRUE (chooser.messages.isEmpty());
+        else
+            EXPECT_EQ (chooser.messages.joinIntoString ("|").upToFirstOccurrenceOf (" was not loaded: ", true, false),
+                       "Load Single Dirad Program: \"" + file.getFileName() + "\" was not loaded: ");
     }
 
     EXPECT_TRUE (sent().empty());

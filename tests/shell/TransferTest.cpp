@@ -482,7 +482,10 @@ TEST_F (TransferTest, ClosingTheEditorDuringASendStopsIt)
 TEST_F (TransferTest, CancelWhileTheSynthesizerAnswersAtFullSpeed)
 {
     // The chain runs on the MIDI input thread as fast as the synthesizer answers; the cancel comes from the
-    // message thread in the middle of it. Once the cancel has returned, no further request is made.
+    // message thread in the middle of it. Once the cancel has returned, no further request is made. Each answer
+    // waits a millisecond, so that the 512 programs cannot all be through before a busy machine lets the
+    // message thread look.
+    synth.setAnswerDelayMs (1);
     mainComp().startTransfer (7, 0);
     ASSERT_TRUE (runMessageLoopUntil ([this] { return synth.getReceivedBytes().size() >= 40; }, 5000));
     mainComp().cancelTransfer();

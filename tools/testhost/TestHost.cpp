@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 juce::String TestHost::load (const juce::File& bundle, double sampleRate, int blockSize)
 {
     unload();
@@ -88,6 +90,19 @@ void TestHost::closeEditorWindow()
 
     while (! *done)
         messages->runDispatchLoopUntil (5);
+}
+
+unsigned long TestHost::getEmbeddingWindow() const
+{
+   #if JUCE_LINUX || JUCE_BSD
+    if (editorWindow != nullptr)
+        if (auto* content = editorWindow->getContentComponent())
+            for (auto* child : content->getChildren())
+                if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+                    return embedding->getHostWindowID();
+   #endif
+
+    return 0;
 }
 
 void TestHost::unload()

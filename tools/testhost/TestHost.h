@@ -27,11 +27,20 @@ public:
     void restoreState (const juce::MemoryBlock& state);
 
     /** Opens the instance's editor in a real window on the desktop, as a host does: the plug-in's own
-        editor when it has one, else the framework's generic parameter editor. Needs a display. */
+        editor when it has one, else the framework's generic parameter editor. Needs a display. The plug-in
+        frames of every instance in the process share one run loop (Steinberg::Linux::IRunLoop), as in
+        Ardour: the framework's hosting hands each frame the same one. */
     juce::Component* openEditorWindow();
 
     /** Closes the editor window, as a host does when the user closes it. */
     void closeEditorWindow();
+
+    /** The X window in which the host embeds the plug-in's own window (the plug-in's parent), or 0 while no
+        editor window is open. */
+    unsigned long getEmbeddingWindow() const;
+
+    /** The editor's window, or nullptr while none is open. */
+    juce::DocumentWindow* getEditorWindow() const noexcept { return editorWindow.get(); }
 
     /** Releases the instance, as a host does when the track is removed. */
     void unload();

@@ -236,6 +236,13 @@ void EditorPanel::envelopeChanged (Envel* envelope)
 //==============================================================================
 void EditorPanel::paint (juce::Graphics& g)
 {
+    // Nothing the page draws itself changes with a value: it is drawn once per scale and size, then copied.
+    const auto key = juce::String (uiScale, 7) + "/" + juce::String (sectionCount);
+    background.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& lg) { paintBackground (lg); });
+}
+
+void EditorPanel::paintBackground (juce::Graphics& g)
+{
     const float s = uiScale;
     const int width = getWidth();
     const int height = getHeight();

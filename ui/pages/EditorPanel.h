@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/pages/EditorControlValues.h"
+#include "ui/toolkit/CachedLayer.h"
 #include "ui/toolkit/QhsContListener.h"
 
 #include <array>
@@ -117,6 +118,9 @@ public:
     void controlAction (int code, int parameterIndex, int groupId) override;
 
 private:
+    /** Draws what the page shows behind its controls: tiles, section frames and titles, pictures, strips. */
+    void paintBackground (juce::Graphics& g);
+
     /** Sets the action code and sends the page's change message. */
     void report (int code);
 
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<LCD_Comp> display;
 
     float uiScale = 1.0f;
+    CachedLayer background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorPanel)
 };

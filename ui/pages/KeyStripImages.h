@@ -5,7 +5,7 @@
 /*
     The pictures of the keyboard strip's own parts (the keys themselves come from QhsResor). Drawn by
     tools/images (KeyStripImages.cpp there) and embedded as BinaryData::<File>_png; read through
-    juce::ImageCache, so each is decoded once while anything holds it.
+    TesselImages::getEmbedded, so each is decoded once and kept.
 
     | Id             | File               | Size     | Layout                                                 |
     |----------------|--------------------|----------|--------------------------------------------------------|
@@ -19,7 +19,7 @@
     | octaveKeys     | OctaveKeys.png     | 269x18   | a miniature keyboard of the 128 notes, 25 px an octave  |
     | velocityBox    | VelocityBox.png    | 27x13    | the dark box behind the velocity number                |
 
-    Threads: any thread; juce::ImageCache guards itself.
+    Threads: any thread; TesselImages guards its kept pictures.
 */
 class KeyStripImages
 {

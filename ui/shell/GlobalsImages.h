@@ -5,7 +5,7 @@
 /*
     The pictures of the global settings editor (its knobs' filmstrip is the toolkit's, TesselImages).
     Drawn by tools/images (GlobalsImages.cpp there) and embedded as BinaryData::<File>_png; read through
-    juce::ImageCache, so each is decoded once while anything holds it.
+    TesselImages::getEmbedded, so each is decoded once and kept.
 
     | Id           | File                  | Size   | Layout                                              |
     |--------------|-----------------------|--------|-----------------------------------------------------|
@@ -14,7 +14,7 @@
     | switchStrip  | GlobalSwitchStrip.png | 105x22 | frames 35x22: off at x 0, on at x 36, a spare at 72  |
     | closeBox     | GlobalCloseBox.png    | 30x30  | white cross on black, drawn at 15x15                 |
 
-    Threads: any thread; juce::ImageCache guards itself.
+    Threads: any thread; TesselImages guards its kept pictures.
 */
 class GlobalsImages
 {

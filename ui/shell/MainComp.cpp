@@ -13,6 +13,7 @@
 #include "ui/shell/MIDI_Setup.h"
 #include "ui/shell/MIDI_scan.h"
 #include "ui/shell/MainCompLayout.h"
+#include "ui/shell/OnScreenWatcher.h"
 #include "ui/shell/PlayerKeyboardFocus.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/shell/TransferTick.h"
@@ -45,20 +46,52 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
     layoutChildren();
 
     auto& state = getMidiState();
-
-    if (state.firstRun && ! state.globalsReceived)
-        showConnectionCheck (! state.connectionCheckActive);
-
+    connectionCheckDue = state.firstRun && ! state.globalsReceived;
     state.editorReady = true;
 
     // Whatever was posted while this component was being built (the off-line state of the global request
     // among it) reached no listener yet.
     triggerAsyncUpdate();
+
+    // What belongs to the editor the user sees starts when it is on screen: a host may build a view and drop
+    // it unseen.
+    screenWatcher = std::make_unique<OnScreenWatcher> (*this, [this] (bool onScreen)
+                                                       { editorOnScreenChanged (onScreen); });
+    // Asked over and over only while an answer matters: until the first showing, and while the library window
+    // follows the editor on and off the screen.
+    screenWatcher->setPollingWanted ([this]
+    {
+        return ! shownOnScreen || (libraryWindow != nullptr && (libraryWindow->isVisible() || libraryHiddenWithEditor));
+    });
+}
+
+void MainComp::editorOnScreenChanged (bool onScreen)
+{
+    if (onScreen && ! shownOnScreen)
+    {
+        shownOnScreen = true;
+        auto& state = getMidiState();
+
+        // The first editor of a processor that the user sees greets with the about box, which closes by
+        // itself.
+        if (! state.editorOpened)
+            showPopup (102, ! aboutShown, 2000);
+
+        state.editorOpened = true;
+
+        if (connectionCheckDue)
+            showConnectionCheck (! state.connectionCheckActive);
+
+        connectionCheckDue = false;
+    }
+
+    libraryWindowFollowsEditor (onScreen);
 }
 
 MainComp::~MainComp()
 {
     realtimeEventWatch.reset();
+    screenWatcher.reset();
 
     {
         auto& state = getMidiState();
@@ -179,12 +212,6 @@ void MainComp::createChildren()
     refreshFromEditBuffer();
 
     setSize (MainCompLayout::designWidth, MainCompLayout::designHeight);
-
-    // The first editor of a processor greets with the about box, which closes by itself.
-    if (! state.editorOpened)
-        showPopup (102, ! aboutShown, 2000);
-
-    state.editorOpened = true;
 
     // The synthesizer shows as off-line until its global dump answers.
     state.requestGlobalDump();

@@ -25,6 +25,7 @@ struct ProgramRecord;
 class MIDI_Setup;
 class MIDI_scan;
 class MidiCntrState;
+class OnScreenWatcher;
 class ProgBar;
 class PlayerKeyboardFocus;
 class QhsBut;
@@ -63,13 +64,20 @@ class MainComp : public juce::Component,
                  public juce::AsyncUpdater
 {
 public:
-    /** Builds every child, registers with the controller state, lays out, opens the connection check when
-        a first start found no usable settings and no global dump has come, and marks the editor ready.
-        Called only by the editor window's construction. */
+    /** Builds every child, registers with the controller state, lays out, notes whether a first start found
+        no usable settings and no global dump has come (the connection check then opens when the editor is
+        first on screen), and marks the editor ready. Called only by the editor window's construction. */
     explicit MainComp (TesselAudioProcessor* processorToUse);
 
     /** Leaves both of the controller state's listener lists, then deletes every child. */
     ~MainComp() override;
+
+    /** The editor came on screen or left it (shown and hidden by its host, or put on and taken off the
+        desktop). The first time on screen it greets with the about box when it is the processor's first
+        editor to be seen, and opens the connection check when its construction found it due; the library
+        manager window hides while the editor is off screen and comes back with it. Called by the editor's
+        own watcher; a host that never shows the editor starts nothing. */
+    void editorOnScreenChanged (bool onScreen);
 
     /** Lays the children out and remembers the size in editor-settings elements 6 and 7, once the editor
         is ready; does nothing before. */
@@ -253,6 +261,10 @@ public:
         while the window does not exist, are ignored. */
     void libraryWindowToolClicked (WinMovCan* source, int command);
 
+    /** The editor left the screen: the library manager window, when shown, hides. The editor came back: a
+        window hidden that way shows again, in front. Nothing while the window does not exist. */
+    void libraryWindowFollowsEditor (bool editorOnScreen);
+
     /** The host selected a program: the preset list, once its page exists, selects the current program. */
     void presetListFollowsCurrentProgram();
 
@@ -386,6 +398,19 @@ public:
 
     /** The about box; null while closed. */
     std::unique_ptr<AboutPanel> aboutPanel;
+
+    /** This editor has been on screen. */
+    bool shownOnScreen = false;
+
+    /** The construction found the first start's connection check due: it opens when the editor is first on
+        screen. */
+    bool connectionCheckDue = false;
+
+    /** The library manager window was hidden because the editor left the screen. */
+    bool libraryHiddenWithEditor = false;
+
+    /** Follows whether the editor is on screen; null only during construction and destruction. */
+    std::unique_ptr<OnScreenWatcher> screenWatcher;
 
     //==============================================================================
     /** The controller state of the processor. */

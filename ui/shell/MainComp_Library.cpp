@@ -1,5 +1,6 @@
 // The main component's side of the library manager window: building it once from the title bar's menu
-// button, hiding it on its close command, and keeping its preset list on the host's program.
+// button, hiding it on its close command and while the editor is off screen, and keeping its preset list on
+// the host's program.
 
 #include "ui/shell/MainComp.h"
 
@@ -8,6 +9,7 @@
 #include "library/Plugin_Bank.h"
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
+#include "ui/shell/OnScreenWatcher.h"
 #include "ui/shell/StateEventRules.h"
 #include "ui/toolkit/WinMovCan.h"
 
@@ -21,10 +23,16 @@ void MainComp::openLibraryWindow()
             strip->addListener (this);
     }
 
+    libraryHiddenWithEditor = false;
+
     // To the front of every other window, as it was when it was hidden.
     libraryWindow->setAlwaysOnTop (false);
     libraryWindow->setAlwaysOnTop (true);
     libraryWindow->setVisible (true);
+
+    // The window follows the editor's window from now on.
+    if (screenWatcher != nullptr)
+        screenWatcher->pollWhileWanted();
 }
 
 void MainComp::libraryWindowToolClicked (WinMovCan* source, int command)
@@ -49,6 +57,32 @@ void MainComp::libraryWindowToolClicked (WinMovCan* source, int command)
 
         default:
             break;
+    }
+}
+
+void MainComp::libraryWindowFollowsEditor (bool editorOnScreen)
+{
+    if (libraryWindow == nullptr)
+        return;
+
+    if (! editorOnScreen)
+    {
+        // Kept as it is, only hidden, so it comes back as it was.
+        if (libraryWindow->isVisible())
+        {
+            libraryWindow->setVisible (false);
+            libraryHiddenWithEditor = true;
+        }
+
+        return;
+    }
+
+    if (libraryHiddenWithEditor)
+    {
+        libraryHiddenWithEditor = false;
+        libraryWindow->setAlwaysOnTop (false);
+        libraryWindow->setAlwaysOnTop (true);
+        libraryWindow->setVisible (true);
     }
 }
 

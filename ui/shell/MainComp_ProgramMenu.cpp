@@ -246,13 +246,12 @@ void MainComp::loadBankFile (int userBank)
         fileMan.resultProgram->dumpCount <= 0)
         return;
 
-    // The loader keeps at most one bank's dumps; the bank never grows past its 128 programs either way.
+    // Each dump goes into the slot it names: a damaged dump leaves its slot alone and moves no other.
     auto& state = getMidiState();
 
     {
         const juce::ScopedLock sl (state.lock);
-        const auto& dumps = fileMan.resultProgram->data;
-        state.banks[userBank]->loadSysexBank (dumps.begin(), (size_t)dumps.size());
+        fileMan.putDumpsIntoBank (*state.banks[userBank]);
     }
 
     if (bankPageShown)

@@ -181,7 +181,8 @@ void MainComp::refreshFromEditBuffer()
     editorPanel->getDisplay()->setProgramDisplay (state.currentBank.load(), state.currentProgram.load(), category,
                                                   name, ProgramCategoryNames::nameFor (category));
 
-    // Every control of the editor page, each forced to redraw.
+    // Every control of the editor page, each forced to take the value again; each repaints only itself, and
+    // only when it then shows something else than it last drew.
     for (int i = 0; i < numPageControls; ++i)
     {
         if (auto* control = editorPanel->getControl (i))
@@ -190,7 +191,5 @@ void MainComp::refreshFromEditBuffer()
             editorPanel->setControlValue (control, record.bytes[(size_t) i]);
         }
     }
-
-    editorPanel->repaint();
     refreshSectionViews (record);
 }

@@ -9,6 +9,9 @@ LCD_Comp::LCD_Comp (MidiCntrState* ownerToUse)
 {
     overlayImage = TesselImages::get (TesselImages::sheenOverlay);
     backgroundImage = TesselImages::get (TesselImages::lcdBack);
+
+    // Its paint fills the whole of its bounds: nothing behind it needs drawing.
+    setOpaque (true);
     setSize (180, 43);
 }
 

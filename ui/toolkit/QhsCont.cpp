@@ -108,6 +108,10 @@ void QhsCont::setDisplayValue (int newValue, const juce::String& text)
 
     valueText = text;
 
+    // A forced value that shows what was last drawn (a refresh with the same program) leaves the pixels alone.
+    if (paintedValue == value && paintedText == valueText && paintedScale == uiScale)
+        return;
+
     if (repaintEnabled)
         repaint();
     else
@@ -270,6 +274,10 @@ void QhsCont::paint (juce::Graphics& g)
     auto u = [s] (float units) { return (int)(units * s); };
     const auto W = (float)widthUnits;
     const auto H = (float)heightUnits;
+
+    paintedValue = value;
+    paintedText = valueText;
+    paintedScale = uiScale;
 
     if (fillBackground)
         g.fillAll (backgroundColour);

@@ -38,7 +38,8 @@ public:
 
     /** Shows a value that came from the model without sending anything: limited to the range; when it
         equals the shown value nothing happens (not even the text); otherwise value, knob frame and text
-        are stored and the control repaints (or marks a pending repaint while repainting is off). */
+        are stored and the control repaints (or marks a pending repaint while repainting is off), unless the
+        last paint already showed this value and text at this scale. */
     void setDisplayValue (int newValue, const juce::String& text);
 
     /** Adds a listener for pop-up clicks, unless it is already there. */
@@ -133,6 +134,11 @@ private:
 
     int tag = 0;
     juce::String valueText;
+
+    /** What the last paint showed: a value that shows the same again needs no repaint. */
+    int paintedValue = -1;
+    juce::String paintedText;
+    float paintedScale = 0.0f;
     bool dragging = false, popupArmed = false, popupPress = false;
     int knobFrame = 0;
     int pressX = 0, pressY = 0, dragStartValue = 0;

@@ -4,7 +4,7 @@
 
 /*
     The holder of the on-screen keyboard's key pictures, one per plug-in instance (a member of
-    MidiCntrState). The pictures are decoded once, through juce::ImageCache, when the holder is built and
+    MidiCntrState). The pictures are decoded once, through TesselImages, when the holder is built and
     kept for its whole life, so every key of every editor the instance opens draws the same decoded
     pixels. Keys read the four images through MidiCntrState (as const references) and never own them.
 

@@ -8,6 +8,9 @@ RateSlider::RateSlider()
 {
     arrowsImage = TesselImages::get (TesselImages::msArrows);
     barImage = TesselImages::get (TesselImages::msBar);
+
+    // Its paint fills the whole of its bounds: nothing behind it needs drawing.
+    setOpaque (true);
     setSize (200, 18);
 }
 

@@ -2,8 +2,40 @@
 
 #include "BinaryData.h"
 
+#include <map>
+
 namespace
 {
+/** Every picture decoded so far, kept until the framework shuts down. The framework's image cache would
+    do the same while a widget holds a picture, but it checks its pictures every two seconds for as long as
+    it holds any: an open, idle editor would run that timer without end. */
+struct DecodedPictures : juce::DeletedAtShutdown
+{
+    ~DecodedPictures() override { clearSingletonInstance(); }
+
+    juce::Image get (const void* bytes, int size)
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (auto found = pictures.find (bytes); found != pictures.end())
+            return found->second;
+
+        auto picture = juce::ImageFileFormat::loadFrom (bytes, (size_t)size);
+
+        if (picture.isValid())
+            pictures[bytes] = picture;
+
+        return picture;
+    }
+
+    juce::CriticalSection lock;
+    std::map<const void*, juce::Image> pictures;
+
+    JUCE_DECLARE_SINGLETON (DecodedPictures, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (DecodedPictures)
+
 const TesselImages::Info infos[TesselImages::numImages] = {
     {"KnobFilmstrip.png", 2939, 48, 60, 49}, {"KnobShadow.png", 48, 48, 1, 0},
     {"SelectorBar.png", 200, 18, 1, 0},      {"SelectorArrow.png", 14, 18, 1, 0},
@@ -63,7 +95,7 @@ juce::Image TesselImages::getEmbedded (const char* fileName)
     if (bytes == nullptr || size <= 0)
         return {};
 
-    return juce::ImageCache::getFromMemory (bytes, size);
+    return DecodedPictures::getInstance()->get (bytes, size);
 }
 
 juce::Image TesselImages::get (Id id)

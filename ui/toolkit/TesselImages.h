@@ -7,7 +7,7 @@
 
     Every picture is drawn by tools/images (our own generator, run by the build) and embedded as
     BinaryData::<File>_png. Widgets fetch them with TesselImages::get (TesselImages::knobFilmstrip),
-    which goes through juce::ImageCache, so a picture is decoded once while anything still holds it.
+    which decodes a picture once and keeps it until the framework shuts down (no timer runs for it).
 
     | Id                 | File                 | Size     | Layout                                                   |
     |--------------------|----------------------|----------|----------------------------------------------------------|
@@ -51,7 +51,7 @@
     |                    |                      |          | columns 2..11 stretch; rows 9..17 a darker spare         |
     | seqTrackBack       | SeqTrackBack.png     | 458x155  | sequencer track well, stretched over the whole track     |
 
-    Threads: any thread may call get(); juce::ImageCache guards itself with a lock.
+    Threads: any thread may call get(); the kept pictures are guarded by a lock.
 */
 class TesselImages
 {
@@ -110,11 +110,11 @@ public:
     /** Returns the embedded PNG bytes of a picture and stores their count in size. */
     static const void* data (Id id, int& size);
 
-    /** Returns the decoded picture, through juce::ImageCache (decoded once while it is held). */
+    /** Returns the decoded picture (decoded on the first request, then kept). */
     static juce::Image get (Id id);
 
     /** The embedded bytes of any of our pictures by its file name (size gets their count; null and 0 for a
-        name that is not embedded), and the picture decoded through juce::ImageCache (a null image when the
+        name that is not embedded), and the picture decoded once and kept (a null image when the
         bytes are missing or do not decode). */
     static const void* embeddedData (const char* fileName, int& size);
     static juce::Image getEmbedded (const char* fileName);

@@ -1,0 +1,390 @@
+#include "library/LibraryFile.h"
+
+#include "library/RecordIndex.h"
+#include "midi/SettingsFolder.h"
+#include "midi/SettingsFolderLock.h"
+
+#include <new>
+#include <vector>
+
+namespace
+{
+constexpr int recordSize = LibraryFile::recordSize;
+
+const juce::uint8* bytesOf (const juce::MemoryBlock& block)
+{
+    return static_cast<const juce::uint8*> (block.getData());
+}
+
+int countOf (const juce::MemoryBlock& block)
+{
+    return (int) juce::jmin (block.getSize() / (size_t) recordSize, (size_t) std::numeric_limits<int>::max());
+}
+
+/** Reads the file with the library's limit; a file the process cannot hold counts as too large. */
+SettingsFolder::ReadOutcome readBounded (const juce::File& file, juce::MemoryBlock& bytes, bool& tooLarge)
+{
+    tooLarge = false;
+
+    try
+    {
+        const auto outcome = SettingsFolder::readFile (file, bytes, LibraryFile::maxFileSize);
+
+        if (outcome == SettingsFolder::ReadOutcome::unreadable && SettingsFolder::isRegularFile (file)
+            && file.getSize() > (juce::int64) LibraryFile::maxFileSize)
+            tooLarge = true;
+
+        return outcome;
+    }
+    catch (const std::bad_alloc&)
+    {
+        bytes.reset();
+        tooLarge = true;
+        return SettingsFolder::ReadOutcome::unreadable;
+    }
+}
+
+/** The records of a file's bytes without copying them: where they start and how many there are. */
+std::pair<const juce::uint8*, int> recordsIn (const juce::MemoryBlock& fileBytes)
+{
+    const auto size = fileBytes.getSize();
+
+    if (size < (size_t) (LibraryFile::headLength + recordSize))
+        return {nullptr, 0};
+
+    return {bytesOf (fileBytes) + LibraryFile::headLength,
+            (int) ((size - (size_t) LibraryFile::headLength) / (size_t) recordSize)};
+}
+} // namespace
+
+//==============================================================================
+const char* LibraryFile::head()
+{
+    return "Dirad  Libr >";
+}
+
+const char* LibraryFile::tail()
+{
+    return "< Dirad  Libr";
+}
+
+juce::MemoryBlock LibraryFile::buildFrom (const void* data, int count)
+{
+    const auto recordBytes = (size_t) juce::jmax (0, count) * recordSize;
+
+    juce::MemoryBlock file ((size_t) headLength + recordBytes + (size_t) tailLength);
+    auto* out = static_cast<char*> (file.getData());
+    std::memcpy (out, head(), (size_t) headLength);
+
+    if (recordBytes > 0)
+        std::memcpy (out + headLength, data, recordBytes);
+
+    std::memcpy (out + headLength + recordBytes, tail(), (size_t) tailLength);
+    return file;
+}
+
+juce::MemoryBlock LibraryFile::build (const juce::MemoryBlock& records)
+{
+    const auto count = countOf (records);
+
+    if (count == 0)
+        return {};
+
+    return buildFrom (records.getData(), count);
+}
+
+juce::MemoryBlock LibraryFile::recordsOf (const juce::MemoryBlock& fileBytes)
+{
+    // Counted from the bytes after the head, so the last record never reaches past the file's end.
+    const auto [first, count] = recordsIn (fileBytes);
+
+    if (count == 0)
+        return {};
+
+    return {first, (size_t) count * recordSize};
+}
+
+bool LibraryFile::isWhole (const juce::MemoryBlock& fileBytes)
+{
+    const auto size = fileBytes.getSize();
+
+    if (size == 0)
+        return true;
+
+    if (size < (size_t) (headLength + tailLength) || size > maxFileSize
+        || (size - (size_t) (headLength + tailLength)) % (size_t) recordSize != 0)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (fileBytes.getData());
+    return std::memcmp (bytes, head(), (size_t) headLength) == 0
+        && std::memcmp (bytes + size - (size_t) tailLength, tail(), (size_t) tailLength) == 0;
+}
+
+LibraryFile::Reading LibraryFile::read (const juce::File& file, juce::MemoryBlock& records)
+{
+    records.reset();
+
+    juce::MemoryBlock bytes;
+    bool tooLarge = false;
+    const auto outcome = readBounded (file, bytes, tooLarge);
+
+    if (outcome == SettingsFolder::ReadOutcome::missing)
+        return Reading::missing;
+
+    if (outcome == SettingsFolder::ReadOutcome::unreadable)
+        return tooLarge ? Reading::tooLarge : Reading::unreadable;
+
+    const bool whole = isWhole (bytes);
+
+    try
+    {
+        // The records are moved to the front of the block the file was read into, and the rest cut off:
+        // a library of any size is held once, not twice.
+        const auto [first, count] = recordsIn (bytes);
+
+        if (count > 0)
+        {
+            const auto recordBytes = (size_t) count * recordSize;
+            std::memmove (bytes.getData(), first, recordBytes);
+            bytes.setSize (recordBytes);
+            records.swapWith (bytes);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        records.reset();
+        return Reading::tooLarge;
+    }
+
+    return whole ? Reading::whole : Reading::damaged;
+}
+
+juce::String LibraryFile::refusalText (Reading reading)
+{
+    switch (reading)
+    {
+        case Reading::damaged: return "is damaged";
+        case Reading::unreadable: return "cannot be read";
+        case Reading::tooLarge: return "is too large to be read";
+        case Reading::whole:
+        case Reading::missing:
+        default: break;
+    }
+
+    return {};
+}
+
+//==============================================================================
+juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
+                                      const void* diskRecords, int diskCount)
+{
+    const auto* base = bytesOf (baseline);
+    const auto* now = bytesOf (current);
+    const auto* disk = static_cast<const juce::uint8*> (diskRecords);
+    const auto numBaseline = countOf (baseline);
+    const auto numCurrent = countOf (current);
+    diskCount = juce::jmax (0, diskCount);
+
+    const auto same = [] (const juce::uint8* a, const juce::uint8* b)
+    { return std::memcmp (a, b, (size_t) recordSize) == 0; };
+
+    // Records this instance left where they were, at the front and at the back, are no change of its own:
+    // only the stretch between them is looked at, so a rename in a large library indexes one record, not all.
+    int front = 0;
+
+    while (front < numBaseline && front < numCurrent
+           && same (base + (size_t) front * recordSize, now + (size_t) front * recordSize))
+        ++front;
+
+    int back = 0;
+
+    while (back < numBaseline - front && back < numCurrent - front
+           && same (base + (size_t) (numBaseline - 1 - back) * recordSize,
+                    now + (size_t) (numCurrent - 1 - back) * recordSize))
+        ++back;
+
+    // One entry for each distinct record of the changed stretches, with how often each list holds it.
+    struct Entry
+    {
+        const juce::uint8* bytes;
+        int inBaseline = 0, inCurrent = 0, kept = 0, toRemove = 0, toAdd = 0;
+    };
+
+    const auto changedBaseline = numBaseline - front - back;
+    const auto changedCurrent = numCurrent - front - back;
+    std::vector<Entry> entries;
+    entries.reserve ((size_t) (changedBaseline + changedCurrent));
+    RecordIndex index;
+    index.reserve (changedBaseline + changedCurrent);
+
+    const auto find = [&] (const juce::uint8* record, juce::uint64 hash)
+    { return index.find (record, hash, [&] (int i) { return entries[(size_t) i].bytes; }); };
+
+    const auto entryFor = [&] (const juce::uint8* record) -> Entry&
+    {
+        const auto hash = RecordIndex::hashOf (record);
+        auto id = find (record, hash);
+
+        if (id < 0)
+        {
+            id = (int) entries.size();
+            entries.push_back ({record});
+            index.insert (hash, id);
+        }
+
+        return entries[(size_t) id];
+    };
+
+    /** The entry of a record outside the changed stretches, when one of them holds it too. */
+    const auto knownEntry = [&] (const juce::uint8* record) -> Entry*
+    {
+        if (entries.empty())
+            return nullptr;
+
+        const auto id = find (record, RecordIndex::hashOf (record));
+        return id < 0 ? nullptr : &entries[(size_t) id];
+    };
+
+    for (int i = front; i < numBaseline - back; ++i)
+        ++entryFor (base + (size_t) i * recordSize).inBaseline;
+
+    for (int i = front; i < numCurrent - back; ++i)
+        ++entryFor (now + (size_t) i * recordSize).inCurrent;
+
+    for (auto& e : entries)
+    {
+        e.toRemove = juce::jmax (0, e.inBaseline - e.inCurrent);
+        e.toAdd = juce::jmax (0, e.inCurrent - e.inBaseline);
+    }
+
+    // How many copies this instance holds in all, for the records that changed.
+    if (! entries.empty())
+    {
+        for (int i = 0; i < numCurrent; ++i)
+        {
+            if (i == front)
+                i = numCurrent - back;
+
+            if (i < numCurrent)
+                if (auto* e = knownEntry (now + (size_t) i * recordSize))
+                    ++e->inCurrent;
+        }
+    }
+
+    juce::MemoryBlock merged ((size_t) (diskCount + juce::jmax (0, changedCurrent)) * recordSize);
+    size_t used = 0;
+
+    const auto append = [&] (const juce::uint8* record)
+    {
+        std::memcpy (static_cast<char*> (merged.getData()) + used, record, (size_t) recordSize);
+        used += (size_t) recordSize;
+    };
+
+    // What is on disk now, in its order, less what this instance deleted...
+    for (int i = 0; i < diskCount; ++i)
+    {
+        const auto* record = disk + (size_t) i * recordSize;
+        auto* e = knownEntry (record);
+
+        if (e != nullptr && e->toRemove > 0)
+        {
+            --e->toRemove;
+            continue;
+        }
+
+        if (e != nullptr)
+            ++e->kept;
+
+        append (record);
+    }
+
+    // ... then what it added, unless another instance added the same meanwhile.
+    for (int i = front; i < numCurrent - back; ++i)
+    {
+        const auto* record = now + (size_t) i * recordSize;
+        auto& e = entryFor (record);
+
+        if (e.toAdd > 0 && e.kept < e.inCurrent)
+        {
+            --e.toAdd;
+            ++e.kept;
+            append (record);
+        }
+    }
+
+    merged.setSize (used);
+    return merged;
+}
+
+LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const juce::MemoryBlock& baseline,
+                                                const juce::MemoryBlock& current, juce::MemoryBlock* written)
+{
+    // Held from reading what is on disk until the merged library has replaced it. Without the lock (another
+    // holder stuck, a file system without locks) the merge still goes ahead, as for the settings files.
+    const SettingsFolderLock lock (file.getParentDirectory());
+
+    juce::MemoryBlock onDisk;
+    bool tooLarge = false;
+    const auto outcome = readBounded (file, onDisk, tooLarge);
+
+    if (outcome == SettingsFolder::ReadOutcome::unreadable || ! isWhole (onDisk))
+        return Writing::refused;
+
+    const auto [diskRecords, diskCount] = recordsIn (onDisk);
+    const auto baselineBytes = baseline.getSize() / (size_t) recordSize * recordSize;
+
+    try
+    {
+        juce::MemoryBlock merged;
+        const juce::MemoryBlock* result = &current;
+
+        // Nobody else changed the file since it was read here: this library is the result as it stands.
+        const bool unchangedOnDisk = (size_t) diskCount * recordSize == baselineBytes
+                                  && (baselineBytes == 0 || std::memcmp (diskRecords, baseline.getData(), baselineBytes) == 0);
+
+        if (! unchangedOnDisk)
+        {
+            merged = merge (baseline, current, diskRecords, diskCount);
+            result = &merged;
+        }
+
+        onDisk.reset();
+
+        // Never more than the reader takes; what would lie beyond it is left out rather than making the
+        // whole file unreadable.
+        const auto count = juce::jmin (maxRecords, countOf (*result));
+        const auto recordBytes = (size_t) count * recordSize;
+
+        if (! SettingsFolder::replaceFileWithPieces (file, {{head(), (size_t) headLength},
+                                                            {result->getData(), recordBytes},
+                                                            {tail(), (size_t) tailLength}}))
+            return Writing::failed;
+
+        if (written != nullptr)
+            written->replaceAll (result->getData(), recordBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Writing::failed;
+    }
+
+    return Writing::written;
+}
+
+juce::File LibraryFile::keptFileBeside (const juce::File& refused)
+{
+    const auto folder = refused.getParentDirectory();
+
+    for (int n = 1; n < 100; ++n)
+    {
+        const auto candidate = folder.getChildFile (n == 1 ? juce::String ("x4Lib_kept.m_l")
+                                                           : "x4Lib_kept_" + juce::String (n) + ".m_l");
+        juce::MemoryBlock records;
+        const auto reading = read (candidate, records);
+
+        if (reading == Reading::missing || reading == Reading::whole)
+            return candidate;
+    }
+
+    return folder.getChildFile ("x4Lib_kept_" + juce::String (juce::Time::currentTimeMillis()) + ".m_l");
+}
