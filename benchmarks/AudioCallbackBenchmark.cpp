@@ -7,12 +7,21 @@
 //   - the same two with the clock running, and the forwarding budget: both kinds of block in one run, with
 //     the share of a 64-sample block's 1.33 ms and the ratio of the two as counters;
 //   - the host's program changes and bank selects in its MIDI, answered from our own banks;
-//   - host writes of every kind of parameter, made on the audio thread between blocks.
-// Each reports allocs_per_call: heap allocations made by the audio thread per call (counted where glibc's
-// malloc can be wrapped; the aim is none), dropped: messages the port handler's queue refused, and where
-// MIDI goes out, msgs_per_call: what reached the synthesizer's port per call.
+//   - host writes of every kind of parameter, made on the audio thread between blocks;
+//   - the editor open: clock running, 32 forwarded host events per block, the synthesizer streaming an NRPN
+//     change every 3.84 ms and an edit-buffer dump every 100 changes into our input, the message thread
+//     draining the events and refreshing the pages between blocks;
+//   - the real-time-paced run (BM_RealtimePacedRun): 100,000 64-sample blocks on a real-time thread at the
+//     pace of 48 kHz, as above, first without an editor, then with one; it reports the median, p99.9 and
+//     worst block time of each, the blocks over 1 ms and the ratio of the two p99.9 figures. It takes about
+//     four and a half minutes; TESSEL_PACED_BLOCKS sets another number of blocks (the test command's single
+//     run of every benchmark plays 2,000).
+// Each reports allocs_per_call (or allocs_per_block): heap allocations made by the audio thread per call
+// (counted where glibc's malloc can be wrapped; the aim is none), dropped: messages the port handler's queue
+// refused, and where MIDI goes out, msgs_per_call: what reached the synthesizer's port per call.
 //
-// Only the audio thread's work is timed. Between two calls the benchmark waits, untimed, until the port
+// The blocks and host writes run on an audio thread of their own, never the message thread, as in a host.
+// Only that thread's work is timed. Between two calls the benchmark waits, untimed, until the port
 // handler's sender thread has handed the queued MIDI to the output, as it does between two blocks in a host,
 // so that every call finds the queue as a host's block would and none measures the cost of dropping. The synthesizer's output is an in-process port
 // without a listener: it queues each block it is handed, as the framework's MIDI output does, and drops the
@@ -22,14 +31,21 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "processor/TesselAudioProcessor.h"
+#include "processor/TesselAudioProcessorEditor.h"
+#include "support/AudioThread.h"
 #include "support/InProcessMidi.h"
+#include "support/SimulatedDirad.h"
 
 #include "processor/HostParameterTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <pthread.h>
+#include <thread>
+#include <vector>
 
 //==============================================================================
 // Allocation counting: malloc, calloc and realloc (operator new and JUCE's heap blocks end up there) are
@@ -76,16 +92,19 @@ extern "C" void* realloc (void* block, size_t size) noexcept
 
 namespace
 {
-/** Counts the calling thread's allocations from construction to finish(), except while paused. */
+/** Counts the allocations of one thread (the calling one unless given) from construction to finish(),
+    except while paused. */
 class AllocationScope
 {
 public:
-    AllocationScope()
+    explicit AllocationScope (pthread_t thread = pthread_self())
     {
 #if TESSEL_COUNTS_ALLOCATIONS
         allocationCount = 0;
-        countedThread = pthread_self();
+        countedThread = thread;
         countingAllocations = true;
+#else
+        juce::ignoreUnused (thread);
 #endif
     }
 
@@ -142,13 +161,18 @@ public:
     mutable double ppq = 0.0;
 };
 
-/** The processor prepared at 48 kHz with its output to the synthesizer open. */
+/** The processor prepared at 48 kHz with its output to the synthesizer open, and the host's audio thread
+    that runs its blocks. With a streaming synthesizer, the simulated synthesizer's output is opened as our
+    input too, so that what it sends reaches the controller state. */
 class CallbackRig
 {
 public:
-    explicit CallbackRig (int numSamples) : blockSize (numSamples)
+    explicit CallbackRig (int numSamples, bool withStreamingSynth = false) : blockSize (numSamples)
     {
         outputId = midi.addOutput (outputName);
+
+        if (withStreamingSynth)
+            synth = std::make_unique<tessel::test::SimulatedDirad> (midi);
 
         ProcessorHostFacts facts;
         facts.mainDisplayUsableWidth = [] { return 1440; };
@@ -159,6 +183,12 @@ public:
         auto& ports = *state.portHandler;
         ports.updateDeviceList (false);
         state.openDevice (false, ports.getAvailableNames (false).indexOf (outputName));
+
+        if (synth != nullptr)
+        {
+            ports.updateDeviceList (true);
+            state.openDevice (true, ports.getAvailableNames (true).indexOf (synth->inputName()));
+        }
 
         processor->setRateAndBufferSizeDetails (48000.0, blockSize);
         processor->prepareToPlay (48000.0, blockSize);
@@ -177,21 +207,71 @@ public:
         hostMidi.ensureSize (4096);
     }
 
-    ~CallbackRig() { processor.reset(); }
+    ~CallbackRig()
+    {
+        closeEditor();
+        processor.reset();
+    }
 
     bool outputIsOpen() const { return processor->midiState.portHandler->outputOpen; }
 
+    bool inputIsOpen() const { return processor->midiState.portHandler->inputOpen; }
+
+    /** One block; on the audio thread. */
     void run() { processor->processBlock (audio, hostMidi); }
 
-    /** Runs a few blocks, so that the transport's first messages have gone and this thread is the audio
-        thread. */
+    /** Runs the job on the host's audio thread and returns when it has finished. */
+    void onAudioThread (std::function<void()> job) { audioThread.run (std::move (job), 60000); }
+
+    /** The audio thread's identity, for the allocation counter. */
+    pthread_t audioThreadId()
+    {
+        pthread_t id {};
+        onAudioThread ([&id] { id = pthread_self(); });
+        return id;
+    }
+
+    /** Runs a few blocks on the audio thread, so that the transport's first messages have gone and the
+        port handler knows that thread as the audio thread. */
     void warmUp()
     {
-        for (int k = 0; k < 4; ++k)
-            run();
+        onAudioThread ([this]
+        {
+            for (int k = 0; k < 4; ++k)
+                run();
+        });
 
         handOver();
     }
+
+    /** Opens the editor on this (the message) thread, as a host does. */
+    void openEditor()
+    {
+        closeEditor();
+        editor.reset (processor->createEditorIfNeeded());
+    }
+
+    void closeEditor()
+    {
+        if (editor != nullptr)
+        {
+            processor->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+
+    /** The synthesizer's stream: edit number k is an NRPN change; every 100th change is followed by an
+        edit-buffer dump. Any thread. */
+    void streamEdit (int k)
+    {
+        synth->sendNrpn (k % 100, k % 128);
+
+        if (k % 100 == 99)
+            synth->sendEditBufferDump();
+    }
+
+    /** Lets the message thread handle what waits (the editor's drain and refresh), for about ms. */
+    static void runMessageThreadFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
     /** Fills the host's MIDI with 16 notes, each on and off, spread over the block. */
     void addHostNotes()
@@ -218,11 +298,14 @@ public:
     const int blockSize;
     tessel::test::InProcessMidi midi;
     tessel::test::InProcessMidi::Installed use { midi };
+    std::unique_ptr<tessel::test::SimulatedDirad> synth;
     juce::String outputId;
     BenchPlayHead playHead;
     std::unique_ptr<TesselAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer hostMidi;
+    tessel::test::AudioThread audioThread;
 };
 
 using BenchClock = std::chrono::steady_clock;
@@ -232,10 +315,12 @@ double secondsBetween (BenchClock::time_point start, BenchClock::time_point end)
     return std::chrono::duration<double> (end - start).count();
 }
 
-/** Runs the benchmark loop: prepare (untimed, uncounted), then the audio thread's call (timed, its
-    allocations counted), then the hand-over to the output (untimed). Reports the counters. */
-template <typename Prepare, typename Call>
-void runAudioThreadCalls (benchmark::State& state, CallbackRig& rig, Prepare&& prepare, Call&& call)
+/** Runs the benchmark loop: prepare (untimed, uncounted) and the call (timed, its allocations counted)
+    on the audio thread, then the hand-over to the output and between (untimed) on this thread. Reports the
+    counters. */
+template <typename Prepare, typename Call, typename Between>
+void runAudioThreadCalls (benchmark::State& state, CallbackRig& rig, Prepare&& prepare, Call&& call,
+                          Between&& between)
 {
     if (! rig.outputIsOpen())
         state.SkipWithError ("the output to the synthesizer did not open");
@@ -244,21 +329,29 @@ void runAudioThreadCalls (benchmark::State& state, CallbackRig& rig, Prepare&& p
     const auto deliveredBefore = rig.delivered();
     const auto droppedBefore = rig.dropped();
 
-    AllocationScope allocations;
+    AllocationScope allocations (rig.audioThreadId());
     allocations.pause();
 
     for (auto _ : state)
     {
-        prepare();
+        double seconds = 0.0;
 
-        allocations.resume();
-        const auto start = BenchClock::now();
-        call();
-        const auto end = BenchClock::now();
-        allocations.pause();
+        rig.onAudioThread ([&]
+        {
+            prepare();
 
-        state.SetIterationTime (secondsBetween (start, end));
+            allocations.resume();
+            const auto start = BenchClock::now();
+            call();
+            const auto end = BenchClock::now();
+            allocations.pause();
+
+            seconds = secondsBetween (start, end);
+        });
+
+        state.SetIterationTime (seconds);
         rig.handOver();
+        between();
     }
 
     reportAllocations (state, allocations.finish());
@@ -267,6 +360,12 @@ void runAudioThreadCalls (benchmark::State& state, CallbackRig& rig, Prepare&& p
     state.counters["dropped"] = (double) (rig.dropped() - droppedBefore);
     state.counters["msgs_per_call"] = benchmark::Counter ((double) (rig.delivered() - deliveredBefore),
                                                           benchmark::Counter::kAvgIterations);
+}
+
+template <typename Prepare, typename Call>
+void runAudioThreadCalls (benchmark::State& state, CallbackRig& rig, Prepare&& prepare, Call&& call)
+{
+    runAudioThreadCalls (state, rig, prepare, call, [] {});
 }
 
 void runBlocks (benchmark::State& state, CallbackRig& rig, bool withHostNotes)
@@ -359,7 +458,7 @@ void BM_ForwardingBudget (benchmark::State& state)
 
     double forwardingSeconds = 0.0, thruOffSeconds = 0.0;
     juce::int64 pairs = 0;
-    AllocationScope allocations;
+    AllocationScope allocations (rig.audioThreadId());
     allocations.pause();
 
     for (auto _ : state)
@@ -369,15 +468,20 @@ void BM_ForwardingBudget (benchmark::State& state)
         for (const auto forwarding : { true, false })
         {
             thru = forwarding;
-            rig.addHostNotes();
 
-            allocations.resume();
-            const auto start = BenchClock::now();
-            rig.run();
-            const auto end = BenchClock::now();
-            allocations.pause();
+            rig.onAudioThread ([&]
+            {
+                rig.addHostNotes();
 
-            seconds[forwarding ? 0 : 1] = secondsBetween (start, end);
+                allocations.resume();
+                const auto start = BenchClock::now();
+                rig.run();
+                const auto end = BenchClock::now();
+                allocations.pause();
+
+                seconds[forwarding ? 0 : 1] = secondsBetween (start, end);
+            });
+
             rig.handOver();
         }
 
@@ -462,6 +566,179 @@ void BM_HostWrite (benchmark::State& state)
             second = ! second;
         });
 }
+/** The editor open and the synthesizer streaming: each call is a block with the clock running and 32
+    forwarded host events; between calls the synthesizer sends an edit every third block (3.84 ms at 64
+    samples) and an edit-buffer dump every 100 edits, and the message thread drains and refreshes. */
+void BM_ProcessBlockEditorOpenStreaming (benchmark::State& state)
+{
+    CallbackRig rig ((int) state.range (0), true);
+    rig.playHead.playing = true;
+
+    if (! rig.inputIsOpen())
+        state.SkipWithError ("the input from the synthesizer did not open");
+
+    rig.openEditor();
+    CallbackRig::runMessageThreadFor (50);
+
+    const auto blocksPerEdit = juce::jmax (1, (int) std::lround (3.84 / (1000.0 * rig.blockSize / 48000.0)));
+    int block = 0, edit = 0;
+
+    runAudioThreadCalls (
+        state, rig, [&] { rig.addHostNotes(); }, [&] { rig.run(); },
+        [&]
+        {
+            if (++block % blocksPerEdit == 0)
+                rig.streamEdit (edit++);
+
+            CallbackRig::runMessageThreadFor (1);
+        });
+
+    state.counters["events_dropped"] = (double) rig.processor->midiState.getDroppedRealtimeEventCount();
+}
+
+//==============================================================================
+/** Block times of a paced run and what they add up to. */
+struct PacedFigures
+{
+    double medianUs = 0.0, p999Us = 0.0, worstUs = 0.0;
+    int overOneMs = 0;
+    double allocationsPerBlock = 0.0;
+    bool realtime = false;
+};
+
+/** The host's audio thread at the pace of 48 kHz: numBlocks blocks of the rig, each started at its time
+    (64 samples = 1.33 ms after the one before), each with 32 forwarded host events, each timed. */
+class PacedAudioThread : public juce::Thread
+{
+public:
+    PacedAudioThread (CallbackRig& rigToRun, int blocks)
+        : juce::Thread ("paced audio"), rig (rigToRun), numBlocks (blocks)
+    {
+        seconds.reserve ((size_t) numBlocks);
+    }
+
+    void run() override
+    {
+        AllocationScope allocations;
+        allocations.pause();
+
+        const auto period = std::chrono::duration<double> ((double) rig.blockSize / 48000.0);
+        const auto first = BenchClock::now();
+
+        for (int k = 0; k < numBlocks && ! threadShouldExit(); ++k)
+        {
+            std::this_thread::sleep_until (first + std::chrono::duration_cast<BenchClock::duration> (period * k));
+            rig.addHostNotes();
+
+            allocations.resume();
+            const auto start = BenchClock::now();
+            rig.run();
+            const auto end = BenchClock::now();
+            allocations.pause();
+
+            seconds.push_back (secondsBetween (start, end));
+        }
+
+        allocationCount = allocations.finish();
+    }
+
+    CallbackRig& rig;
+    const int numBlocks;
+    std::vector<double> seconds;
+    long long allocationCount = 0;
+};
+
+/** One paced run of the rig, the editor open or not, the synthesizer streaming from a thread of its own
+    and the message thread running meanwhile. */
+PacedFigures runPaced (int numBlocks, bool withEditor)
+{
+    CallbackRig rig (64, true);
+    rig.playHead.playing = true;
+
+    if (withEditor)
+        rig.openEditor();
+
+    CallbackRig::runMessageThreadFor (50);
+    rig.warmUp();
+
+    PacedAudioThread audio (rig, numBlocks);
+    std::atomic<bool> done { false };
+
+    // An edit every 3.84 ms, a dump every 100 edits, from the synthesizer's side.
+    std::thread synthesizer ([&]
+    {
+        const auto first = BenchClock::now();
+
+        for (int k = 0; ! done; ++k)
+        {
+            std::this_thread::sleep_until (first + std::chrono::microseconds (3840 * (k + 1)));
+            rig.streamEdit (k);
+        }
+    });
+
+    juce::Thread::RealtimeOptions options;
+    options.priority = 8;
+    PacedFigures figures;
+    figures.realtime = audio.startRealtimeThread (options);
+
+    if (! figures.realtime)
+        audio.startThread (juce::Thread::Priority::highest);
+
+    while (audio.isThreadRunning())
+        CallbackRig::runMessageThreadFor (5);
+
+    done = true;
+    synthesizer.join();
+    rig.synth->waitUntilIdle (10000);
+    CallbackRig::runMessageThreadFor (50);
+    rig.closeEditor();
+
+    auto sorted = audio.seconds;
+    std::sort (sorted.begin(), sorted.end());
+
+    if (! sorted.empty())
+    {
+        const auto at = [&sorted] (double fraction)
+        { return sorted[juce::jmin (sorted.size() - 1, (size_t) (fraction * (double) sorted.size()))] * 1.0e6; };
+
+        figures.medianUs = at (0.5);
+        figures.p999Us = at (0.999);
+        figures.worstUs = sorted.back() * 1.0e6;
+        figures.overOneMs = (int) std::count_if (sorted.begin(), sorted.end(), [] (double s) { return s > 0.001; });
+        figures.allocationsPerBlock = (double) audio.allocationCount / (double) sorted.size();
+    }
+
+    return figures;
+}
+
+/** The real-time-paced run, without an editor and then with one; one iteration. */
+void BM_RealtimePacedRun (benchmark::State& state)
+{
+    const auto* blocksSetting = std::getenv ("TESSEL_PACED_BLOCKS");
+    const auto numBlocks = blocksSetting != nullptr ? juce::jmax (100, std::atoi (blocksSetting)) : 100000;
+
+    for (auto _ : state)
+    {
+        const auto plain = runPaced (numBlocks, false);
+        const auto open = runPaced (numBlocks, true);
+
+        const auto report = [&state] (const char* prefix, const PacedFigures& f)
+        {
+            const juce::String p (prefix);
+            state.counters[(p + "median_us").toStdString()] = f.medianUs;
+            state.counters[(p + "p99_9_us").toStdString()] = f.p999Us;
+            state.counters[(p + "worst_us").toStdString()] = f.worstUs;
+            state.counters[(p + "over_1ms").toStdString()] = f.overOneMs;
+            state.counters[(p + "allocs_per_block").toStdString()] = f.allocationsPerBlock;
+            state.counters[(p + "realtime").toStdString()] = f.realtime ? 1.0 : 0.0;
+        };
+
+        report ("no_editor_", plain);
+        report ("editor_", open);
+        state.counters["p99_9_ratio"] = plain.p999Us > 0.0 ? open.p999Us / plain.p999Us : 0.0;
+        state.counters["blocks"] = numBlocks;
+    }
+}
 } // namespace
 
 BENCHMARK (BM_PlainAudioCopy)->Arg (64)->Arg (512);
@@ -474,3 +751,5 @@ BENCHMARK (BM_ProcessBlockClockHostMidi32ThruOff)->Arg (64)->Arg (512)->UseManua
 BENCHMARK (BM_ForwardingBudget)->UseManualTime();
 BENCHMARK (BM_ProcessBlockHostProgramSelect)->Arg (64)->Arg (512)->UseManualTime();
 BENCHMARK (BM_HostWrite)->DenseRange (0, (int) std::size (hostWriteKinds) - 1)->UseManualTime();
+BENCHMARK (BM_ProcessBlockEditorOpenStreaming)->Arg (64)->Arg (512)->UseManualTime();
+BENCHMARK (BM_RealtimePacedRun)->Iterations (1)->Unit (benchmark::kSecond);

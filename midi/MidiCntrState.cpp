@@ -196,18 +196,44 @@ void MidiCntrState::reopenSavedPort (bool isInput)
 void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uint32 c, juce::uint32 d)
 {
     const auto word = StateEvent::make (type, b, c, d);
+
+    // The audio thread hands its word over without a lock and calls nobody: a listener's asynchronous
+    // update would allocate and write to the window system's queue there, and the lock may be held by the
+    // message thread across MIDI output or a page refresh. A full ring drops the word (nobody drains it);
+    // only while the host moves its callback between threads does the word take the road below.
+    if (isRealtimeThread() && realtimeEvents.push (word) != RealtimeEventFifo::PushResult::busy)
+        return;
+
     const juce::ScopedLock sl (lock);
 
+    // What the audio thread posted before goes first, so the list keeps the order of posting.
+    takeRealtimeEventsLocked();
+    appendEventLocked (word);
+
+    for (int i = eventListeners.size(); --i >= 0;)
+        if (i < eventListeners.size())
+            eventListeners.getUnchecked (i)->midiCntrStateChanged (this);
+}
+
+bool MidiCntrState::isRealtimeThread() const noexcept
+{
+    return audioThreadId.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
+        && ! juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void MidiCntrState::takeRealtimeEventsLocked()
+{
+    realtimeEvents.popAll ([this] (juce::uint64 word) { appendEventLocked (word); });
+}
+
+void MidiCntrState::appendEventLocked (juce::uint64 word)
+{
     // While no editor drains the list, host automation and MIDI keep posting: the oldest half goes, in
     // one move, so the list never grows past the storage reserved for it.
     if (eventList.size() >= eventListLimit)
         dropOldestEvents();
 
     eventList.add (word);
-
-    for (int i = eventListeners.size(); --i >= 0;)
-        if (i < eventListeners.size())
-            eventListeners.getUnchecked (i)->midiCntrStateChanged (this);
 }
 
 void MidiCntrState::dropOldestEvents()
@@ -234,10 +260,8 @@ void MidiCntrState::postKeyEvent (int code, int n)
 
     const juce::ScopedLock sl (lock);
 
-    if (eventList.size() >= eventListLimit)
-        dropOldestEvents();
-
-    eventList.add (StateEvent::make (keyCommandEvent, 0, 0, value));
+    takeRealtimeEventsLocked();
+    appendEventLocked (StateEvent::make (keyCommandEvent, 0, 0, value));
 
     for (int i = stateListeners.size(); --i >= 0;)
         if (i < stateListeners.size())
@@ -281,6 +305,7 @@ void MidiCntrState::removeStateListener (stateListener* listener)
 void MidiCntrState::takeStateEvents (juce::Array<juce::uint64>& destination)
 {
     const juce::ScopedLock sl (lock);
+    takeRealtimeEventsLocked();
     destination.addArray (eventList);
     eventList.clearQuick();
 }

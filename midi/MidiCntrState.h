@@ -4,6 +4,7 @@
 #include "midi/MidiCntrStateListener.h"
 #include "midi/MidiDeviceLayer.h"
 #include "midi/ParameterChangeWord.h"
+#include "midi/RealtimeEventFifo.h"
 #include "midi/StateEvent.h"
 #include "midi/stateListener.h"
 #include "model/ParDes.h"
@@ -43,6 +44,9 @@ class QhsResor;
     MIDI or audio threads. Locked sections stay short; the event list, the parameter queue and the SysEx
     accumulator append into storage reserved at construction. The shut-down closes the ports before
     anything they feed is destroyed.
+    The audio thread (isRealtimeThread) never waits for `lock`, since the message thread holds it across
+    MIDI output and page refreshes: its StateEvent words go through a lock-free ring and call no listener,
+    and the processor only tries the lock there.
 */
 class MidiCntrState : public juce::MidiInputCallback,
                       public juce::ChangeBroadcaster
@@ -78,8 +82,29 @@ public:
     // Event channels
 
     /** Appends the StateEvent word (type, b, c, d) to the event list, then calls every event listener,
-        the last registered first, on the calling thread. */
+        the last registered first, on the calling thread. On the audio thread (see isRealtimeThread) the
+        word goes into realtimeEvents instead, without a lock and without calling anyone: the open editor
+        looks for such words on the message thread (hasRealtimeEvents). Either way the words reach
+        takeStateEvents in the order they were posted. */
     void postStateEvent (juce::uint32 type, juce::uint32 b, juce::uint32 c, juce::uint32 d);
+
+    /** Called by the audio callback at the start of every block: the calling thread is the audio thread
+        from now on (a host that moves its callback moves it with it). */
+    void noteAudioThread() noexcept { audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+
+    /** True on the thread that runs the host's audio callback, unless that is the message thread: there
+        nothing may wait on a lock, allocate or reach the framework's message queue. */
+    bool isRealtimeThread() const noexcept;
+
+    /** True when words posted on the audio thread wait to be taken. Any thread; takes no lock. */
+    bool hasRealtimeEvents() const noexcept { return realtimeEvents.hasWaiting(); }
+
+    /** Words of the audio thread dropped since construction because nobody drained them in time. */
+    juce::int64 getDroppedRealtimeEventCount() const noexcept { return realtimeEvents.getDroppedCount(); }
+
+    /** Room for the audio thread's words between two drains: at 32 events in every 64-sample block at
+        48 kHz, over a third of a second. */
+    static constexpr int realtimeEventCapacity = 8192;
 
     /** For code 623, 624 or 625 appends a key-command word with value = code, for code 726 one with value
         726 + n, then calls every state listener, the last registered first; any other code does nothing. */
@@ -416,6 +441,19 @@ private:
 
     /** Storage the event list's newer half moves into when the list reaches its limit; guarded by lock. */
     juce::Array<juce::uint64> eventListSpare;
+
+    /** The audio thread's StateEvent words on their way to the event list (see postStateEvent); emptied
+        only under lock. */
+    RealtimeEventFifo realtimeEvents { realtimeEventCapacity };
+
+    /** The thread that ran the last audio block (see noteAudioThread). */
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
+
+    /** Moves the audio thread's waiting words to the end of the event list; under lock. */
+    void takeRealtimeEventsLocked();
+
+    /** Appends one word to the event list, dropping the oldest half first when it is full; under lock. */
+    void appendEventLocked (juce::uint64 word);
 
     /** Drops the oldest half of the event list without giving up or growing its storage; under lock. */
     void dropOldestEvents();

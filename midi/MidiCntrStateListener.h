@@ -5,9 +5,10 @@ class MidiCntrState;
 /**
     Told when the controller state has appended a StateEvent word to its event list.
 
-    Threads: called on the posting thread (MIDI input, audio, host parameter or message thread) while the
+    Threads: called on the posting thread (MIDI input, host parameter or message thread) while the
     controller state's lock is held: an implementation only schedules work for the message thread (for
-    instance triggers an asynchronous update) and returns.
+    instance triggers an asynchronous update) and returns. Words posted on the audio thread call no
+    listener; the open editor looks for them on the message thread (MidiCntrState::hasRealtimeEvents).
 */
 class MidiCntrStateListener
 {

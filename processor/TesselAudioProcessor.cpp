@@ -108,6 +108,12 @@ void TesselAudioProcessor::releaseResources()
 
     const juce::ScopedLock sl (midiState.lock);
 
+    // What the audio thread left waiting is done now, outside audio blocks; its held notes end here anyway.
+    for (auto& flag : waitingHostWork.heldNotes)
+        flag = -1;
+
+    doWaitingHostWork();
+
     midiState.hostNoteBuffer.clear();
 
     while (midiState.heldNoteFlags.size() < 128)
@@ -141,6 +147,26 @@ void TesselAudioProcessor::setCurrentProgram (int index)
         return;
 
     midiState.hostProgram = index;
+
+    // On the audio thread (where hosts deliver their program parameter) the state may be busy: the next
+    // block loads the program then.
+    if (midiState.isRealtimeThread())
+    {
+        const juce::ScopedTryLock sl (midiState.lock);
+
+        if (! sl.isLocked())
+        {
+            waitingHostWork.forgetProgramWrites();
+            waitingHostWork.hostProgramSelected = true;
+            waitingHostWork.any = true;
+            return;
+        }
+
+        midiState.reloadEditBuffer();
+        midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
+        return;
+    }
+
     midiState.reloadEditBuffer();
     midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
 }
@@ -260,7 +286,22 @@ const juce::String TesselAudioProcessor::getParameterName (int index)
 float TesselAudioProcessor::getParameter (int index)
 {
     if (HostParameterTable::isProgramParameter (index))
-        return HostParameterTable::normalisedFor (editBufferByte (index), programParameterMax (index));
+    {
+        auto& seen = programParameterSeen[(size_t) index];
+
+        // The framework asks on the audio thread before each host write; there the lock is only tried.
+        if (midiState.isRealtimeThread())
+        {
+            const juce::ScopedTryLock sl (midiState.lock);
+
+            if (! sl.isLocked())
+                return seen.load (std::memory_order_relaxed);
+        }
+
+        const auto value = HostParameterTable::normalisedFor (editBufferByte (index), programParameterMax (index));
+        seen.store (value, std::memory_order_relaxed);
+        return value;
+    }
 
     if (HostParameterTable::isHostValueParameter (index))
         return HostParameterTable::normalisedFor (hostParameterValues[(size_t) index], HostParameterTable::scaleOf (index));
@@ -307,20 +348,27 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
 {
     if (HostParameterTable::isProgramParameter (index))
     {
-        const auto max = programParameterMax (index);
-        const auto v = HostParameterTable::integerFor (newValue, max);
+        const auto v = HostParameterTable::integerFor (newValue, programParameterMax (index));
+        programParameterSeen[(size_t) index].store (newValue, std::memory_order_relaxed);
 
-        // The value the host has been shown: a write that rounds to it, the host's echo included, does nothing.
-        if (v == HostParameterTable::shownValueFor (editBufferByte (index), max))
+        // On the audio thread the lock is only tried: while another thread holds it, the next block makes
+        // the write (the latest value of each parameter wins).
+        if (midiState.isRealtimeThread())
+        {
+            const juce::ScopedTryLock sl (midiState.lock);
+
+            if (! sl.isLocked())
+            {
+                waitingHostWork.programWrites[(size_t) index] = v;
+                waitingHostWork.any = true;
+                return;
+            }
+
+            writeProgramParameter (index, v);
             return;
+        }
 
-        midiState.setEditBufferByte (index, v);
-
-        const auto nrpn = (unsigned int) midiState.parameterTables.nrpnNumber (index);
-
-        // Host automation follows the host's timeline, so it goes out late by the MIDI latency.
-        midiState.sendTimedNrpn (nrpn, v, midiLatencyMs(), midiState.sampleRate);
-        midiState.postStateEvent (programParameterEvent, 0, (juce::uint32) index, (juce::uint32) v);
+        writeProgramParameter (index, v);
         return;
     }
 
@@ -338,6 +386,23 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
 
     if (index == HostParameterTable::programIndex)
     {
+        if (midiState.isRealtimeThread())
+        {
+            const juce::ScopedTryLock sl (midiState.lock);
+
+            if (! sl.isLocked())
+            {
+                waitingHostWork.forgetProgramWrites();
+                waitingHostWork.programParameter = v;
+                waitingHostWork.any = true;
+                return;
+            }
+
+            midiState.currentProgram = v;
+            midiState.selectProgram (midiState.currentBank, v, true, false);
+            return;
+        }
+
         midiState.currentProgram = v;
         midiState.selectProgram (midiState.currentBank, v, true, false);
     }
@@ -376,6 +441,93 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
     {
         sendChannelMessage (0xd0, v, -1);
     }
+}
+
+void TesselAudioProcessor::writeProgramParameter (int index, int value)
+{
+    const auto max = programParameterMax (index);
+
+    // The value the host has been shown: a write that rounds to it, the host's echo included, does nothing.
+    if (value == HostParameterTable::shownValueFor (editBufferByte (index), max))
+        return;
+
+    midiState.setEditBufferByte (index, value);
+
+    const auto nrpn = (unsigned int) midiState.parameterTables.nrpnNumber (index);
+
+    // Host automation follows the host's timeline, so it goes out late by the MIDI latency.
+    midiState.sendTimedNrpn (nrpn, value, midiLatencyMs(), midiState.sampleRate);
+    midiState.postStateEvent (programParameterEvent, 0, (juce::uint32) index, (juce::uint32) value);
+}
+
+//==============================================================================
+void TesselAudioProcessor::WaitingHostWork::clear() noexcept
+{
+    forgetProgramWrites();
+    programParameter = -1;
+    hostProgramSelected = false;
+    midiBank = -1;
+    midiProgram = -1;
+
+    for (auto& flag : heldNotes)
+        flag = -1;
+
+    any = false;
+}
+
+void TesselAudioProcessor::WaitingHostWork::forgetProgramWrites() noexcept
+{
+    for (auto& write : programWrites)
+        write = -1;
+}
+
+void TesselAudioProcessor::doWaitingHostWork()
+{
+    if (! waitingHostWork.any.exchange (false))
+        return;
+
+    auto& work = waitingHostWork;
+
+    // The selections, as they would have run: the host's program of the working bank, its "PROGRAM"
+    // parameter, then its MIDI's latest bank select and program change.
+    if (work.hostProgramSelected.exchange (false))
+    {
+        midiState.reloadEditBuffer();
+        midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
+    }
+
+    if (const auto program = work.programParameter.exchange (-1); program >= 0)
+    {
+        midiState.currentProgram = program;
+        midiState.selectProgram (midiState.currentBank, program, true, false);
+    }
+
+    const auto bank = work.midiBank.exchange (-1);
+    const auto program = work.midiProgram.exchange (-1);
+    auto selected = false;
+
+    if (bank >= 0 && bank != midiState.currentBank.load())
+    {
+        midiState.currentBank = bank;
+        selected = true;
+    }
+
+    if (program >= 0 && program != midiState.currentProgram.load())
+    {
+        midiState.currentProgram = program;
+        selected = true;
+    }
+
+    if (selected)
+        midiState.selectProgram (midiState.currentBank, midiState.currentProgram, true, false);
+
+    for (int index = 0; index < HostParameterTable::numProgramParameters; ++index)
+        if (const auto value = work.programWrites[(size_t) index].exchange (-1); value >= 0)
+            writeProgramParameter (index, value);
+
+    for (int key = 0; key < (int) work.heldNotes.size(); ++key)
+        if (const auto flag = work.heldNotes[(size_t) key].exchange (-1); flag >= 0 && key < midiState.heldNoteFlags.size())
+            midiState.heldNoteFlags.set (key, (juce::uint8) flag);
 }
 
 void TesselAudioProcessor::sendChannelMessage (int statusHighNibble, int data1, int data2)

@@ -28,7 +28,8 @@
       gesture timer: the message thread. gestureOpen and pendingGestureEnds are touched there only, apart
       from the destructor.
     The working bank and its edit buffer are shared with the audio callback and the MIDI input thread and
-    are touched under midiState's lock.
+    are touched under midiState's lock. On the audio thread that lock is only tried: what needs it while
+    another thread holds it waits in waitingHostWork for the next audio block.
 */
 class TesselAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
@@ -267,6 +268,49 @@ public:
     void refreshClockSetting();
     // -- end audio callback section --
 
+    //==============================================================================
+    // Host work the audio thread could not do at once (processor/TesselAudioProcessor.cpp)
+    /** What the audio thread was asked to do while another thread held midiState's lock. The audio thread
+        never waits for that lock (the message thread may hold it across MIDI output or a page refresh):
+        it notes the work here and the next audio block that gets the lock does it, before its own MIDI.
+        Written and done on the audio thread only; atomic because a host may move its callback to another
+        thread between two blocks. */
+    struct WaitingHostWork
+    {
+        /** Anything below waits. */
+        std::atomic<bool> any { false };
+
+        /** A host write of each program parameter, its integer value, or -1. */
+        std::array<std::atomic<int>, HostParameterTable::numProgramParameters> programWrites;
+
+        /** The host's write of the "PROGRAM" parameter, or -1. */
+        std::atomic<int> programParameter { -1 };
+
+        /** The host selected a program of the working bank (hostProgram holds it). */
+        std::atomic<bool> hostProgramSelected { false };
+
+        /** The latest bank select and program change of the host's MIDI, or -1. */
+        std::atomic<int> midiBank { -1 };
+        std::atomic<int> midiProgram { -1 };
+
+        /** The held-note flag of each key as the forwarded notes left it: -1 untouched, else 0 or 1. */
+        std::array<std::atomic<juce::int8>, 128> heldNotes;
+
+        WaitingHostWork() noexcept { clear(); }
+
+        /** Forgets everything. */
+        void clear() noexcept;
+
+        /** A selection replaces the edit buffer, so program writes noted before it are forgotten. */
+        void forgetProgramWrites() noexcept;
+    };
+
+    WaitingHostWork waitingHostWork;
+
+    /** Does what waitingHostWork holds, in the order selection, then parameter writes, then held notes.
+        Audio thread, under midiState's lock. */
+    void doWaitingHostWork();
+
 private:
     void timerCallback() override;
 
@@ -275,6 +319,13 @@ private:
 
     /** The edit buffer's byte of a program parameter (0 past its end). */
     int editBufferByte (int index) const;
+
+    /** A host write of a program parameter: edit buffer, NRPN change late by the latency, state event. */
+    void writeProgramParameter (int index, int value);
+
+    /** The last value of each program parameter that getParameter or setParameter saw, normalised: what
+        getParameter answers on the audio thread while another thread holds midiState's lock. */
+    std::array<std::atomic<float>, HostParameterTable::numProgramParameters> programParameterSeen {};
 
     /** The largest value of a program parameter (0 without a table entry). */
     int programParameterMax (int index) const;

@@ -2,10 +2,19 @@
 // the answers to the host's bank select and program change, the host's notes, controllers and pitch bend
 // as state events, and the synthesizer's notes into the host's MIDI output. The audio passes unchanged.
 //
-// Threads: the host's audio thread. The clock runs under clockLock, the host's MIDI and the note buffer
-// under midiState's lock; the two are never held together. refreshClockSetting runs on a host thread
-// outside audio blocks. What the callback sends is queued by the port handler and handed to the output by
-// its sender thread, so nothing here allocates or waits for the output.
+// Threads: the host's audio thread, which never waits on a lock that another thread may hold across MIDI
+// output, painting, file work or a page refresh, never allocates and never calls a listener:
+// - the clock runs under clockLock, which only refreshClockSetting takes besides, for one assignment, on a
+//   host thread outside audio blocks;
+// - midiState's lock (the message thread holds it while it sends NRPN changes and refreshes pages) is only
+//   tried. Held, the block first does the host work left waiting by earlier blocks, then answers the host's
+//   bank selects and program changes from our banks and moves the synthesizer's notes to the host. Busy,
+//   the block forwards and reports the host's MIDI all the same, notes its latest bank select, program
+//   change and held-note changes in the processor's waitingHostWork for the next block that gets the lock,
+//   and leaves the synthesizer's notes waiting for that block;
+// - the host's notes, controllers and pitch bend become state events through midiState's lock-free ring
+//   (MidiCntrState::postStateEvent), which the open editor empties on the message thread;
+// - what the callback sends is queued by the port handler and handed to the output by its sender thread.
 
 #include "processor/TesselAudioProcessor.h"
 
@@ -127,8 +136,10 @@ juce::AudioPlayHead::CurrentPositionInfo readTransport (juce::AudioPlayHead* pla
 }
 
 /** Answers one event of the host's MIDI: bank select and program change load from our own copy of the
-    bank and tell the synthesizer at once; notes, controllers and pitch bend become state events. */
-void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size)
+    bank and tell the synthesizer at once (with waiting given, the state is busy: they are noted there for
+    a later block); notes, controllers and pitch bend become state events. */
+void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size,
+                      TesselAudioProcessor::WaitingHostWork* waiting)
 {
     const auto status = data[0];
 
@@ -154,7 +165,13 @@ void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size)
             if (controller == bankSelectController)
             {
                 // Only the eight banks can be selected; any other number is ignored.
-                if (value != state.currentBank.load() && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
+                if (waiting != nullptr && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
+                {
+                    waiting->forgetProgramWrites();
+                    waiting->midiBank = value;
+                    waiting->any = true;
+                }
+                else if (value != state.currentBank.load() && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
                 {
                     state.currentBank = value;
                     state.selectProgram (value, state.currentProgram.load(), true, false);
@@ -172,7 +189,13 @@ void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size)
         {
             const int program = data[1];
 
-            if (program != state.currentProgram.load())
+            if (waiting != nullptr)
+            {
+                waiting->forgetProgramWrites();
+                waiting->midiProgram = program;
+                waiting->any = true;
+            }
+            else if (program != state.currentProgram.load())
             {
                 state.currentProgram = program;
                 state.selectProgram (state.currentBank.load(), program, true, false);
@@ -215,8 +238,10 @@ bool mayAnswerWithMidi (const juce::uint8* data, int size) noexcept
     return data[0] < 0xf0 && (kind == 0xc0 || (kind == 0xb0 && size >= 2 && data[1] == bankSelectController));
 }
 
-/** Keeps the held-note flags in step with the notes forwarded to the synthesizer. */
-void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size)
+/** Keeps the held-note flags in step with the notes forwarded to the synthesizer (with waiting given, the
+    state is busy: the flags are noted there for a later block). */
+void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size,
+                         TesselAudioProcessor::WaitingHostWork* waiting)
 {
     const auto kind = data[0] & 0xf0;
 
@@ -224,14 +249,25 @@ void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size
         return;
 
     const int key = data[1];
+    const juce::int8 held = (kind == 0x90 && data[2] > 0) ? 1 : 0;
 
-    if (juce::isPositiveAndBelow (key, state.heldNoteFlags.size()))
-        state.heldNoteFlags.set (key, (kind == 0x90 && data[2] > 0) ? 1 : 0);
+    if (waiting != nullptr)
+    {
+        if (juce::isPositiveAndBelow (key, (int) waiting->heldNotes.size()))
+        {
+            waiting->heldNotes[(size_t) key] = held;
+            waiting->any = true;
+        }
+    }
+    else if (juce::isPositiveAndBelow (key, state.heldNoteFlags.size()))
+    {
+        state.heldNoteFlags.set (key, (juce::uint8) held);
+    }
 }
 
 /** Tracks the first numSent forwarded events of [first, last): those that reached the output or its queue. */
 void trackForwardedNotes (MidiCntrState& state, juce::MidiBufferIterator first, juce::MidiBufferIterator last,
-                          int numSent)
+                          int numSent, TesselAudioProcessor::WaitingHostWork* waiting)
 {
     for (auto it = first; it != last && numSent > 0; ++it)
     {
@@ -239,7 +275,7 @@ void trackForwardedNotes (MidiCntrState& state, juce::MidiBufferIterator first, 
 
         if (meta.numBytes > 0 && isForwarded (meta.data, meta.numBytes))
         {
-            trackForwardedNote (state, meta.data, meta.numBytes);
+            trackForwardedNote (state, meta.data, meta.numBytes, waiting);
             --numSent;
         }
     }
@@ -282,6 +318,9 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (ports != nullptr)
         ports->beginAudioBlock();
 
+    // From now on this thread's state events and host writes take the audio thread's road.
+    midiState.noteAudioThread();
+
     // 1. The sample rate in whole hertz, and its column of the latency tables. A rate no host could run
     //    at counts as none.
     const auto hostRate = getSampleRate();
@@ -300,9 +339,14 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         clockState->processBlock (hostPosition, rate, numSamples, clockBuffer, port);
     }
 
-    // 3. and 4. The host's MIDI, then the synthesizer's notes in its place.
+    // 3. and 4. The host's MIDI, then the synthesizer's notes in its place (see the top of this file for
+    //    what a busy lock changes).
     {
-        const juce::ScopedLock sl (midiState.lock);
+        const juce::ScopedTryLock sl (midiState.lock);
+        auto* const waiting = sl.isLocked() ? nullptr : &waitingHostWork;
+
+        if (waiting == nullptr)
+            doWaitingHostWork();
 
         const auto forwarding = midiState.thruHostToOut.load() && ports != nullptr && ports->outputOpen;
         const auto sendRate = rate > 0 ? (double) rate : 44100.0;
@@ -319,7 +363,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             if (runHasForwarded)
             {
                 const auto numSent = ports->sendEachAt (runStart, runEnd, isForwarded, startMs, sendRate);
-                trackForwardedNotes (midiState, runStart, runEnd, numSent);
+                trackForwardedNotes (midiState, runStart, runEnd, numSent, waiting);
             }
 
             runStart = runEnd;
@@ -351,14 +395,16 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 forwardRun (it);
             }
 
-            answerHostEvent (midiState, meta.data, meta.numBytes);
+            answerHostEvent (midiState, meta.data, meta.numBytes, waiting);
         }
 
         forwardRun (midi.end());
 
         // The host's own MIDI never comes back out; only the synthesizer's notes do.
         midi.clear();
-        SynthNoteSpread::moveToHost (midiState, midi, numSamples);
+
+        if (waiting == nullptr)
+            SynthNoteSpread::moveToHost (midiState, midi, numSamples);
     }
 
     // 5. Audio passes unchanged; output channels without an input are silent.

@@ -2,8 +2,11 @@
 // host's MIDI and no latency. The host's MIDI is dropped unread, the synthesizer's notes are spread over the
 // block for the host, and every message to the synthesizer leaves at once.
 //
-// Threads: processBlock runs on the host's audio thread and holds midiState's lock only while it moves the
-// waiting notes.
+// Threads: processBlock runs on the host's audio thread, which never waits on a lock that another thread
+// may hold across MIDI output, painting, file work or a page refresh, never allocates and never calls a
+// listener. midiState's lock is only tried: held, the block does the host work that earlier host writes on
+// this thread left waiting (see TesselAudioProcessor::waitingHostWork) and moves the synthesizer's notes
+// to the host; busy, both wait for the next block that gets the lock.
 
 #include "processor/TesselAudioProcessor.h"
 
@@ -43,13 +46,20 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (ports != nullptr)
         ports->beginAudioBlock();
 
-    {
-        const juce::ScopedLock sl (midiState.lock);
+    // From now on this thread's state events and host writes take the audio thread's road.
+    midiState.noteAudioThread();
 
+    {
         // What the host sent stays here: nothing is forwarded, answered or passed back.
         midi.clear();
 
-        SynthNoteSpread::moveToHost (midiState, midi, numSamples);
+        const juce::ScopedTryLock sl (midiState.lock);
+
+        if (sl.isLocked())
+        {
+            doWaitingHostWork();
+            SynthNoteSpread::moveToHost (midiState, midi, numSamples);
+        }
     }
 
     // Audio passes unchanged; output channels without an input are silent.

@@ -9,6 +9,7 @@
 #include "processor/ProcessorFixture.h"
 #include "processor/TesselAudioProcessor.h"
 #include "support/InProcessMidi.h"
+#include "support/AudioThread.h"
 #include "support/SimulatedDirad.h"
 #include "support/TempHome.h"
 
@@ -458,4 +459,57 @@ TEST_F (ControlProcessor, AudioPassesUnchangedAndOutputsWithoutAnInputAreSilent)
 
     ASSERT_EQ (midiBuffer.getNumEvents(), 1);
     EXPECT_EQ ((*midiBuffer.begin()).getMessage().getNoteNumber(), 60);
+}
+
+TEST_F (ControlProcessor, ABlockThatFindsTheStateBusyFinishesAndTheNextBlockDoesWhatWaited)
+{
+    tessel::test::AudioThread audio;
+    juce::MidiBuffer out;
+    const auto onAudioThread = [&] (int numSamples, std::function<void()> after)
+    {
+        return audio.run ([&, numSamples, after]
+        {
+            out = runBlock (numSamples);
+
+            if (after)
+                after();
+        }, 1000);
+    };
+
+    auto parameter = -1;
+    for (int i = 0; parameter < 0 && i < HostParameterTable::numProgramParameters; ++i)
+        if (state().parameterTables.maxValue (i) > 1)
+            parameter = i;
+
+    ASSERT_GE (parameter, 0);
+    const auto max = state().parameterTables.maxValue (parameter);
+    int before = 0;
+    {
+        const juce::ScopedLock sl (state().lock);
+        before = state().workingBank->getEditBufferRecord().bytes[(size_t) parameter];
+    }
+    const auto value = before != max ? max : max - 1;
+
+    ASSERT_TRUE (onAudioThread (64, {})); // the helper thread becomes the audio thread
+    noteFromSynth (1000, 60);
+    takeEvents();
+
+    {
+        // The message thread holds the lock as a page refresh would: the block and the host's write on the
+        // audio thread finish without it.
+        const juce::ScopedLock sl (state().lock);
+        ASSERT_TRUE (onAudioThread (64, [&] { processor->setParameter (parameter, (float) value / (float) max); }))
+            << "the audio thread waited for the lock";
+        EXPECT_TRUE (out.isEmpty()) << "the synthesizer's note waits";
+        EXPECT_EQ ((int) state().workingBank->getEditBufferRecord().bytes[(size_t) parameter], before);
+    }
+
+    const auto nrpn = state().parameterTables.nrpnNumber (parameter);
+    const auto sent = receivedFrom ([&] { ASSERT_TRUE (onAudioThread (64, {})); });
+
+    EXPECT_EQ (sent, fullNrpn (nrpn, value));
+    ASSERT_EQ (out.getNumEvents(), 1);
+    EXPECT_TRUE ((*out.begin()).getMessage().isNoteOn());
+    EXPECT_EQ (takeEvents(), (std::vector<juce::uint64> { StateEvent::make (programParameterEvent, 0, (juce::uint32) parameter,
+                                                                             (juce::uint32) value) }));
 }

@@ -6,6 +6,7 @@
 #include "shell/ShellFixture.h"
 
 #include "midi/MidiCntrState.h"
+#include "support/AudioThread.h"
 #include "ui/pages/KeyBrd.h"
 #include "ui/pages/KeyOverlay.h"
 #include "ui/pages/KeyPlayClass.h"
@@ -136,4 +137,26 @@ TEST_F (StripInEditor, ClosingTheEditorEndsEveryNoteStillHeld)
     auto heard = takeSentHex();
     std::sort (heard.begin(), heard.end());
     EXPECT_EQ (heard, Texts ({"80 18 00", "80 26 00"}));
+}
+
+TEST_F (StripInEditor, WheelsFollowTheHostsMidiFromTheAudioThread)
+{
+    AudioThread audio;
+    processor->prepareToPlay (48000.0, 64);
+
+    // The host's pitch bend and modulation wheel reach the strip although their events call no listener
+    // on the audio thread: the open editor finds them on the message thread.
+    ASSERT_TRUE (audio.run ([this]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer host;
+        host.addEvent (juce::MidiMessage::pitchWheel (1, 4000), 0);
+        host.addEvent (juce::MidiMessage::controllerEvent (1, 1, 33), 10);
+        processor->processBlock (buffer, host);
+    }));
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return strip().getPitchBendWheel().getValue() == 4000 / 128; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return strip().getModulationWheel().getValue() == 33; }));
+    EXPECT_FALSE (state().hasRealtimeEvents());
 }

@@ -21,6 +21,7 @@
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/FlashPanel.h"
 #include "ui/pages/SeqPanel.h"
+#include "ui/shell/RealtimeEventWatch.h"
 #include "ui/toolkit/AppBar.h"
 #include "ui/toolkit/AppSetBarBut.h"
 #include "ui/toolkit/LCD_Comp.h"
@@ -39,6 +40,8 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
         const juce::ScopedLock sl (getMidiState().lock);
         getMidiState().addMidiCntrStateListener (this);
     }
+
+    realtimeEventWatch = std::make_unique<RealtimeEventWatch> (getMidiState(), [this] { triggerAsyncUpdate(); });
 
     layoutChildren();
 
@@ -87,6 +90,7 @@ void MainComp::editorOnScreenChanged (bool onScreen)
 
 MainComp::~MainComp()
 {
+    realtimeEventWatch.reset();
     screenWatcher.reset();
 
     {

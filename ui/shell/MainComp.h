@@ -30,6 +30,7 @@ class ProgBar;
 class PlayerKeyboardFocus;
 class QhsBut;
 class QhsLabel;
+class RealtimeEventWatch;
 class TesselAudioProcessor;
 class TransferTick;
 class WriteSnd;
@@ -48,8 +49,8 @@ class WriteSnd;
     MainComp_*.cpp files beside this one.
 
     Threads: everything runs on the message thread, except midiCntrStateChanged and stateChanged, which run
-    on whatever thread posted the event (MIDI input, audio, host or message thread) while the controller
-    state's lock is held.
+    on whatever thread posted the event (MIDI input, host or message thread) while the controller state's
+    lock is held. The audio thread's events call no listener: realtimeEventWatch looks for them.
 */
 class MainComp : public juce::Component,
                  public qhsbutListener,
@@ -269,6 +270,10 @@ public:
 
     /** The library manager window; null until the title bar's menu button first opens it. */
     std::unique_ptr<Lib_Manager_Win> libraryWindow;
+
+    /** Triggers the asynchronous update when the audio thread has posted state events (they call no
+        listener); lives from the registration as event listener to its removal. */
+    std::unique_ptr<RealtimeEventWatch> realtimeEventWatch;
 
     //==============================================================================
     // The GLOBALS window and the connection check (MainComp_Globals.cpp for what both editions share,
