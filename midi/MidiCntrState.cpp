@@ -201,8 +201,16 @@ void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uin
     // update would allocate and write to the window system's queue there, and the lock may be held by the
     // message thread across MIDI output or a page refresh. A full ring drops the word (nobody drains it);
     // only while the host moves its callback between threads does the word take the road below.
-    if (isRealtimeThread() && realtimeEvents.push (word) != RealtimeEventFifo::PushResult::busy)
-        return;
+    if (isRealtimeThread())
+    {
+        const auto pushed = realtimeEvents.push (word);
+
+        if (pushed == RealtimeEventFifo::PushResult::pushed)
+            wakeRealtimeEventWaiterOnce();
+
+        if (pushed != RealtimeEventFifo::PushResult::busy)
+            return;
+    }
 
     const juce::ScopedLock sl (lock);
 
@@ -213,6 +221,26 @@ void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uin
     for (int i = eventListeners.size(); --i >= 0;)
         if (i < eventListeners.size())
             eventListeners.getUnchecked (i)->midiCntrStateChanged (this);
+}
+
+void MidiCntrState::wakeRealtimeEventWaiterOnce() noexcept
+{
+    if (! realtimeWakePending.exchange (true, std::memory_order_acq_rel))
+        realtimeEventsPosted.release();
+}
+
+void MidiCntrState::wakeRealtimeEventWaiter() noexcept
+{
+    realtimeEventsPosted.release();
+}
+
+bool MidiCntrState::waitForRealtimeEvents (int timeoutMs)
+{
+    const auto woken = realtimeEventsPosted.try_acquire_for (std::chrono::milliseconds (timeoutMs));
+
+    // Cleared after the wait, so that a word posted from here on wakes the next wait.
+    realtimeWakePending.store (false, std::memory_order_release);
+    return woken;
 }
 
 bool MidiCntrState::isRealtimeThread() const noexcept

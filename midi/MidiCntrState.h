@@ -11,6 +11,8 @@
 #include "model/ParameterTables.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <semaphore>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
@@ -98,6 +100,14 @@ public:
 
     /** True when words posted on the audio thread wait to be taken. Any thread; takes no lock. */
     bool hasRealtimeEvents() const noexcept { return realtimeEvents.hasWaiting(); }
+
+    /** Waits, at most timeoutMs, until the audio thread posts a word (or wakeRealtimeEventWaiter is called);
+        true when woken. For the one thread that tells the open editor (RealtimeEventWatch): the audio thread
+        wakes it with a semaphore, which neither locks nor allocates, and only once per wait. */
+    bool waitForRealtimeEvents (int timeoutMs);
+
+    /** Ends a waitForRealtimeEvents at once. Any thread. */
+    void wakeRealtimeEventWaiter() noexcept;
 
     /** Words of the audio thread dropped since construction because nobody drained them in time. */
     juce::int64 getDroppedRealtimeEventCount() const noexcept { return realtimeEvents.getDroppedCount(); }
@@ -446,11 +456,19 @@ private:
         only under lock. */
     RealtimeEventFifo realtimeEvents { realtimeEventCapacity };
 
+    /** The audio thread's wake-up of the editor's watcher: released only by the first word after the
+        watcher last woke, so the count stays small. */
+    std::counting_semaphore<> realtimeEventsPosted { 0 };
+    std::atomic<bool> realtimeWakePending { false };
+
     /** The thread that ran the last audio block (see noteAudioThread). */
     std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
 
     /** Moves the audio thread's waiting words to the end of the event list; under lock. */
     void takeRealtimeEventsLocked();
+
+    /** The audio thread's side of waitForRealtimeEvents: releases the semaphore once per wait. */
+    void wakeRealtimeEventWaiterOnce() noexcept;
 
     /** Appends one word to the event list, dropping the oldest half first when it is full; under lock. */
     void appendEventLocked (juce::uint64 word);
