@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "library/LibraryTestSupport.h"
+
 #include "library/LibraryFile.h"
 #include "library/LibraryRecords.h"
 #include "library/QhsFile.h"
@@ -16,37 +18,9 @@
 
 namespace
 {
-/** A record unlike every other of the run: its first four bytes hold n. */
-ProgramRecord numberedRecord (int n)
-{
-    ProgramRecord record;
-
-    for (int i = 0; i < ProgramRecord::size; ++i)
-        record.bytes[(size_t) i] = (juce::uint8) ((i * 13 + 5) & 0x7f);
-
-    for (int b = 0; b < 4; ++b)
-        record.bytes[(size_t) b] = (juce::uint8) (n >> (8 * b));
-
-    record.bytes[(size_t) ProgramRecord::categoryByte] = (juce::uint8) (n % 26);
-    record.setName ("Program " + juce::String (n));
-    return record;
-}
-
-juce::MemoryBlock numberedRecords (int first, int count)
-{
-    juce::MemoryBlock block ((size_t) count * ProgramRecord::size);
-
-    for (int i = 0; i < count; ++i)
-        std::memcpy (static_cast<char*> (block.getData()) + (size_t) i * ProgramRecord::size,
-                     numberedRecord (first + i).bytes.data(), (size_t) ProgramRecord::size);
-
-    return block;
-}
-
-juce::MemoryBlock blockOf (const ProgramRecord& record)
-{
-    return {record.bytes.data(), record.bytes.size()};
-}
+using tessel::test::blockOf;
+using tessel::test::numberedRecord;
+using tessel::test::numberedRecords;
 
 juce::File libraryFileWith (int count)
 {

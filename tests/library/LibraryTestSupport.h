@@ -37,4 +37,26 @@ inline juce::MemoryBlock blockOf (std::initializer_list<ProgramRecord> records)
     return block;
 }
 
+/** A record that differs from every other of a run in its first four bytes, which hold n. */
+inline ProgramRecord numberedRecord (int n)
+{
+    auto record = libraryRecord ("Program " + juce::String (n % 100000), n % 26, 5);
+
+    for (int b = 0; b < 4; ++b)
+        record.bytes[(size_t) b] = (juce::uint8) (n >> (8 * b));
+
+    return record;
+}
+
+/** count numbered records back to back, from first on. */
+inline juce::MemoryBlock numberedRecords (int first, int count)
+{
+    juce::MemoryBlock block ((size_t) count * ProgramRecord::size);
+
+    for (int i = 0; i < count; ++i)
+        std::memcpy (static_cast<char*> (block.getData()) + (size_t) i * ProgramRecord::size,
+                     numberedRecord (first + i).bytes.data(), (size_t) ProgramRecord::size);
+
+    return block;
+}
 } // namespace tessel::test

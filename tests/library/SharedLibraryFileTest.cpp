@@ -24,6 +24,8 @@
 
 using tessel::test::blockOf;
 using tessel::test::libraryRecord;
+using tessel::test::numberedRecord;
+using tessel::test::numberedRecords;
 using tessel::test::MouseDriver;
 
 namespace
@@ -114,27 +116,6 @@ const auto one = libraryRecord ("One", 1, 1);
 const auto two = libraryRecord ("Two", 2, 2);
 const auto three = libraryRecord ("Three", 3, 3);
 
-/** A record that differs from every other of the run in its first four bytes. */
-ProgramRecord numberedRecord (int n)
-{
-    auto record = libraryRecord ("Program " + juce::String (n % 100000), n % 26, 5);
-
-    for (int b = 0; b < 4; ++b)
-        record.bytes[(size_t) b] = (juce::uint8) (n >> (8 * b));
-
-    return record;
-}
-
-juce::MemoryBlock numberedRecords (int first, int count)
-{
-    juce::MemoryBlock block ((size_t) count * ProgramRecord::size);
-
-    for (int i = 0; i < count; ++i)
-        std::memcpy (static_cast<char*> (block.getData()) + (size_t) i * ProgramRecord::size,
-                     numberedRecord (first + i).bytes.data(), (size_t) ProgramRecord::size);
-
-    return block;
-}
 } // namespace
 
 //==============================================================================
