@@ -173,14 +173,10 @@ juce::String FileMan::refusalText (const juce::File& file, const juce::String& r
     return "\"" + file.getFileName() + "\" was not loaded: " + reason + " Nothing was changed.";
 }
 
-juce::String FileMan::skippedSlotsText (const juce::File& file, int loaded, const juce::Array<int>& skippedSlots)
+juce::String FileMan::bankLoadText (const juce::File& file, const SysexFileReader::BankResult& read, BankUse use)
 {
-    const auto slots = SysexFileReader::describeSlots (skippedSlots);
-    const bool one = skippedSlots.size() == 1;
-
-    return "\"" + file.getFileName() + "\": " + juce::String (loaded) + (loaded == 1 ? " program was" : " programs were")
-         + " loaded. " + (one ? "Slot " : "Slots ") + slots + (one ? " was" : " were") + " skipped: "
-         + (one ? "its dump is" : "their dumps are") + " damaged or missing.";
+    const auto report = read.report (use == BankUse::intoSlots);
+    return report.isEmpty() ? report : "\"" + file.getFileName() + "\": " + report;
 }
 
 bool FileMan::tell (const juce::String& text)
@@ -221,7 +217,7 @@ bool FileMan::loadSingleProgram()
     return true;
 }
 
-bool FileMan::loadProgramBank()
+bool FileMan::loadProgramBank (BankUse use)
 {
     if (! browseForFile (openMode, FileDialogType::loadProgramBank, {}))
         return false;
@@ -230,6 +226,7 @@ bool FileMan::loadProgramBank()
     resultProgram->data.clearQuick();
     resultProgram->dumpCount = 0;
     dumpSlots.clearQuick();
+    lastBank = {};
 
     const juce::File file (chosenPath);
     const auto failure = readChosenFile (file, fileData, maxFileSize);
@@ -240,8 +237,7 @@ bool FileMan::loadProgramBank()
         return false;
     }
 
-    const auto read = SysexFileReader::readBank (static_cast<const juce::uint8*> (fileData.getData()),
-                                                 fileData.getSize());
+    auto read = SysexFileReader::readBank (static_cast<const juce::uint8*> (fileData.getData()), fileData.getSize());
 
     if (read.count() == 0)
     {
@@ -252,11 +248,10 @@ bool FileMan::loadProgramBank()
     resultProgram->data.addArray (read.dumps.data(), (int) read.dumps.size());
     resultProgram->dumpCount = read.count();
     dumpSlots = read.slots;
+    lastBank = std::move (read);
 
-    if (! read.skippedSlots.isEmpty())
-        return tell (skippedSlotsText (file, read.count(), read.skippedSlots));
-
-    return true;
+    const auto text = use == BankUse::asPrograms ? bankLoadText (file, lastBank, use) : juce::String();
+    return text.isEmpty() || tell (text);
 }
 
 int FileMan::putDumpsIntoBank (Bank_Program& bank) const
@@ -266,6 +261,12 @@ int FileMan::putDumpsIntoBank (Bank_Program& bank) const
 
     const auto& dumps = resultProgram->data;
     return SysexFileReader::putDumpsIntoBank (dumps.begin(), (size_t) dumps.size(), dumpSlots, bank);
+}
+
+bool FileMan::tellBankLoad()
+{
+    const auto text = bankLoadText (juce::File (chosenPath), lastBank, BankUse::intoSlots);
+    return text.isEmpty() || tell (text);
 }
 
 bool FileMan::saveBlock (int type, const juce::MemoryBlock& bytes, const juce::String& defaultName)

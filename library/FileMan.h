@@ -4,6 +4,7 @@
 
 #include "library/FileDialogType.h"
 #include "model/DRD_Program.h"
+#include "model/SysexFileReader.h"
 
 class Bank_Program;
 
@@ -19,10 +20,11 @@ class Bank_Program;
     Files are read only when they are regular files no larger than maxFileSize, and written by replacing the
     whole file atomically: a failed save leaves the old file as it was and returns false.
 
-    The two loaders take only whole dumps of ours (SysexFileReader). A file they refuse changes nothing and
-    is answered through the chooser seam's message box, with the file's name and the reason; so is a bank
-    file some of whose dumps were damaged (how many programs were loaded, which slots were skipped). Every
-    caller thus answers the user the same way, and learns of it by the result alone.
+    The two loaders read the files as SysexFileReader does. A file they refuse changes nothing and is
+    answered through the chooser seam's message box, with the file's name and the reason. What a bank load
+    passed over (damaged dumps, dumps past the 128th) or left alone is told as well: by loadProgramBank
+    itself when the dumps are read as programs, by tellBankLoad once a caller has written them into slots.
+    Every caller thus answers the user the same way, and learns of it by the result alone.
 
     Threads: message thread only; every call blocks while its dialog is open.
 */
@@ -59,19 +61,32 @@ public:
     juce::MemoryBlock readFileData (const juce::String& path);
 
     /** Open dialog for a single program; the first SysEx message of the chosen file decoded into a new
-        resultProgram when it is a whole edit-buffer dump (298 bytes) or program dump (300 bytes) of ours.
-        A file refused after it was chosen is answered with a message; the earlier resultProgram stays. */
+        resultProgram when it is 300, 298 or 256 bytes long, whatever its header. A file refused after it was
+        chosen is answered with a message; the earlier resultProgram stays. */
     bool loadSingleProgram();
 
-    /** Open dialog for a program bank; every whole program dump of ours in the chosen file, at most 128,
-        put back to back into a new resultProgram's data in file order, counted in its dumpCount, with the
-        slot of each in dumpSlots. True when one was found. A refused file, and one with damaged dumps, is
-        answered with a message. */
-    bool loadProgramBank();
+    /** What a bank load is for: its dumps read as a list of programs, or written into a bank's slots. */
+    enum class BankUse
+    {
+        asPrograms,
+        intoSlots
+    };
 
-    /** Writes the dumps of the last bank load into the slots their program numbers name (the first dump
-        for a slot wins); every other slot keeps its program. Returns how many slots were written. */
+    /** Open dialog for a program bank; every whole dump in the chosen file, at most 128, put back to back
+        into a new resultProgram's data in file order, counted in its dumpCount, with the slot of each in
+        dumpSlots. True when one was found. A refused file is answered with a message; so is a file with
+        damaged dumps or more than 128 dumps, at once when read asPrograms, and by tellBankLoad when read
+        intoSlots. */
+    bool loadProgramBank (BankUse use = BankUse::asPrograms);
+
+    /** Writes the dumps of the last bank load into the slots dumpSlots gives; every other slot keeps its
+        program. Returns how many slots were written. Tells nothing: it may run under a lock. */
     int putDumpsIntoBank (Bank_Program& bank) const;
+
+    /** After the dumps of a bank load read intoSlots were written: tells which slots were written and which
+        were left alone, when that is not simply the first slots from whole dumps. False when this object was
+        deleted while the message was open. */
+    bool tellBankLoad();
 
     /** Save dialog for a single program, then writes the message (a 298-byte edit-buffer dump) as the whole
         file. True when every byte was written. */
@@ -105,8 +120,9 @@ public:
     /** The text that answers a refused file: its name, the reason, and that nothing changed. */
     static juce::String refusalText (const juce::File& file, const juce::String& reason);
 
-    /** The text that answers a bank file with damaged or missing dumps. */
-    static juce::String skippedSlotsText (const juce::File& file, int loaded, const juce::Array<int>& skippedSlots);
+    /** What answers a bank load that has something to tell (see SysexFileReader::BankResult), empty when it
+        has nothing: with the slots written and left alone when read intoSlots, else the programs read. */
+    static juce::String bankLoadText (const juce::File& file, const SysexFileReader::BankResult& read, BankUse use);
 
     //==============================================================================
     juce::String chosenPath;                     ///< the file last chosen in any dialog
@@ -117,6 +133,8 @@ public:
     juce::Array<int> dumpSlots;                  ///< the slot of each dump the last bank load kept
 
 private:
+    SysexFileReader::BankResult lastBank;        ///< what the last bank load read, for tellBankLoad
+
     bool saveBlock (int type, const juce::MemoryBlock& bytes, const juce::String& defaultName);
 
     /** Shows a message under the last dialog's title; false when this object was deleted meanwhile. */

@@ -123,12 +123,12 @@ void Plugin_Bank::loadSysexBank()
 {
     FileMan files;
     juce::Component::SafePointer<Plugin_Bank> self (this);
-    const auto found = files.loadProgramBank();
+    const auto found = files.loadProgramBank (FileMan::BankUse::intoSlots);
 
     if (self == nullptr || ! found)
         return;
 
-    // Each dump goes into the slot it names; the slots without a dump keep their programs.
+    // Each dump goes into the slot the reader gave it; the slots without a dump keep their programs.
     int written = 0;
 
     {
@@ -144,6 +144,9 @@ void Plugin_Bank::loadSysexBank()
 
     updateButtonVisibility();
     tellHostProgramsChanged();
+
+    // Told once the slots are written, outside the lock: the message box is modal.
+    files.tellBankLoad();
 }
 
 void Plugin_Bank::loadFromBank (int bankIndex)

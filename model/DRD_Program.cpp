@@ -13,27 +13,12 @@ DRD_Program::~DRD_Program() = default;
 
 bool DRD_Program::loadFromSysex (const juce::uint8* bytes, int length)
 {
-    if (bytes == nullptr)
+    const auto record = DiradSysex::recordOfDump (bytes, length);
+
+    if (! record)
         return false;
 
-    switch (length)
-    {
-        case DiradSysex::programDumpLength:
-            unpackSysexData (bytes + DiradSysex::programDumpPackedOffset, PackedProgram::size);
-            break;
-
-        case DiradSysex::editBufferDumpLength:
-            unpackSysexData (bytes + DiradSysex::editBufferDumpPackedOffset, PackedProgram::size);
-            break;
-
-        case ProgramRecord::size:
-            setData (bytes, length);
-            break;
-
-        default:
-            return false;
-    }
-
+    setRecord (*record);
     readName();
     return true;
 }

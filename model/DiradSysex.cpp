@@ -129,6 +129,27 @@ ProgramRecord DiradSysex::recordOf (const Parsed& parsed) noexcept
     return PackedProgram::fromBytes (parsed.packed, PackedProgram::size).unpack();
 }
 
+std::optional<ProgramRecord> DiradSysex::recordOfDump (const juce::uint8* message, int length) noexcept
+{
+    if (message == nullptr)
+        return std::nullopt;
+
+    switch (length)
+    {
+        case programDumpLength:
+            return PackedProgram::fromBytes (message + programDumpPackedOffset, PackedProgram::size).unpack();
+
+        case editBufferDumpLength:
+            return PackedProgram::fromBytes (message + editBufferDumpPackedOffset, PackedProgram::size).unpack();
+
+        case ProgramRecord::size:
+            return ProgramRecord::fromBytes (message, length);
+
+        default:
+            return std::nullopt;
+    }
+}
+
 int DiradSysex::globalDumpValueCount (int length) noexcept
 {
     // Only whole pairs before the closing byte: a message of even length ends in half a pair, and the closing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "model/PackedProgram.h"
@@ -91,6 +92,12 @@ struct DiradSysex
 
     /** Unpacks the program of a parsed program or edit-buffer dump; a zero record for any other kind. */
     static ProgramRecord recordOf (const Parsed& parsed) noexcept;
+
+    /** The program a dump read from a file carries, by the dump's length alone: 300 bytes unpacks the packed
+        program at offset 6, 298 the one at offset 4, and 256 bytes are the record itself. The maker, device
+        and command bytes play no part, and a data byte of 80 hexadecimal or above is taken as it comes.
+        Nothing for any other length. */
+    static std::optional<ProgramRecord> recordOfDump (const juce::uint8* message, int length) noexcept;
 
     //==============================================================================
     /** How many values a GlobalDumpMessage of this length carries: the whole pairs between its four header

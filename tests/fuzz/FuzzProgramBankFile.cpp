@@ -2,12 +2,15 @@
 // "Load Dirad Program Bank" dialog, and put into a bank as the bank file menu and the preset-bank page do.
 //
 // After each input:
-// - every F0 of a file begins a message (an F0 inside another message cuts that one off), so the dumps taken
-//   are exactly the whole dumps of ours that begin at an F0 of the file (checked here byte by byte), in file
-//   order, at most 128, each with the slot its program byte names; nothing taken means a reason was given;
-// - the skipped slots are ascending, below 128 and none of them was loaded;
-// - put into a bank, each slot named by a dump holds the program of the first dump naming it, and every
-//   other slot is as it was. The bank is built once; the slots an input wrote are put back from a copy.
+// - the dumps taken are exactly the 300-byte stretches from an F0 to an F7 that a scan finds which moves on
+//   300 bytes after each and one byte after any other F0 (done here on its own), in file order, at most 128,
+//   the rest counted; nothing taken means a reason was given;
+// - each goes into the slot its program byte names when those bytes name different programs of 0-127 and
+//   no dump was left out, else into the slot of its place in the file;
+// - the damaged slots are ascending, below 128, and none of them is written; every slot is written, damaged
+//   or not in the file; a report is given exactly when there is something to tell;
+// - put into a bank, each slot of a dump holds the program of that dump, and every other slot is as it was.
+//   The bank is built once; the slots an input wrote are put back from a copy.
 
 #include "model/Bank_Program.h"
 #include "model/SysexFileReader.h"
@@ -50,35 +53,7 @@ Harness& harness()
 // The checks below are left out of the coverage the fuzzer steers by: they are the harness, not the reader.
 #define TESSEL_HARNESS_ONLY __attribute__ ((no_sanitize ("coverage")))
 
-TESSEL_HARNESS_ONLY bool wholeProgramDumpAt (const std::vector<juce::uint8>& file, size_t offset)
-{
-    constexpr size_t length = 300;
-
-    if (offset + length > file.size())
-        return false;
-
-    const auto* m = file.data() + offset;
-
-    if (m[0] != 0xf0 || m[1] != 0x01 || m[2] != 0x29 || m[3] != 0x02 || m[length - 1] != 0xf7)
-        return false;
-
-    // Data bytes only between F0 and F7: no top bit set, eight bytes at a time.
-    juce::uint64 topBits = 0;
-
-    for (size_t i = 1; i + 8 <= length - 1; i += 8)
-    {
-        juce::uint64 word;
-        std::memcpy (&word, m + i, 8);
-        topBits |= word;
-    }
-
-    for (size_t i = 1 + ((length - 2) / 8) * 8; i < length - 1; ++i)
-        topBits |= m[i];
-
-    return (topBits & 0x8080808080808080ull) == 0;
-}
-
-/** The whole program dumps of ours that begin at an F0 of the file, at most 128: their offsets. */
+/** Where the whole dumps of the file begin, all of them. */
 TESSEL_HARNESS_ONLY std::vector<size_t> wholeDumpOffsets (const std::vector<juce::uint8>& file)
 {
     std::vector<size_t> offsets;
@@ -86,19 +61,24 @@ TESSEL_HARNESS_ONLY std::vector<size_t> wholeDumpOffsets (const std::vector<juce
     if (file.size() < 10)
         return offsets;
 
-    const auto* start = file.data();
-    const auto* end = start + file.size();
-
-    for (auto* f0 = start; offsets.size() < 128
-                           && (f0 = static_cast<const juce::uint8*> (std::memchr (f0, 0xf0, (size_t) (end - f0)))) != nullptr;
-         ++f0)
-        if (wholeProgramDumpAt (file, (size_t) (f0 - start)))
-            offsets.push_back ((size_t) (f0 - start));
+    for (size_t i = 0; i < file.size();)
+    {
+        if (file[i] == 0xf0 && i + 299 < file.size() && file[i + 299] == 0xf7)
+        {
+            offsets.push_back (i);
+            i += 300;
+        }
+        else
+        {
+            ++i;
+        }
+    }
 
     return offsets;
 }
 
-/** The program a dump carries: each group of seven bytes follows the byte of their top bits. */
+/** The program a dump carries: each group of seven bytes follows the byte of their top bits, and a data byte
+    with its own top bit set is counted up by the group's bit, as it came. */
 TESSEL_HARNESS_ONLY void decode (const juce::uint8* dump, juce::uint8* record)
 {
     const auto* packed = dump + 6;
@@ -108,7 +88,7 @@ TESSEL_HARNESS_ONLY void decode (const juce::uint8* dump, juce::uint8* record)
         const auto* g = packed + group * 8;
 
         for (int k = 0; k < 7 && i < 256; ++k, ++i)
-            record[i] = (juce::uint8) (g[1 + k] | (((g[0] >> k) & 1) << 7));
+            record[i] = (juce::uint8) (g[1 + k] + (((g[0] >> k) & 1) << 7));
     }
 }
 } // namespace
@@ -122,48 +102,62 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto read = SysexFileReader::readBank (file.empty() ? nullptr : file.data(), file.size());
 
     //==============================================================================
-    const auto expected = wholeDumpOffsets (file);
+    const auto offsets = wholeDumpOffsets (file);
+    const auto kept = std::min (offsets.size(), (size_t) 128);
 
-    check (read.count() == (int) expected.size());
-    check (read.dumps.size() == (size_t) read.count() * 300);
-    check (read.reason.isEmpty() == (read.count() > 0));
+    check (read.count() == (int) kept);
+    check (read.dumpsPastTheBank == (int) (offsets.size() - kept));
+    check (read.dumps.size() == kept * 300);
+    check (read.reason.isEmpty() == (kept > 0));
 
+    std::bitset<128> named;
+    bool byNumber = offsets.size() <= 128;
+
+    for (size_t i = 0; i < kept && byNumber; ++i)
+    {
+        const auto number = file[offsets[i] + 5];
+        byNumber = number < 128 && ! named[number];
+
+        if (byNumber)
+            named.set (number);
+    }
+
+    check (kept == 0 || read.inFileOrder == ! byNumber);
     std::bitset<128> loaded;
 
     for (int i = 0; i < read.count(); ++i)
     {
-        const auto* dump = file.data() + expected[(size_t) i];
+        const auto* dump = file.data() + offsets[(size_t) i];
         check (std::memcmp (read.dumps.data() + i * 300, dump, 300) == 0);
-        check (read.slots[i] == dump[5]);
-        loaded.set (dump[5]);
+        check (read.slots[i] == (byNumber ? (int) dump[5] : i));
+        check (! loaded[(size_t) read.slots[i]]);
+        loaded.set ((size_t) read.slots[i]);
     }
 
-    for (int i = 0; i < read.skippedSlots.size(); ++i)
+    for (int i = 0; i < read.damagedSlots.size(); ++i)
     {
-        const auto slot = read.skippedSlots[i];
+        const auto slot = read.damagedSlots[i];
         check (juce::isPositiveAndBelow (slot, 128) && ! loaded[(size_t) slot]);
-        check (i == 0 || read.skippedSlots[i - 1] < slot);
+        check (i == 0 || read.damagedSlots[i - 1] < slot);
     }
 
-    (void) SysexFileReader::describeSlots (read.skippedSlots);
+    check (read.damagedElsewhere >= 0 && (! read.inFileOrder || read.damagedSlots.isEmpty()));
+    check (kept == 0 || read.count() + read.damagedSlots.size() + read.slotsNotInFile().size() == 128);
+
+    check (read.report (true).isEmpty() == (kept == 0 || ! read.hasSomethingToTell()));
+    check (read.report (false).isEmpty() == (kept == 0 || (read.damagedDumps() == 0 && read.dumpsPastTheBank == 0)));
 
     //==============================================================================
     auto& bank = h.bank;
     const auto written = SysexFileReader::putDumpsIntoBank (read.dumps.data(), read.dumps.size(), read.slots, bank);
-    check (written == (int) loaded.count());
+    check (written == read.count());
     check (bank.bank.size() == Bank_Program::bankSize);
 
-    std::bitset<128> seen;
     juce::uint8 record[256];
 
     for (int i = 0; i < read.count(); ++i)
     {
         const auto slot = read.slots[i];
-
-        if (seen[(size_t) slot])
-            continue;
-
-        seen.set ((size_t) slot);
         decode (read.dumps.data() + i * 300, record);
         check (std::memcmp (bank.bank.begin() + slot * ProgramRecord::size, record, ProgramRecord::size) == 0);
     }

@@ -1,12 +1,12 @@
 // Arbitrary bytes read as a single-program file (".m_p" or ".syx"), as a user may pick any file in the
 // "Load Single Dirad Program" dialog.
 //
-// After each input: a program was taken exactly when the file's first F0 begins a whole dump of ours (checked
-// here byte by byte: maker 01, device 29, command 03 and 298 bytes or command 02 and 300 bytes, data bytes
-// only, F7 last); then it is the program that dump carries, and it survives a save and a read back; otherwise
-// a reason was given.
+// After each input: a program was taken exactly when the file has at least 10 bytes and the message from its
+// first F0 to the first F7 after it is 300, 298 or 256 bytes long, whatever lies inside; then it is the
+// program that message carries (decoded here on its own: the packed program at offset 6 or 4, or the 256
+// bytes themselves), and it survives a save and a read back; otherwise a reason was given.
 
-#include "model/DRD_Program.h"
+#include "model/DiradSysex.h"
 #include "model/SysexFileReader.h"
 
 #include <algorithm>
@@ -21,18 +21,21 @@ void check (bool condition)
         std::abort();
 }
 
-/** Whether the bytes at offset are a whole dump of ours of this command and length. */
-bool wholeDumpAt (const std::vector<juce::uint8>& file, size_t offset, juce::uint8 command, size_t length)
+/** The record packed at the given bytes: each group of seven bytes follows the byte of their top bits, and a
+    data byte with its own top bit set is counted up by the group's bit, as it came. */
+ProgramRecord unpacked (const juce::uint8* packed)
 {
-    if (offset + length > file.size())
-        return false;
+    ProgramRecord record;
 
-    const auto* m = file.data() + offset;
+    for (int group = 0, i = 0; group < 37; ++group)
+    {
+        const auto* g = packed + group * 8;
 
-    if (m[0] != 0xf0 || m[1] != 0x01 || m[2] != 0x29 || m[3] != command || m[length - 1] != 0xf7)
-        return false;
+        for (int k = 0; k < 7 && i < 256; ++k, ++i)
+            record.bytes[(size_t) i] = (juce::uint8) (g[1 + k] + (((g[0] >> k) & 1) << 7));
+    }
 
-    return std::all_of (m + 1, m + length - 1, [] (juce::uint8 b) { return b < 0x80; });
+    return record;
 }
 } // namespace
 
@@ -42,21 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const std::vector<juce::uint8> file (data, data + size);
     const auto read = SysexFileReader::readProgram (file.empty() ? nullptr : file.data(), file.size());
 
-    const auto first = std::find (file.begin(), file.end(), (juce::uint8) 0xf0);
-    const auto offset = (size_t) (first - file.begin());
-    const bool editBuffer = size >= 10 && wholeDumpAt (file, offset, 0x03, 298);
-    const bool program = size >= 10 && wholeDumpAt (file, offset, 0x02, 300);
+    const auto f0 = std::find (file.begin(), file.end(), (juce::uint8) 0xf0);
+    const auto f7 = f0 == file.end() ? file.end() : std::find (f0 + 1, file.end(), (juce::uint8) 0xf7);
+    const auto length = f7 == file.end() ? 0 : (size_t) (f7 - f0) + 1;
+    const bool program = size >= 10 && (length == 300 || length == 298 || length == 256);
 
-    check (read.loaded == (editBuffer || program));
+    check (read.loaded == program);
     check (read.reason.isEmpty() == read.loaded);
 
     if (! read.loaded)
         return 0;
 
-    // The program the dump carries, as the synthesizer's own dump loader unpacks it.
-    DRD_Program expected;
-    check (expected.loadFromSysex (file.data() + offset, editBuffer ? 298 : 300));
-    check (expected.getRecord() == read.record);
+    const auto* message = file.data() + (f0 - file.begin());
+    const auto expected = length == 256 ? ProgramRecord::fromBytes (message, 256)
+                                        : unpacked (message + (length == 300 ? 6 : 4));
+    check (expected == read.record);
 
     // What a program save writes from it reads back as the same program.
     const auto saved = DiradSysex::buildEditBufferDump (read.record.bytes.data(), ProgramRecord::size);

@@ -6,8 +6,11 @@
 #include "library/FileMan.h"
 #include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
+#include "model/DefaultProgramDump.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -334,18 +337,33 @@ TEST (FileMan, ABankSavedAndLoadedBackIsTheSame)
     EXPECT_EQ (loaded.bank, bank.bank);
 }
 
-TEST (FileMan, ASingleProgramIsTakenOnlyFromAWholeDumpOfOurs)
+TEST (FileMan, ASingleProgramIsTheFirstMessageWhenItHasAProgramsLength)
 {
     ProgramRecord raw = sampleRecord (9);
     raw.bytes[0] = 0xf0;   // a record laid out as an F0 ... F7 message of 256 bytes
     raw.bytes[255] = 0xf7;
 
     for (size_t i = 1; i < 255; ++i)
-        raw.bytes[i] &= 0x7f;
+        if (raw.bytes[i] == 0xf7)
+            raw.bytes[i] = 0x77;
 
     const auto edit = editBufferDump (3);
+
+    // The default program as the plug-in keeps it: an edit-buffer dump with device byte 27.
+    const auto& defaultDump = DefaultProgramDump::get();
+    ASSERT_EQ (defaultDump[2], 0x27);
+    const auto defaultRecord = PackedProgram::fromBytes (defaultDump.data() + 4, PackedProgram::size).unpack();
+    ASSERT_EQ (defaultRecord.bytes[20], 148);
+
+    // A data byte of 90 hexadecimal at message byte 150: record byte 127 (packed byte 146, the second of group
+    // 18), counted up by its group's top bit.
+    auto highByte = sampleRecord (3);
+    const auto groupTopBits = (juce::uint8) edit[4 + 144];
+    highByte.bytes[127] = (juce::uint8) (0x90 + (((groupTopBits >> 1) & 1) << 7));
+
     const juce::String cutOff = "its first SysEx message is cut off: no F7 ends it.";
-    const juce::String notOurs = "its first SysEx message is not addressed to the Dirad x4.";
+    const auto ofLength = [] (int length)
+    { return "its first SysEx message is " + juce::String (length) + " bytes long, where a program is 300, 298 or 256 bytes."; };
 
     struct Case
     {
@@ -357,29 +375,29 @@ TEST (FileMan, ASingleProgramIsTakenOnlyFromAWholeDumpOfOurs)
     const Case cases[] = {
         {"edit-buffer dump", editBufferDump (1), {}, sampleRecord (1)},
         {"program dump of any bank and slot", programDump (2, 7, 99), {}, sampleRecord (2)},
+        {"another maker", withByte (edit, 1, 0x02), {}, sampleRecord (3)},
+        {"another device", withByte (edit, 2, 0x30), {}, sampleRecord (3)},
+        {"the default program saved raw", blockOf (defaultDump), {}, defaultRecord},
+        {"edit-buffer command on 300 bytes", withByte (programDump (4), 3, 0x03), {}, sampleRecord (4)},
+        {"program command on 298 bytes", withByte (edit, 3, 0x02), {}, sampleRecord (3)},
+        {"request command on 298 bytes", withByte (edit, 3, 0x06), {}, sampleRecord (3)},
+        {"raw record between F0 and F7", {raw.bytes.data(), 256}, {}, raw},
+        {"a data byte of 90 inside", withByte (edit, 150, 0x90), {}, highByte},
+        {"an F0 inside", withByte (edit, 150, 0xf0), {}, [&] { auto r = highByte; r.bytes[127] = (juce::uint8) (0xf0 + (((groupTopBits >> 1) & 1) << 7)); return r; }()},
         {"junk before the dump", join ({filler (50, 0x41), edit}), {}, sampleRecord (3)},
         {"other messages behind the dump", join ({edit, bytes ({0xf0, 0x7e, 0xf7}), filler (9, 0x90)}), {},
          sampleRecord (3)},
-        {"raw record between F0 and F7", {raw.bytes.data(), 256}, notOurs, {}},
-        {"request before the dump", join ({bytes ({0xf0, 0x01, 0x29, 0x06, 0xf7}), edit}),
-         "its first SysEx message is not a program dump.", {}},
-        {"another maker", withByte (edit, 1, 0x02), notOurs, {}},
-        {"another device", withByte (edit, 2, 0x27), notOurs, {}},
-        {"global dump", join ({bytes ({0xf0, 0x01, 0x29, 0x0f}), filler (200, 0x01), bytes ({0xf7})}),
-         "its first SysEx message is not a program dump.", {}},
-        {"edit-buffer command on 300 bytes", withByte (programDump (4), 3, 0x03),
-         "its first SysEx message is 300 bytes long, not the 298 bytes of an edit-buffer dump.", {}},
-        {"program command on 298 bytes", withByte (edit, 3, 0x02),
-         "its first SysEx message is 298 bytes long, not the 300 bytes of a program dump.", {}},
+        {"request before the dump", join ({bytes ({0xf0, 0x01, 0x29, 0x06, 0xf7}), edit}), ofLength (5), {}},
+        {"global dump", join ({bytes ({0xf0, 0x01, 0x29, 0x0f}), filler (200, 0x01), bytes ({0xf7})}), ofLength (205), {}},
         {"a byte lost inside", join ({juce::MemoryBlock (edit.getData(), 100),
                                       juce::MemoryBlock (static_cast<const char*> (edit.getData()) + 101, 197)}),
-         "its first SysEx message is 297 bytes long, not the 298 bytes of an edit-buffer dump.", {}},
-        {"a status byte inside", withByte (edit, 150, 0x90), cutOff, {}},
+         ofLength (297), {}},
+        {"an F7 inside", withByte (edit, 150, 0xf7), ofLength (151), {}},
+        {"F7 lost, another dump behind", join ({withByte (edit, 297, 0x00), edit}), ofLength (596), {}},
         {"F7 lost", withByte (edit, 297, 0x00), cutOff, {}},
         {"dump cut short", juce::MemoryBlock (edit.getData(), 297), cutOff, {}},
         {"F0 without F7", join ({bytes ({0xf0}), filler (400, 0x22)}), cutOff, {}},
-        {"F0-framed garbage", join ({bytes ({0xf0}), filler (296, 0x55), bytes ({0xf7})}), notOurs, {}},
-        {"no F0", filler (400, 0x22), "it holds no SysEx message.", {}},
+        {"no F0", join ({filler (400, 0x22), bytes ({0xf7})}), "it holds no SysEx message: there is no F0 byte to begin one.", {}},
         {"nine bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 0xf7}), "it is only 9 bytes long, too short for a program dump.", {}},
         {"empty", {}, "it is empty.", {}},
     };
@@ -398,6 +416,7 @@ TEST (FileMan, ASingleProgramIsTakenOnlyFromAWholeDumpOfOurs)
         if (c.reason.isEmpty())
         {
             EXPECT_EQ (resultRecord (files), c.expected);
+            EXPECT_EQ (files.resultProgram->name, c.expected.getName());
             EXPECT_TRUE (chooser.messages.isEmpty());
         }
         else
@@ -420,10 +439,10 @@ TEST (FileMan, ASingleProgramIsTakenOnlyFromAWholeDumpOfOurs)
     EXPECT_TRUE (chooser.messages.isEmpty());
 }
 
-TEST (FileMan, ABankCollectsEveryWholeDumpOfOursAmongOtherBytes)
+TEST (FileMan, ABankCollectsEveryDumpAmongOtherBytes)
 {
-    const auto otherKind = join ({bytes ({0xf0, 0x7e, 0x00}), filler (296, 0x05), bytes ({0xf7})});
-    const auto brokenThenDump = join ({bytes ({0xf0}), programDump (3)}); // the first F0 is cut off by the next
+    const auto otherKind = join ({bytes ({0xf0, 0x7e, 0x00, 0x06, 0x00}), filler (294, 0x05), bytes ({0xf7})});
+    const auto brokenThenDump = join ({bytes ({0xf0}), programDump (3)}); // a lone F0 before the dump
 
     struct Case
     {
@@ -435,10 +454,17 @@ TEST (FileMan, ABankCollectsEveryWholeDumpOfOursAmongOtherBytes)
     const Case cases[] = {
         {"dumps among junk", join ({filler (17, 0x33), programDump (1, 0, 0), filler (3, 0xf7), programDump (2, 0, 1), filler (40, 0)}),
          join ({programDump (1, 0, 0), programDump (2, 0, 1)}), {0, 1}},
-        {"foreign 300-byte messages are no dumps", join ({otherKind, programDump (1)}), programDump (1), {0}},
-        {"a cut-off message is passed over", brokenThenDump, programDump (3), {0}},
-        {"a slot twice: both are kept, in file order", join ({programDump (1, 0, 0), programDump (2, 1, 0)}),
-         join ({programDump (1, 0, 0), programDump (2, 1, 0)}), {0, 0}},
+        {"any 300 bytes from F0 to F7 are a dump, named by byte 5", join ({otherKind, programDump (1)}),
+         join ({otherKind, programDump (1)}), {5, 0}},
+        {"other makers, devices and commands", join ({withByte (programDump (1, 0, 3), 1, 0x40), withByte (programDump (2, 0, 4), 2, 0x27),
+                                                      withByte (programDump (3, 0, 5), 3, 0x03)}),
+         join ({withByte (programDump (1, 0, 3), 1, 0x40), withByte (programDump (2, 0, 4), 2, 0x27), withByte (programDump (3, 0, 5), 3, 0x03)}),
+         {3, 4, 5}},
+        {"F0, F7 and status bytes inside a dump", join ({withByte (withByte (withByte (programDump (1, 0, 9), 40, 0xf0), 41, 0xf7), 42, 0x90)}),
+         withByte (withByte (withByte (programDump (1, 0, 9), 40, 0xf0), 41, 0xf7), 42, 0x90), {9}},
+        {"a lone F0 is passed over", brokenThenDump, programDump (3), {0}},
+        {"a slot twice: the dumps fill the slots in file order", join ({programDump (1, 0, 0), programDump (2, 1, 0)}),
+         join ({programDump (1, 0, 0), programDump (2, 1, 0)}), {0, 1}},
     };
 
     ScriptedChooser chooser;
@@ -459,9 +485,10 @@ TEST (FileMan, ABankCollectsEveryWholeDumpOfOursAmongOtherBytes)
     EXPECT_TRUE (chooser.messages.isEmpty());
 }
 
-TEST (FileMan, ABankFileWithoutAWholeDumpOfOursIsRefusedWithItsReason)
+TEST (FileMan, ABankFileWithoutAWholeDumpIsRefusedWithItsReason)
 {
     const auto edit = editBufferDump (1);
+    const auto dump = programDump (1);
 
     struct Case
     {
@@ -470,13 +497,15 @@ TEST (FileMan, ABankFileWithoutAWholeDumpOfOursIsRefusedWithItsReason)
         const char* reason;
     };
     const Case cases[] = {
-        {"edit-buffer dumps", join ({edit, edit}), "none of its 2 SysEx messages is a whole Dirad x4 program dump."},
-        {"dumps of another maker", join ({withByte (programDump (1), 1, 0x40), withByte (programDump (2), 1, 0x40)}),
-         "none of its 2 SysEx messages is a whole Dirad x4 program dump."},
-        {"one F0-framed stretch", join ({bytes ({0xf0}), filler (298, 0x11), bytes ({0xf7})}),
-         "its only SysEx message is not a whole Dirad x4 program dump."},
-        {"random bytes without F0", filler (33050, 0x3c), "it holds no SysEx message."},
-        {"text", juce::MemoryBlock ("no dumps in here", 16), "it holds no SysEx message."},
+        {"edit-buffer dumps", join ({edit, edit}), "it holds no program dump (300 bytes from an F0 to an F7)."},
+        {"requests", join ({bytes ({0xf0, 0x01, 0x29, 0x06, 0xf7}), bytes ({0xf0, 0x01, 0x29, 0x06, 0xf7})}),
+         "it holds no program dump (300 bytes from an F0 to an F7)."},
+        {"a dump cut short", juce::MemoryBlock (dump.getData(), 200), "it holds no whole program dump (300 bytes from an F0 to an F7), "
+                                                                      "only 1 damaged one."},
+        {"two dumps with their F7 lost", join ({withByte (dump, 299, 0), withByte (dump, 299, 0)}),
+         "it holds no whole program dump (300 bytes from an F0 to an F7), only 2 damaged ones."},
+        {"random bytes without F0", filler (33050, 0x3c), "it holds no SysEx message: there is no F0 byte to begin one."},
+        {"text", juce::MemoryBlock ("no dumps in here", 16), "it holds no SysEx message: there is no F0 byte to begin one."},
         {"nine bytes", bytes ({0xf0, 1, 2, 3, 4, 5, 6, 7, 0xf7}), "it is only 9 bytes long, too short for a program dump."},
         {"empty", {}, "it is empty."},
     };
@@ -487,109 +516,201 @@ TEST (FileMan, ABankFileWithoutAWholeDumpOfOursIsRefusedWithItsReason)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        chooser.messages.clear();
-        chooser.answerFile (fileWith ("bank.m_b", c.content));
-        EXPECT_FALSE (files.loadProgramBank());
-        EXPECT_EQ (files.resultProgram->dumpCount, 0);
-        EXPECT_TRUE (files.dumpSlots.isEmpty());
-        EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String (juce::String ("Load Dirad Program Bank: \"bank.m_b\" was not loaded: ")
-                                                        + c.reason + " Nothing was changed."));
-    }
-}
 
-TEST (FileMan, ADamagedDumpLeavesItsSlotAndMovesNoOtherDump)
-{
-    juce::MemoryBlock whole;
-
-    for (int p = 0; p < 128; ++p)
-        whole.append (programDump (p, 1, p).getData(), 300);
-
-    /** The file with dump k damaged in one way. */
-    struct Damage
-    {
-        const char* what;
-        std::function<juce::MemoryBlock (int k)> apply;
-    };
-
-    const auto at = [&whole] (int k, int offset) { return k * 300 + offset; };
-    const Damage damages[] = {
-        {"F0 lost", [&] (int k) { return withByte (whole, at (k, 0), 0x00); }},
-        {"F7 lost", [&] (int k) { return withByte (whole, at (k, 299), 0x00); }},
-        {"another maker", [&] (int k) { return withByte (whole, at (k, 1), 0x00); }},
-        {"another command", [&] (int k) { return withByte (whole, at (k, 3), 0x03); }},
-        {"a status byte inside", [&] (int k) { return withByte (whole, at (k, 100), 0x90); }},
-        {"a byte lost inside", [&] (int k)
-         {
-             auto shorter = whole;
-             shorter.removeSection ((size_t) at (k, 50), 1);
-             return shorter;
-         }},
-    };
-
-    ScriptedChooser chooser;
-    FileMan files;
-
-    for (const auto& damage : damages)
-    {
-        // The last dump's F0 lost leaves bytes that are no message at all: nothing tells of a dump there.
-        for (int k : {0, 57, 127})
+        for (auto use : {FileMan::BankUse::asPrograms, FileMan::BankUse::intoSlots})
         {
-            if (k == 127 && juce::String (damage.what) == "F0 lost")
-                continue;
-
-            SCOPED_TRACE (juce::String (damage.what) + ", dump " + juce::String (k));
             chooser.messages.clear();
-            chooser.answerFile (fileWith ("bank.syx", damage.apply (k)));
-            ASSERT_TRUE (files.loadProgramBank());
-            EXPECT_EQ (files.resultProgram->dumpCount, 127);
-
-            Bank_Program bank ("Program Bank U1");
-            bank.initWithDefaultProgram();
-            const auto untouched = bank.programAt (k);
-            EXPECT_EQ (files.putDumpsIntoBank (bank), 127);
-
-            for (int p = 0; p < 128; ++p)
-                ASSERT_EQ (bank.programAt (p), p == k ? untouched : sampleRecord (p)) << p;
-
-            EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Dirad Program Bank: \"bank.syx\": 127 programs were loaded. Slot "
-                                                            + juce::String (k + 1)
-                                                            + " was skipped: its dump is damaged or missing."));
+            chooser.answerFile (fileWith ("bank.m_b", c.content));
+            EXPECT_FALSE (files.loadProgramBank (use));
+            EXPECT_EQ (files.resultProgram->dumpCount, 0);
+            EXPECT_TRUE (files.dumpSlots.isEmpty());
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String (juce::String ("Load Dirad Program Bank: \"bank.m_b\" was not loaded: ")
+                                                            + c.reason + " Nothing was changed."));
         }
     }
-
-    // A file cut off part-way: the dumps it holds whole are loaded, and the cut one is named.
-    chooser.messages.clear();
-    chooser.answerFile (fileWith ("cut.syx", juce::MemoryBlock (whole.getData(), 10 * 300 + 120)));
-    ASSERT_TRUE (files.loadProgramBank());
-    EXPECT_EQ (files.resultProgram->dumpCount, 10);
-    EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Dirad Program Bank: \"cut.syx\": 10 programs were loaded. Slot 11 "
-                                                    "was skipped: its dump is damaged or missing."));
-
-    // Several damaged dumps, and slots below the highest one loaded that no dump names.
-    auto several = withByte (withByte (withByte (whole, at (3, 3), 0x05), at (4, 3), 0x05), at (5, 3), 0x05);
-    several.removeSection ((size_t) at (9, 0), 300);
-    chooser.messages.clear();
-    chooser.answerFile (fileWith ("several.syx", several));
-    ASSERT_TRUE (files.loadProgramBank());
-    EXPECT_EQ (files.resultProgram->dumpCount, 124);
-    EXPECT_EQ (chooser.messages.joinIntoString ("|"), juce::String ("Load Dirad Program Bank: \"several.syx\": 124 programs were loaded. "
-                                                    "Slots 4-6, 10 were skipped: their dumps are damaged or missing."));
 }
 
-TEST (FileMan, ABankKeepsAtMostOneBankOfDumps)
+namespace
 {
-    juce::MemoryBlock content;
+/** 128 dumps of the sample records 0-127, dump p naming program slotOf (p). */
+juce::MemoryBlock bankOfDumps (std::function<int (int)> slotOf)
+{
+    juce::MemoryBlock file;
+
+    for (int p = 0; p < 128; ++p)
+        file.append (programDump (p, 1, slotOf (p)).getData(), 300);
+
+    return file;
+}
+
+juce::MemoryBlock wholeBank()
+{
+    return bankOfDumps ([] (int p) { return p; });
+}
+
+/** The file with dump k's byte at offset lost. */
+juce::MemoryBlock withByteLost (juce::MemoryBlock file, int k, int offset)
+{
+    file.removeSection ((size_t) (k * 300 + offset), 1);
+    return file;
+}
+
+juce::MemoryBlock withByteAdded (juce::MemoryBlock file, int k, int offset)
+{
+    file.insert ("\x11", 1, (size_t) (k * 300 + offset));
+    return file;
+}
+
+juce::MemoryBlock withDumpByte (const juce::MemoryBlock& file, int k, int offset, int value)
+{
+    return withByte (file, k * 300 + offset, value);
+}
+
+/** Slot p ends holding the sample record sources[p], or keeps its program where that is -1. */
+std::vector<int> sourcesWith (std::function<int (int)> sourceOf)
+{
+    std::vector<int> sources;
+
+    for (int p = 0; p < 128; ++p)
+        sources.push_back (sourceOf (p));
+
+    return sources;
+}
+} // namespace
+
+TEST (FileMan, BankDumpsGoToTheSlotsTheyNameOrInFileOrderAndWhatIsLeftAloneIsTold)
+{
+    const auto fileOrder = [] (int p) { return p; };
+    const auto allButSlots = [] (std::initializer_list<int> left)
+    {
+        return sourcesWith ([left] (int p) { return std::find (left.begin(), left.end(), p) != left.end() ? -1 : p; });
+    };
+
+    const juce::String head = "Load Dirad Program Bank: \"bank.syx\": ";
+    const juce::String inFileOrder = ", in file order: the dumps do not each name a program of their own.";
+
+    juce::MemoryBlock hundreds;
+
+    for (int p = 100; p < 105; ++p)
+        hundreds.append (programDump (p, 0, p).getData(), 300);
+
+    juce::MemoryBlock many;
 
     for (int p = 0; p < 131; ++p)
-        content.append (programDump (p).getData(), 300);
+        many.append (programDump (p % 128, 0, 0).getData(), 300);
+
+    struct Case
+    {
+        juce::String what;
+        juce::MemoryBlock content;
+        juce::String message;        // empty: nothing told
+        std::vector<int> sources;    // what each slot ends holding
+    };
+    std::vector<Case> cases = {
+        {"a whole bank", wholeBank(), {}, sourcesWith (fileOrder)},
+        {"all dumps naming one program", bankOfDumps ([] (int) { return 0; }), {}, sourcesWith (fileOrder)},
+        {"two numbers swapped", bankOfDumps ([] (int p) { return p == 5 ? 6 : p == 6 ? 5 : p; }), {},
+         sourcesWith ([] (int p) { return p == 5 ? 6 : p == 6 ? 5 : p; })},
+        {"dump 5 naming program 6 as well", bankOfDumps ([] (int p) { return p == 5 ? 6 : p; }), {}, sourcesWith (fileOrder)},
+        {"dumps 100-104 only", hundreds, head + "5 slots were written. Slots 1-100, 106-128 were left as they were: they are not in the file.",
+         sourcesWith ([] (int p) { return p >= 100 && p < 105 ? p : -1; })},
+        {"a file cut in its eleventh dump", juce::MemoryBlock (wholeBank().getData(), 10 * 300 + 120),
+         head + "10 slots were written. Slot 11 was left as it was: its dump in the file is damaged. Slots 12-128 were left as they "
+                "were: they are not in the file.",
+         sourcesWith ([] (int p) { return p < 10 ? p : -1; })},
+        {"damaged dumps at 0, 57 and 127", withDumpByte (withByteLost (withDumpByte (wholeBank(), 127, 0, 0), 57, 50), 0, 299, 0),
+         head + "125 slots were written. Slots 1, 58, 128 were left as they were: their dumps in the file are damaged.",
+         allButSlots ({0, 57, 127})},
+        {"a damaged dump among dumps naming one program", withDumpByte (bankOfDumps ([] (int) { return 0; }), 57, 299, 0),
+         head + "127 slots were written" + inFileOrder + " 1 damaged dump was passed over. Slot 128 was left as it was: it is not in the file.",
+         sourcesWith ([] (int p) { return p < 57 ? p : p < 127 ? p + 1 : -1; })},
+        {"131 dumps", many, head + "128 slots were written" + inFileOrder + " Dumps 129-131 were not loaded: a bank holds 128 programs.",
+         sourcesWith (fileOrder)},
+    };
+
+    // Each way a dump gets damaged, at the first, a middle and the last dump: its slot alone is left alone.
+    const std::pair<const char*, std::function<juce::MemoryBlock (int)>> damages[] = {
+        {"F0 lost", [] (int k) { return withDumpByte (wholeBank(), k, 0, 0x00); }},
+        {"F7 lost", [] (int k) { return withDumpByte (wholeBank(), k, 299, 0x00); }},
+        {"a byte lost", [] (int k) { return withByteLost (wholeBank(), k, 50); }},
+        {"a byte lost from its head", [] (int k) { return withByteLost (wholeBank(), k, 2); }},
+        {"a byte added", [] (int k) { return withByteAdded (wholeBank(), k, 50); }},
+    };
+
+    for (const auto& [what, damage] : damages)
+        for (int k : {0, 57, 127})
+            cases.push_back ({juce::String (what) + " at dump " + juce::String (k), damage (k),
+                              head + "127 slots were written. Slot " + juce::String (k + 1)
+                                  + " was left as it was: its dump in the file is damaged.",
+                              sourcesWith ([k] (int p) { return p == k ? -1 : p; })});
 
     ScriptedChooser chooser;
     FileMan files;
-    chooser.answerFile (fileWith ("many.syx", content));
 
-    ASSERT_TRUE (files.loadProgramBank());
-    EXPECT_EQ (files.resultProgram->dumpCount, 128);
-    EXPECT_EQ (files.resultProgram->data.size(), 38400);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        chooser.messages.clear();
+        chooser.answerFile (fileWith ("bank.syx", c.content));
+
+        // As the bank file menu and the preset-bank page do: load, write the slots, then tell.
+        ASSERT_TRUE (files.loadProgramBank (FileMan::BankUse::intoSlots));
+        EXPECT_TRUE (chooser.messages.isEmpty());
+
+        Bank_Program bank ("Program Bank U1");
+        bank.initWithDefaultProgram();
+        const auto before = bank.programAt (0);
+        const auto written = (int) std::count_if (c.sources.begin(), c.sources.end(), [] (int s) { return s >= 0; });
+        EXPECT_EQ (files.putDumpsIntoBank (bank), written);
+        EXPECT_TRUE (files.tellBankLoad());
+
+        for (int p = 0; p < 128; ++p)
+        {
+            const auto source = c.sources[(size_t) p];
+            ASSERT_EQ (bank.programAt (p), source < 0 ? before : sampleRecord (source)) << p;
+        }
+
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"), c.message);
+    }
+}
+
+TEST (FileMan, ABankReadAsProgramsTellsWhatItPassedOver)
+{
+    juce::MemoryBlock many;
+
+    for (int p = 0; p < 131; ++p)
+        many.append (programDump (p % 128, 0, 0).getData(), 300);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock content;
+        int count;
+        juce::String message;
+    };
+    const Case cases[] = {
+        {"a whole bank", wholeBank(), 128, {}},
+        {"dumps 100-104 only", juce::MemoryBlock (wholeBank().begin() + 100 * 300, 5 * 300), 5, {}},
+        {"a damaged dump", withDumpByte (wholeBank(), 57, 299, 0), 127, "127 programs were read. 1 damaged dump was passed over."},
+        {"131 dumps", many, 128, "128 programs were read. Dumps 129-131 were not loaded: a bank holds 128 programs."},
+    };
+
+    ScriptedChooser chooser;
+    FileMan files;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        chooser.messages.clear();
+        chooser.answerFile (fileWith ("bank.syx", c.content));
+        ASSERT_TRUE (files.loadProgramBank());
+        EXPECT_EQ (files.resultProgram->dumpCount, c.count);
+        EXPECT_EQ (files.resultProgram->data.size(), c.count * 300);
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                   c.message.isEmpty() ? juce::String() : "Load Dirad Program Bank: \"bank.syx\": " + c.message);
+    }
+
+    // The dumps are kept in file order, the first 128 of them.
     EXPECT_EQ (juce::MemoryBlock (files.resultProgram->data.getRawDataPointer() + 127 * 300, 300), programDump (127));
 }
 
@@ -659,7 +780,7 @@ TEST (FileMan, OnlyRegularFilesUpToTheLimitAreRead)
     chooser.answerFile (locked);
     EXPECT_FALSE (files.loadSingleProgram());
     EXPECT_EQ (chooser.messages[0], geteuid() == 0 ? "Load Single Dirad Program: \"locked.syx\" was not loaded: it holds no SysEx "
-                                                     "message. Nothing was changed."
+                                                     "message: there is no F0 byte to begin one. Nothing was changed."
                                                    : "Load Single Dirad Program: \"locked.syx\" was not loaded: it cannot be "
                                                      "read (no permission, or reading it failed). Nothing was changed.");
 
@@ -737,8 +858,7 @@ TEST (FileMan, DeletedWhileTheDialogIsOpen)
     for (int p = 0; p < 3; ++p)
         damagedBank.append (programDump (p, 0, p == 1 ? 200 : p).getData(), 300);
 
-    damagedBank[300 + 5] = (char) 1; // the middle dump names slot 1 and is cut by a status byte
-    damagedBank[300 + 9] = (char) 0x90;
+    damagedBank[300 + 299] = (char) 0; // the middle dump lost its F7
 
     for (const auto& content : {filler (400, 0x22), damagedBank})
     {

@@ -586,13 +586,18 @@ TEST_F (PresetBankPage, ASysexBankReplacesTheSlotsOfItsDumpsOnly)
     }
 
     EXPECT_EQ (editBufferOf (*processor), before.editBuffer);
+    EXPECT_TRUE (chooser.messages.isEmpty());
 
-    // More dumps than slots fill the bank from the first 128.
+    // More dumps than slots fill the bank from the first 128, and the others are told.
     load (Plugin_Bank::loadSysexBankItem, dumpsFile ("many.syx", 130));
     EXPECT_EQ (workingProgram (*processor, 127), libraryRecord ("Dump 127", 127 % 26, 127));
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"many.syx\": 128 slots were written, in file order: "
+                                                      "the dumps do not each name a program of their own. Dumps 129-130 were not "
+                                                      "loaded: a bank holds 128 programs.");
 
     // A file without dumps, or too short for one, changes nothing and says so.
     const BankPicture full (*processor);
+    chooser.messages.clear();
     load (Plugin_Bank::loadSysexBankItem, dumpsFile ("none.syx", 0));
     EXPECT_TRUE (BankPicture (*processor) == full);
     EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"none.syx\" was not loaded: it is only "
@@ -612,14 +617,15 @@ TEST_F (PresetBankPage, ASysexBankWithADamagedFirstDumpLoadsTheOthersIntoTheirOw
         dumps.append (DiradSysex::buildProgramDump (2, p, record.bytes.data(), 256).data(), 300);
     }
 
-    // Damaged in the ways a disk or a transfer damages: a byte of its head, its end, or its start lost.
+    // Damaged in the ways a disk or a transfer damages: a byte of its head lost, its end or its start lost.
     struct Case
     {
         const char* what;
-        int index;
-        int value;
+        std::function<void (juce::MemoryBlock&)> damage;
     };
-    const Case cases[] = {{"maker byte", 1, 0x00}, {"F7 lost", 299, 0x00}, {"F0 lost", 0, 0x00}};
+    const Case cases[] = {{"maker byte lost", [] (juce::MemoryBlock& b) { b.removeSection (1, 1); }},
+                          {"F7 lost", [] (juce::MemoryBlock& b) { b[299] = 0; }},
+                          {"F0 lost", [] (juce::MemoryBlock& b) { b[0] = 0; }}};
 
     for (const auto& c : cases)
     {
@@ -628,7 +634,7 @@ TEST_F (PresetBankPage, ASysexBankWithADamagedFirstDumpLoadsTheOthersIntoTheirOw
         chooser.messages.clear();
 
         auto damaged = dumps;
-        damaged[c.index] = (char) c.value;
+        c.damage (damaged);
         const auto file = settingsFile ("damaged.syx");
         file.replaceWithData (damaged.getData(), damaged.getSize());
         load (Plugin_Bank::loadSysexBankItem, file);
@@ -639,8 +645,8 @@ TEST_F (PresetBankPage, ASysexBankWithADamagedFirstDumpLoadsTheOthersIntoTheirOw
             ASSERT_EQ (workingProgram (*processor, p), libraryRecord ("Whole " + juce::String (p), p % 26, p)) << p;
 
         EXPECT_EQ (editBufferOf (*processor), before.editBuffer);
-        EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\": 127 programs were "
-                                                          "loaded. Slot 1 was skipped: its dump is damaged or missing.");
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\": 127 slots were "
+                                                          "written. Slot 1 was left as it was: its dump in the file is damaged.");
     }
 }
 

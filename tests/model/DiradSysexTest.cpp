@@ -174,3 +174,24 @@ TEST (DiradSysex, GlobalValuesKeepWhatTheNibblesSay)
     DiradSysex::decodeGlobalDump (message.data(), 7, block, 1);
     EXPECT_EQ (block[0], (15 + 16 * 127) & 0xff);
 }
+
+TEST (DiradSysex, AFileDumpIsReadByItsLengthWhereAReceivedOneIsCheckedForItsAddress)
+{
+    const auto record = countingRecord();
+    auto editDump = DiradSysex::buildEditBufferDump (record.bytes.data(), 256);
+    editDump[2] = 0x27; // the device byte of the built-in default program
+
+    EXPECT_EQ (DiradSysex::parse (editDump.data(), 298).kind, DiradSysex::Kind::ignored);
+    EXPECT_EQ (DiradSysex::recordOfDump (editDump.data(), 298), record);
+
+    auto programDump = DiradSysex::buildProgramDump (0, 1, record.bytes.data(), 256);
+    programDump[1] = 0x40;
+    programDump[3] = 0x06;
+    EXPECT_EQ (DiradSysex::recordOfDump (programDump.data(), 300), record);
+    EXPECT_EQ (DiradSysex::recordOfDump (record.bytes.data(), 256), record);
+
+    for (int length : { 0, 255, 257, 297, 299, 301 })
+        EXPECT_FALSE (DiradSysex::recordOfDump (programDump.data(), length).has_value()) << length;
+
+    EXPECT_FALSE (DiradSysex::recordOfDump (nullptr, 298).has_value());
+}

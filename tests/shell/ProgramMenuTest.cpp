@@ -315,7 +315,7 @@ TEST_F (ProgramMenuTest, ABankFileWithADamagedFirstDumpShiftsNoProgramAndSaysWha
         dumps.append (dump.data(), dump.size());
     }
 
-    dumps[3] = (char) 0x7f; // the first dump's command byte: no longer a program dump
+    dumps[299] = (char) 0x00; // the first dump lost its F7
     const auto file = fileInHome ("damaged.syx");
     ASSERT_TRUE (file.replaceWithData (dumps.getData(), dumps.getSize()));
 
@@ -330,14 +330,12 @@ TEST_F (ProgramMenuTest, ABankFileWithADamagedFirstDumpShiftsNoProgramAndSaysWha
     for (int p = 1; p < 128; ++p)
         ASSERT_EQ (after[(size_t) p], records[(size_t) p]) << p;
 
-    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\": 127 programs were loaded. "
-                                                      "Slot 1 was skipped: its dump is damaged or missing.");
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\": 127 slots were written. "
+                                                      "Slot 1 was left as it was: its dump in the file is damaged.");
 
-    // A file of foreign messages only is refused with its reason, and the bank stays.
-    dumps[3] = (char) 0x02;
-
+    // A file of damaged dumps only is refused with its reason, and the bank stays.
     for (int p = 0; p < 128; ++p)
-        dumps[p * 300 + 2] = (char) 0x30; // another device
+        dumps[p * 300 + 299] = (char) 0x00;
 
     ASSERT_TRUE (file.replaceWithData (dumps.getData(), dumps.getSize()));
     chooser.messages.clear();
@@ -347,8 +345,9 @@ TEST_F (ProgramMenuTest, ABankFileWithADamagedFirstDumpShiftsNoProgramAndSaysWha
     ask (BankComp::bankFileMenuCode);
 
     EXPECT_EQ (ourBank (0), u1);
-    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\" was not loaded: none of its "
-                                                      "128 SysEx messages is a whole Dirad x4 program dump. Nothing was changed.");
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"), "Load Dirad Program Bank: \"damaged.syx\" was not loaded: it holds no "
+                                                      "whole program dump (300 bytes from an F0 to an F7), only 128 damaged ones. "
+                                                      "Nothing was changed.");
     EXPECT_TRUE (takeEvents().empty());
 }
 

@@ -242,11 +242,11 @@ void MainComp::loadBankFile (int userBank)
 {
     juce::Component::SafePointer<MainComp> alive (this);
 
-    if (!fileMan.loadProgramBank() || alive == nullptr || fileMan.resultProgram == nullptr ||
-        fileMan.resultProgram->dumpCount <= 0)
+    if (!fileMan.loadProgramBank (FileMan::BankUse::intoSlots) || alive == nullptr ||
+        fileMan.resultProgram == nullptr || fileMan.resultProgram->dumpCount <= 0)
         return;
 
-    // Each dump goes into the slot it names: a damaged dump leaves its slot alone and moves no other.
+    // Each dump goes into the slot the reader gave it: a damaged dump leaves its slot alone and moves no other.
     auto& state = getMidiState();
 
     {
@@ -256,6 +256,9 @@ void MainComp::loadBankFile (int userBank)
 
     if (bankPageShown)
         refillProgramList();
+
+    // Told once the slots are written, outside the lock: the message box is modal.
+    fileMan.tellBankLoad();
 }
 
 void MainComp::saveBankFile (int userBank)
