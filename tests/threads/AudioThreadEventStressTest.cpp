@@ -139,7 +139,7 @@ TEST_F (AudioThreadEventThreads, EditorsDrainTheAudioThreadsEventsWhileEveryThre
         processor->processBlock (buffer, host);
     }
 
-    EXPECT_FALSE (processor->waitingHostWork.any.load());
+    EXPECT_FALSE (processor->waitingHostWork.hasWaiting());
 
     // An editor opened now finds what the audio thread posted and drains it.
     {
