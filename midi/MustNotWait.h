@@ -29,7 +29,7 @@ public:
     class HostCall
     {
     public:
-        HostCall() noexcept : marks (! juce::MessageManager::existsAndIsCurrentThread())
+        HostCall() noexcept : marks (! isMessageThread())
         {
             if (marks)
                 ++depth;
@@ -68,5 +68,24 @@ public:
     static constexpr int busyRetries = 64;
 
 private:
+    /** Whether the calling thread is the message thread, asked of the framework once per thread: its answer
+        takes a lock of its own. Not kept while no message manager exists. */
+    static bool isMessageThread() noexcept
+    {
+        static thread_local int known = -1;
+
+        if (known < 0)
+        {
+            auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+            if (messageManager == nullptr)
+                return false;
+
+            known = messageManager->isThisTheMessageThread() ? 1 : 0;
+        }
+
+        return known == 1;
+    }
+
     static inline thread_local int depth = 0;
 };
