@@ -37,20 +37,7 @@ TEST_F (WorkerPoolThreads, CallsAlternatingBetweenTwoWorkersNeverWaitAndLandInOr
     const auto max = state.parameterTables.maxValue (parameter);
 
     std::atomic<bool> stop { false };
-    std::thread synthesizer ([&]
-    {
-        for (int i = 0; ! stop; ++i)
-        {
-            synth.sendNrpn (i % 100, i % 128);
-            synth.send (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 90));
-
-            if (i % 25 == 0)
-                synth.sendEditBufferDump();
-
-            synth.waitUntilIdle (1000);
-            juce::Thread::sleep (1);
-        }
-    });
+    auto synthesizer = streamFromSynth (synth, stop);
 
     AudioThread workers[2];
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
