@@ -612,6 +612,15 @@ struct PacedFigures
     bool realtime = false;
 };
 
+/** The turns of a host's pool of workers: which of numWorkers a worker is, the count of finished blocks they
+    share, and the program parameter the host writes before each block (-1: none). */
+struct PacedTurn
+{
+    int worker = 0, numWorkers = 1;
+    std::atomic<int>* finished = nullptr;
+    int writtenParameter = -1;
+};
+
 /** The host's audio thread at the pace of 48 kHz: numBlocks blocks of the rig, each started at its time
     (64 samples = 1.33 ms after the one before), each with 32 forwarded host events, each timed. As one
     worker of a host's pool (a turn given) it runs only the blocks of its turn, each after the block before
@@ -619,13 +628,7 @@ struct PacedFigures
 class PacedAudioThread : public juce::Thread
 {
 public:
-    /** The workers' turns: which of numWorkers a worker is, and the count of finished blocks they share. */
-    struct Turn
-    {
-        int worker = 0, numWorkers = 1;
-        std::atomic<int>* finished = nullptr;
-        int writtenParameter = -1;
-    };
+    using Turn = PacedTurn;
 
     PacedAudioThread (CallbackRig& rigToRun, int blocks, Turn turnToTake = {})
         : juce::Thread ("paced audio"), rig (rigToRun), numBlocks (blocks), turn (turnToTake)
