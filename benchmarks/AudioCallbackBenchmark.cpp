@@ -12,10 +12,13 @@
 //     change every 3.84 ms and an edit-buffer dump every 100 changes into our input, the message thread
 //     draining the events and refreshing the pages between blocks;
 //   - the real-time-paced run (BM_RealtimePacedRun): 100,000 64-sample blocks on a real-time thread at the
-//     pace of 48 kHz, as above, first without an editor, then with one; it reports the median, p99.9 and
-//     worst block time of each, the blocks over 1 ms and the ratio of the two p99.9 figures. It takes about
-//     four and a half minutes; TESSEL_PACED_BLOCKS sets another number of blocks (the test command's single
-//     run of every benchmark plays 2,000).
+//     pace of 48 kHz, as above, first without an editor, then with one, then with the editor open on a host's
+//     pool of two workers that take turns (each block on the other thread than the one before, a host write
+//     of a program parameter before each block, as the framework's wrapper hands it over); it reports the
+//     median, p99.9 and worst block time of each, the blocks over 1 ms, the allocations per block and the
+//     ratio of the p99.9 figures with and without the editor. It takes about seven minutes;
+//     TESSEL_PACED_BLOCKS sets another number of blocks (the test command's single run of every benchmark
+//     plays 2,000).
 // Each reports allocs_per_call (or allocs_per_block): heap allocations made by the audio thread per call
 // (counted where glibc's malloc can be wrapped; the aim is none), dropped: messages the port handler's queue
 // refused, and where MIDI goes out, msgs_per_call: what reached the synthesizer's port per call.
@@ -63,10 +66,14 @@ std::atomic<bool> countingAllocations { false };
 std::atomic<pthread_t> countedThread {};
 std::atomic<long long> allocationCount { 0 };
 
+/** Set by a thread for the stretch of its own work that is counted besides countedThread's (the workers of
+    a host's pool, which take turns). */
+thread_local bool countedHere = false;
+
 inline void noteAllocation() noexcept
 {
     if (countingAllocations.load (std::memory_order_relaxed)
-        && pthread_equal (pthread_self(), countedThread.load (std::memory_order_relaxed)))
+        && (countedHere || pthread_equal (pthread_self(), countedThread.load (std::memory_order_relaxed))))
         allocationCount.fetch_add (1, std::memory_order_relaxed);
 }
 } // namespace
@@ -231,8 +238,7 @@ public:
         return id;
     }
 
-    /** Runs a few blocks on the audio thread, so that the transport's first messages have gone and the
-        port handler knows that thread as the audio thread. */
+    /** Runs a few blocks on the audio thread, so that the transport's first messages have gone. */
     void warmUp()
     {
         onAudioThread ([this]
@@ -606,51 +612,76 @@ struct PacedFigures
     bool realtime = false;
 };
 
+/** The turns of a host's pool of workers: which of numWorkers a worker is, the count of finished blocks they
+    share, and the program parameter the host writes before each block (-1: none). */
+struct PacedTurn
+{
+    int worker = 0, numWorkers = 1;
+    std::atomic<int>* finished = nullptr;
+    int writtenParameter = -1;
+};
+
 /** The host's audio thread at the pace of 48 kHz: numBlocks blocks of the rig, each started at its time
-    (64 samples = 1.33 ms after the one before), each with 32 forwarded host events, each timed. */
+    (64 samples = 1.33 ms after the one before), each with 32 forwarded host events, each timed. As one
+    worker of a host's pool (a turn given) it runs only the blocks of its turn, each after the block before
+    it has finished on the other worker, and a host write of a program parameter before each block. */
 class PacedAudioThread : public juce::Thread
 {
 public:
-    PacedAudioThread (CallbackRig& rigToRun, int blocks)
-        : juce::Thread ("paced audio"), rig (rigToRun), numBlocks (blocks)
+    using Turn = PacedTurn;
+
+    PacedAudioThread (CallbackRig& rigToRun, int blocks, Turn turnToTake = {})
+        : juce::Thread ("paced audio"), rig (rigToRun), numBlocks (blocks), turn (turnToTake)
     {
         seconds.reserve ((size_t) numBlocks);
     }
 
     void run() override
     {
-        AllocationScope allocations;
-        allocations.pause();
-
         const auto period = std::chrono::duration<double> ((double) rig.blockSize / 48000.0);
         const auto first = BenchClock::now();
 
-        for (int k = 0; k < numBlocks && ! threadShouldExit(); ++k)
+        for (int k = turn.worker; k < numBlocks && ! threadShouldExit(); k += turn.numWorkers)
         {
+            if (turn.finished != nullptr)
+                while (turn.finished->load() < k && ! threadShouldExit())
+                    turn.finished->wait (turn.finished->load());
+
             std::this_thread::sleep_until (first + std::chrono::duration_cast<BenchClock::duration> (period * k));
             rig.addHostNotes();
 
-            allocations.resume();
+            // Only the block (with the host's write before it) is counted, on whichever worker runs it.
+            countedHere = true;
             const auto start = BenchClock::now();
+
+            JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+            if (turn.writtenParameter >= 0)
+                rig.processor->setParameter (turn.writtenParameter, (float) (k % 2));
+            JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
             rig.run();
             const auto end = BenchClock::now();
-            allocations.pause();
+            countedHere = false;
 
             seconds.push_back (secondsBetween (start, end));
-        }
 
-        allocationCount = allocations.finish();
+            if (turn.finished != nullptr)
+            {
+                turn.finished->store (k + 1);
+                turn.finished->notify_all();
+            }
+        }
     }
 
     CallbackRig& rig;
     const int numBlocks;
+    const Turn turn;
     std::vector<double> seconds;
-    long long allocationCount = 0;
 };
 
-/** One paced run of the rig, the editor open or not, the synthesizer streaming from a thread of its own
-    and the message thread running meanwhile. */
-PacedFigures runPaced (int numBlocks, bool withEditor)
+/** One paced run of the rig, the editor open or not, on one audio thread or on a pool of workers that take
+    turns, the synthesizer streaming from a thread of its own and the message thread running meanwhile. */
+PacedFigures runPaced (int numBlocks, bool withEditor, int numWorkers = 1)
 {
     CallbackRig rig (64, true);
     rig.playHead.playing = true;
@@ -661,7 +692,26 @@ PacedFigures runPaced (int numBlocks, bool withEditor)
     CallbackRig::runMessageThreadFor (50);
     rig.warmUp();
 
-    PacedAudioThread audio (rig, numBlocks);
+    // The pool's host writes go to the first program parameter with a range.
+    auto writtenParameter = -1;
+
+    for (int i = 0; numWorkers > 1 && writtenParameter < 0 && i < HostParameterTable::numProgramParameters; ++i)
+        if (rig.processor->midiState.parameterTables.maxValue (i) > 1)
+            writtenParameter = i;
+
+    std::atomic<int> finished { 0 };
+    std::vector<std::unique_ptr<PacedAudioThread>> workers;
+
+    for (int w = 0; w < numWorkers; ++w)
+    {
+        PacedAudioThread::Turn turn;
+        turn.worker = w;
+        turn.numWorkers = numWorkers;
+        turn.finished = numWorkers > 1 ? &finished : nullptr;
+        turn.writtenParameter = writtenParameter;
+        workers.push_back (std::make_unique<PacedAudioThread> (rig, numBlocks, turn));
+    }
+
     std::atomic<bool> done { false };
 
     // An edit every 3.84 ms, a dump every 100 edits, from the synthesizer's side.
@@ -679,21 +729,38 @@ PacedFigures runPaced (int numBlocks, bool withEditor)
     juce::Thread::RealtimeOptions options;
     options.priority = 8;
     PacedFigures figures;
-    figures.realtime = audio.startRealtimeThread (options);
+    figures.realtime = true;
 
-    if (! figures.realtime)
-        audio.startThread (juce::Thread::Priority::highest);
+    // Only the workers' blocks are counted (see PacedAudioThread).
+    AllocationScope allocations (pthread_t {});
 
-    while (audio.isThreadRunning())
+    for (auto& worker : workers)
+    {
+        if (! worker->startRealtimeThread (options))
+        {
+            figures.realtime = false;
+            worker->startThread (juce::Thread::Priority::highest);
+        }
+    }
+
+    const auto running = [&workers]
+    { return std::any_of (workers.begin(), workers.end(), [] (auto& w) { return w->isThreadRunning(); }); };
+
+    while (running())
         CallbackRig::runMessageThreadFor (5);
 
+    const auto allocationsCounted = allocations.finish();
     done = true;
     synthesizer.join();
     rig.synth->waitUntilIdle (10000);
     CallbackRig::runMessageThreadFor (50);
     rig.closeEditor();
 
-    auto sorted = audio.seconds;
+    std::vector<double> sorted;
+
+    for (auto& worker : workers)
+        sorted.insert (sorted.end(), worker->seconds.begin(), worker->seconds.end());
+
     std::sort (sorted.begin(), sorted.end());
 
     if (! sorted.empty())
@@ -705,7 +772,7 @@ PacedFigures runPaced (int numBlocks, bool withEditor)
         figures.p999Us = at (0.999);
         figures.worstUs = sorted.back() * 1.0e6;
         figures.overOneMs = (int) std::count_if (sorted.begin(), sorted.end(), [] (double s) { return s > 0.001; });
-        figures.allocationsPerBlock = (double) audio.allocationCount / (double) sorted.size();
+        figures.allocationsPerBlock = (double) allocationsCounted / (double) sorted.size();
     }
 
     return figures;
@@ -721,6 +788,7 @@ void BM_RealtimePacedRun (benchmark::State& state)
     {
         const auto plain = runPaced (numBlocks, false);
         const auto open = runPaced (numBlocks, true);
+        const auto pool = runPaced (numBlocks, true, 2);
 
         const auto report = [&state] (const char* prefix, const PacedFigures& f)
         {
@@ -735,7 +803,9 @@ void BM_RealtimePacedRun (benchmark::State& state)
 
         report ("no_editor_", plain);
         report ("editor_", open);
+        report ("worker_pool_", pool);
         state.counters["p99_9_ratio"] = plain.p999Us > 0.0 ? open.p999Us / plain.p999Us : 0.0;
+        state.counters["worker_pool_p99_9_ratio"] = plain.p999Us > 0.0 ? pool.p999Us / plain.p999Us : 0.0;
         state.counters["blocks"] = numBlocks;
     }
 }

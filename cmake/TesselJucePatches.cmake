@@ -8,6 +8,8 @@
 # other editors then get no more events (no timers, repaints, asynchronous updates or clicks) until the host
 # builds a new editor. The patch forgets one registration, as later framework versions do.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TesselJuceWrapperPatch.cmake)
+
 # Replaces the VST3 client's translation unit of the framework with a copy whose wrapper carries the patch.
 # Affects the plug-in targets that link juce::juce_audio_plugin_client_VST3 (every VST3 bundle of the build).
 function(tessel_patch_juce_vst3_client)
@@ -17,31 +19,16 @@ function(tessel_patch_juce_vst3_client)
     set(wrapper ${client}/VST3/juce_VST3_Wrapper.cpp)
     set(unit ${client}/juce_audio_plugin_client_VST3.cpp)
     set(out ${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file} ${wrapper} ${unit})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file} ${wrapper} ${unit}
+                 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TesselJuceWrapperPatch.cmake)
 
-    file(READ ${wrapper} source)
-    string(FIND "${source}" "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });" fault)
+    # Patched exactly, or left alone when the package carries the fix itself; anything else stops here.
+    tessel_patch_vst3_wrapper(${wrapper} ${patch_file} ${out}/VST3/juce_VST3_Wrapper.cpp result)
 
-    if(fault EQUAL -1)
-        message(WARNING "The framework's VST3 wrapper (${wrapper}) no longer erases every registration of a run "
-                        "loop: it is built unpatched. Remove ${patch_file} and cmake/TesselJucePatches.cmake.")
+    if(result STREQUAL "fixed")
+        message(STATUS "The framework's VST3 wrapper already erases one registration of a run loop: built "
+                       "unpatched. ${patch_file} and its part in cmake/TesselJucePatches.cmake can go.")
         return()
-    endif()
-
-    find_program(TESSEL_PATCH_PROGRAM patch)
-
-    if(NOT TESSEL_PATCH_PROGRAM)
-        message(FATAL_ERROR "The program patch is needed to build the VST3 bundles (Debian package patch).")
-    endif()
-
-    file(MAKE_DIRECTORY ${out}/VST3)
-    execute_process(
-        COMMAND ${TESSEL_PATCH_PROGRAM} --quiet --force --no-backup-if-mismatch
-                --output=${out}/VST3/juce_VST3_Wrapper.cpp --input=${patch_file} ${wrapper}
-        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${patch_file} does not apply to ${wrapper}:\n${output}")
     endif()
 
     # The translation unit only includes "VST3/juce_VST3_Wrapper.cpp", which now finds the patched copy beside

@@ -2,6 +2,35 @@
 
 #include "midi/MidiOutputQueue.h"
 #include "midi/MidiSenderThread.h"
+#include "midi/MustNotWait.h"
+
+namespace
+{
+/** A send of a thread that must not wait: into the queue, tried again while another such thread is inside
+    it for a moment, and dropped (counted) when that thread stays. */
+template <typename Push, typename NumMessages>
+MidiOutputQueue::PushResult queueOrDrop (MidiOutputQueue& queue, Push&& push, NumMessages&& numMessages)
+{
+    const auto result = MustNotWait::pushWithoutWaiting (push, MidiOutputQueue::PushResult::busy);
+
+    if (result == MidiOutputQueue::PushResult::busy)
+        queue.noteDropped (numMessages());
+
+    return result;
+}
+
+/** The events of [first, last) that the filter accepts. */
+int countAccepted (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter)
+{
+    int count = 0;
+
+    for (auto it = first; it != last; ++it)
+        if (const auto meta = *it; meta.numBytes > 0 && (filter == nullptr || filter (meta.data, meta.numBytes)))
+            ++count;
+
+    return count;
+}
+} // namespace
 
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
     : deviceLayer (layer)
@@ -223,14 +252,13 @@ int MIDI_PORTS_Control::channelBits (int channel) noexcept
     return channel >= 16 ? 15 : channel - 1;
 }
 
-bool MIDI_PORTS_Control::isAudioThread() const noexcept
+bool MIDI_PORTS_Control::mustQueue() noexcept
 {
-    return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    return MustNotWait::onThisThread();
 }
 
 void MIDI_PORTS_Control::beginAudioBlock() noexcept
 {
-    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     insideAudioBlock.store (true, std::memory_order_relaxed);
 }
 
@@ -307,17 +335,15 @@ bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double
     if (! outputOpen)
         return false;
 
-    if (isAudioThread())
+    if (mustQueue())
     {
-        const auto result = queue->push (block, startMs, rate);
+        const auto result = queueOrDrop (*queue, [&] { return queue->push (block, startMs, rate); },
+                                         [&] { return block.getNumEvents(); });
 
         if (result == MidiOutputQueue::PushResult::queued)
             queued();
 
-        // Busy only while the callback moves to this thread and its previous thread still sends: this once,
-        // the send takes the direct way.
-        if (result != MidiOutputQueue::PushResult::busy)
-            return result == MidiOutputQueue::PushResult::queued;
+        return result == MidiOutputQueue::PushResult::queued;
     }
 
     return sendDirect (block, startMs, rate);
@@ -345,16 +371,16 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
     if (! outputOpen)
         return 0;
 
-    if (isAudioThread())
+    if (mustQueue())
     {
         int numQueued = 0;
-        const auto result = queue->pushEach (first, last, filter, startMs, rate, numQueued);
+        queueOrDrop (*queue, [&] { return queue->pushEach (first, last, filter, startMs, rate, numQueued); },
+                     [&] { return countAccepted (first, last, filter); });
 
         if (numQueued > 0)
             queued();
 
-        if (result != MidiOutputQueue::PushResult::busy)
-            return numQueued;
+        return numQueued;
     }
 
     int numSent = 0;
@@ -386,15 +412,15 @@ bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
 
     const auto nowMs = (double) juce::Time::getMillisecondCounter();
 
-    if (isAudioThread())
+    if (mustQueue())
     {
-        const auto result = queue->push (data, numBytes, 0, nowMs, 1000.0);
+        const auto result = queueOrDrop (*queue, [&] { return queue->push (data, numBytes, 0, nowMs, 1000.0); },
+                                         [] { return 1; });
 
         if (result == MidiOutputQueue::PushResult::queued)
             queued();
 
-        if (result != MidiOutputQueue::PushResult::busy)
-            return result == MidiOutputQueue::PushResult::queued;
+        return result == MidiOutputQueue::PushResult::queued;
     }
 
     // The output's block keeps the length rule of the framework's buffer (a SysEx message ends at its F7);

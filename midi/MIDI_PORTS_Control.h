@@ -24,12 +24,14 @@ class MidiSenderThread;
     Open and close ports without holding the controller state's lock: stopping an input waits for a
     callback in progress, and the callback takes that lock.
 
-    The audio thread never reaches the output itself: the framework's output allocates for every message
-    and locks a list that its own thread walks. Sends made on the thread that runs the audio callback (see
-    beginAudioBlock) go into a pre-allocated queue instead, stamped as they would have been, and a sender
-    thread of the handler's own hands them to the open output under the lock, in the order they were made.
-    When the queue is full the send is dropped and counted; the audio thread never waits. Sends on every
-    other thread go to the output directly, as before, after whatever the queue still holds.
+    A thread that must not wait (a host call off the message thread, see MustNotWait: the audio thread, the
+    workers of a host's process graph, its parameter threads) never reaches the output itself: the
+    framework's output allocates for every message and locks a list that its own thread walks. Its sends go
+    into a pre-allocated queue instead, stamped as they would have been, and a sender thread of the
+    handler's own hands them to the open output under the lock, in the order they were made. When the queue
+    is full, or another such thread keeps it busy, the send is dropped and counted; these threads never
+    wait. Sends on every other thread go to the output directly, as before, after whatever the queue still
+    holds.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
@@ -97,22 +99,21 @@ public:
     bool sendMessageNow (const juce::uint8* data, int numBytes);
 
     //==============================================================================
-    /** Called by the audio callback at the start of every block: marks the calling thread as the one that
-        runs it, so that from now on its sends go through the queue to the sender thread (a host that moves
-        the callback to another thread moves the queue's producer with it), and holds the sender thread's
-        wake-up back until endAudioBlock. */
+    /** Called by the audio callback at the start of every block: holds the sender thread's wake-up back
+        until endAudioBlock. (Which sends are queued is MustNotWait's to say, not the block's.) */
     void beginAudioBlock() noexcept;
 
     /** Called by the audio callback at the end of every block: when the block queued anything and the
         sender thread sleeps for want of work, wakes it. (While MIDI flows the sender thread looks every
-        millisecond on its own.) Sends of the audio thread outside a block do the same at once. */
+        millisecond on its own.) Queued sends outside a block do the same at once. */
     void endAudioBlock() noexcept;
 
     /** Waits until the sender thread has handed everything queued so far to the open output (or dropped it
         because no output is open); false when that takes longer than timeoutMs. Not for the audio thread. */
     bool waitUntilHandedOver (int timeoutMs = 5000);
 
-    /** Messages dropped since construction because the audio thread's queue was full. */
+    /** Messages dropped since construction because the queue of the threads that must not wait was full
+        or kept busy. */
     juce::int64 getDroppedMessageCount() const noexcept;
 
     /** Bytes of the audio thread's queue. A block takes 24 bytes and each of its messages 6 more than its
@@ -156,7 +157,7 @@ private:
     void timerCallback() override;
     bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate);
     bool sendDirect (const juce::MidiBuffer& block, double startMs, double rate);
-    bool isAudioThread() const noexcept;
+    static bool mustQueue() noexcept;
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
     bool handOverQueuedLocked();
@@ -168,7 +169,6 @@ private:
     juce::CriticalSection outputLock;
 
     std::unique_ptr<MidiOutputQueue> queue;
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<bool> insideAudioBlock { false }, queuedInBlock { false };
     juce::MidiBuffer handOverBlock; // guarded by outputLock
     std::unique_ptr<MidiSenderThread> sender;

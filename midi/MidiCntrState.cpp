@@ -197,24 +197,26 @@ void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uin
 {
     const auto word = StateEvent::make (type, b, c, d);
 
-    // The audio thread hands its word over without a lock and calls nobody: a listener's asynchronous
-    // update would allocate and write to the window system's queue there, and the lock may be held by the
-    // message thread across MIDI output or a page refresh. A full ring drops the word (nobody drains it);
-    // only while the host moves its callback between threads does the word take the road below.
-    if (isRealtimeThread())
+    // A thread that must not wait hands its word over without a lock and calls nobody: a listener's
+    // asynchronous update would allocate and write to the window system's queue there, and the lock may be
+    // held by the message thread across MIDI output or a page refresh. A full ring drops the word (nobody
+    // drains it), and so does one that another such thread keeps busy.
+    if (MustNotWait::onThisThread())
     {
-        const auto pushed = realtimeEvents.push (word);
+        const auto pushed = MustNotWait::pushWithoutWaiting ([&] { return realtimeEvents.push (word); },
+                                                             RealtimeEventFifo::PushResult::busy);
 
         if (pushed == RealtimeEventFifo::PushResult::pushed)
             wakeRealtimeEventWaiterOnce();
+        else if (pushed == RealtimeEventFifo::PushResult::busy)
+            realtimeEvents.noteDropped();
 
-        if (pushed != RealtimeEventFifo::PushResult::busy)
-            return;
+        return;
     }
 
     const juce::ScopedLock sl (lock);
 
-    // What the audio thread posted before goes first, so the list keeps the order of posting.
+    // What the threads that must not wait posted before goes first, so the list keeps the order of posting.
     takeRealtimeEventsLocked();
     appendEventLocked (word);
 
@@ -243,10 +245,12 @@ bool MidiCntrState::waitForRealtimeEvents (int timeoutMs)
     return woken;
 }
 
-bool MidiCntrState::isRealtimeThread() const noexcept
+void MidiCntrState::runWaitingHostWork()
 {
-    return audioThreadId.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId()
-        && ! juce::MessageManager::existsAndIsCurrentThread();
+    const juce::ScopedLock sl (lock);
+
+    if (waitingHostWorkRunner != nullptr)
+        waitingHostWorkRunner();
 }
 
 void MidiCntrState::takeRealtimeEventsLocked()

@@ -3,6 +3,7 @@
 #include "midi/GlobalNrpnOffsetTable.h"
 #include "midi/MidiCntrStateListener.h"
 #include "midi/MidiDeviceLayer.h"
+#include "midi/MustNotWait.h"
 #include "midi/ParameterChangeWord.h"
 #include "midi/RealtimeEventFifo.h"
 #include "midi/StateEvent.h"
@@ -46,9 +47,11 @@ class QhsResor;
     MIDI or audio threads. Locked sections stay short; the event list, the parameter queue and the SysEx
     accumulator append into storage reserved at construction. The shut-down closes the ports before
     anything they feed is destroyed.
-    The audio thread (isRealtimeThread) never waits for `lock`, since the message thread holds it across
-    MIDI output and page refreshes: its StateEvent words go through a lock-free ring and call no listener,
-    and the processor only tries the lock there.
+    A host call on any thread but the message thread (MustNotWait) never waits for `lock`, since the message
+    thread holds it across MIDI output and page refreshes: its StateEvent words go through a lock-free ring
+    and call no listener, and the processor only tries the lock there, leaving its work waiting when the
+    lock is busy. Every path here that changes the edit buffer or selects a program first runs that waiting
+    work (runWaitingHostWork), so that a later change always lands last.
 */
 class MidiCntrState : public juce::MidiInputCallback,
                       public juce::ChangeBroadcaster
@@ -84,19 +87,19 @@ public:
     // Event channels
 
     /** Appends the StateEvent word (type, b, c, d) to the event list, then calls every event listener,
-        the last registered first, on the calling thread. On the audio thread (see isRealtimeThread) the
+        the last registered first, on the calling thread. On a thread that must not wait (MustNotWait) the
         word goes into realtimeEvents instead, without a lock and without calling anyone: the open editor
         looks for such words on the message thread (hasRealtimeEvents). Either way the words reach
         takeStateEvents in the order they were posted. */
     void postStateEvent (juce::uint32 type, juce::uint32 b, juce::uint32 c, juce::uint32 d);
 
-    /** Called by the audio callback at the start of every block: the calling thread is the audio thread
-        from now on (a host that moves its callback moves it with it). */
-    void noteAudioThread() noexcept { audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+    /** The host work that waits for `lock` (the processor's, set once before any host call and cleared
+        before the processor goes); called under lock. */
+    std::function<void()> waitingHostWorkRunner;
 
-    /** True on the thread that runs the host's audio callback, unless that is the message thread: there
-        nothing may wait on a lock, allocate or reach the framework's message queue. */
-    bool isRealtimeThread() const noexcept;
+    /** Takes `lock` (which the caller may already hold) and runs the waiting host work, so that what the
+        caller changes next lands after it. Not for a thread that must not wait unless it holds the lock. */
+    void runWaitingHostWork();
 
     /** True when words posted on the audio thread wait to be taken. Any thread; takes no lock. */
     bool hasRealtimeEvents() const noexcept { return realtimeEvents.hasWaiting(); }
@@ -452,17 +455,14 @@ private:
     /** Storage the event list's newer half moves into when the list reaches its limit; guarded by lock. */
     juce::Array<juce::uint64> eventListSpare;
 
-    /** The audio thread's StateEvent words on their way to the event list (see postStateEvent); emptied
-        only under lock. */
+    /** The StateEvent words of the threads that must not wait on their way to the event list (see
+        postStateEvent); emptied only under lock. */
     RealtimeEventFifo realtimeEvents { realtimeEventCapacity };
 
-    /** The audio thread's wake-up of the editor's watcher: released only by the first word after the
-        watcher last woke, so the count stays small. */
+    /** The wake-up of the editor's watcher by the threads that must not wait: released only by the first
+        word after the watcher last woke, so the count stays small. */
     std::counting_semaphore<> realtimeEventsPosted { 0 };
     std::atomic<bool> realtimeWakePending { false };
-
-    /** The thread that ran the last audio block (see noteAudioThread). */
-    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
 
     /** Moves the audio thread's waiting words to the end of the event list; under lock. */
     void takeRealtimeEventsLocked();

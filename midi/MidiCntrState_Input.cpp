@@ -356,6 +356,9 @@ void MidiCntrState::handleProgramDump (const juce::uint8* bytes, int length)
 
     const juce::ScopedLock sl (lock);
 
+    // The host's work that waited for the lock was asked for before this dump arrived: it goes first.
+    runWaitingHostWork();
+
     if (isProgramDump)
     {
         auto* target = banks[bank];

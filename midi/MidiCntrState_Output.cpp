@@ -3,8 +3,9 @@
 //
 // Threads: the message thread (editor, dialogs, timers), the host's parameter threads and audio thread, and
 // the MIDI input thread (the bulk-receive chain). Every block goes to the port handler, which keeps the open
-// output alive for the length of one send, or queues it when the send comes from the audio thread; nothing
-// here waits for delivery, and nothing on the audio thread's road allocates.
+// output alive for the length of one send, or queues it when the send comes from a thread that must not
+// wait (MustNotWait); nothing here waits for delivery, and nothing on such a thread's road allocates. The
+// locks taken here are only ever reached on such a thread from inside the processor's hold of the lock.
 
 #include "midi/MidiCntrState.h"
 
@@ -183,6 +184,9 @@ void MidiCntrState::setEditBufferByte (int index, int value)
 
     const juce::ScopedLock sl (lock);
 
+    // What the host left waiting came first, so it lands first (here and in every change below).
+    runWaitingHostWork();
+
     if (workingBank != nullptr)
         workingBank->setEditBufferByte (index, (juce::uint8) (value & 0xff));
 }
@@ -195,6 +199,7 @@ void MidiCntrState::selectProgram (int bank, int program, bool send, bool notify
 
     {
         const juce::ScopedLock sl (lock);
+        runWaitingHostWork();
 
         currentBank = bank;
         currentProgram = program;
@@ -231,6 +236,7 @@ void MidiCntrState::reloadEditBuffer()
 {
     {
         const juce::ScopedLock sl (lock);
+        runWaitingHostWork();
 
         if (hostProgram.load() < 0)
             hostProgram = 0;
@@ -250,6 +256,7 @@ void MidiCntrState::storeProgram (bool toBank, int bank, int program, const juce
     const auto numBytes = bytes != nullptr ? juce::jlimit (0, ProgramRecord::size, length) : 0;
 
     const juce::ScopedLock sl (lock);
+    runWaitingHostWork();
 
     if (toBank)
     {

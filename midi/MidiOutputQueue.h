@@ -56,8 +56,12 @@ public:
     /** True when nothing waits. */
     bool isEmpty() const noexcept { return fifo.getNumReady() == 0; }
 
-    /** Messages refused because the queue was full, since construction. */
+    /** Messages refused because the queue was full, or given up by a producer that another one kept out,
+        since construction. */
     juce::int64 getDroppedCount() const noexcept { return dropped.load (std::memory_order_relaxed); }
+
+    /** Counts messages that a producer gave up on because another producer stayed busy. */
+    void noteDropped (int numMessages) noexcept { dropped.fetch_add (numMessages, std::memory_order_relaxed); }
 
     /** Bytes that a block of numMessages messages with numMessageBytes bytes in all takes in the queue. */
     static int recordSize (int numMessages, int numMessageBytes) noexcept

@@ -6,14 +6,16 @@
 #include <vector>
 
 /**
-    The road of the StateEvent words that the audio thread posts: a ring of words reserved at construction,
-    filled by one producer and emptied by one consumer without a lock, so that posting never waits, never
-    allocates and never reaches the framework's message queue.
+    The road of the StateEvent words that threads which must not wait post (host calls off the message
+    thread, see MustNotWait): a ring of words reserved at construction, filled by one producer at a time and
+    emptied by one consumer without a lock, so that posting never waits, never allocates and never reaches
+    the framework's message queue.
 
-    Threads: push is for the audio thread. A host that moves its audio callback to another thread may have
-    two threads counted as the audio thread for a moment: push then refuses (returns busy) rather than let
-    two producers meet, and the caller takes the locked road. popAll is for one consumer at a time (the
-    controller state calls it under its own lock). hasWaiting is safe anywhere.
+    Threads: push is for the threads that must not wait. Two of them may post at the same moment (a host
+    that runs its calls on a pool of workers): push then refuses the second (returns busy) rather than let
+    two producers meet; the caller tries again a few times and otherwise drops the word (noteDropped).
+    popAll is for one consumer at a time (the controller state calls it under its own lock). hasWaiting is
+    safe anywhere.
 */
 class RealtimeEventFifo
 {
@@ -79,8 +81,12 @@ public:
     /** True when words wait for the consumer. */
     bool hasWaiting() const noexcept { return fifo.getNumReady() > 0; }
 
-    /** Words dropped since construction because the ring was full (no one drained it). */
+    /** Words dropped since construction because the ring was full (no one drained it) or another thread
+        kept pushing. */
     juce::int64 getDroppedCount() const noexcept { return dropped.load (std::memory_order_relaxed); }
+
+    /** Counts a word that the caller gave up on because another producer stayed busy. */
+    void noteDropped() noexcept { dropped.fetch_add (1, std::memory_order_relaxed); }
 
 private:
     juce::AbstractFifo fifo;

@@ -41,7 +41,10 @@ void Bank_Program::setEditBuffer (const juce::uint8* bytes, int numBytes)
     editBuffer.resize (ProgramRecord::size);
 
     for (int i = 0; i < ProgramRecord::size; ++i)
+    {
         editBuffer.setUnchecked (i, record.bytes[(size_t) i]);
+        editBufferCopy[(size_t) i].store (record.bytes[(size_t) i], std::memory_order_relaxed);
+    }
 }
 
 void Bank_Program::setEditBuffer (const juce::Array<juce::uint8>& bytes)
@@ -58,6 +61,7 @@ void Bank_Program::setEditBufferByte (int index, juce::uint8 value)
         editBuffer.resize (ProgramRecord::size);
 
     editBuffer.setUnchecked (index, value);
+    editBufferCopy[(size_t) index].store (value, std::memory_order_relaxed);
 }
 
 ProgramRecord Bank_Program::getEditBufferRecord() const noexcept

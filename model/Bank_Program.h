@@ -2,6 +2,9 @@
 
 #include "model/ProgramRecord.h"
 
+#include <array>
+#include <atomic>
+
 /**
     A bank of 128 programs (ProgramRecords back to back, program i at bytes 256 i to 256 i + 255, 32,768
     bytes when full) and one 256-byte edit buffer, under a name.
@@ -48,6 +51,15 @@ public:
 
     /** Writes one edit-buffer byte; positions outside 0-255 are ignored. */
     void setEditBufferByte (int index, juce::uint8 value);
+
+    /** An edit-buffer byte (0 outside 0-255) as the last write left it, read from a copy that every write of
+        the edit buffer keeps: any thread, without the lock that guards the edit buffer. */
+    juce::uint8 editBufferByteNow (int index) const noexcept
+    {
+        return juce::isPositiveAndBelow (index, ProgramRecord::size)
+                   ? editBufferCopy[(size_t) index].load (std::memory_order_relaxed)
+                   : (juce::uint8) 0;
+    }
 
     /** The edit buffer as a record (missing bytes 0). */
     ProgramRecord getEditBufferRecord() const noexcept;
@@ -109,6 +121,9 @@ public:
     juce::Array<juce::uint8> editBuffer;
 
 private:
+    /** The edit buffer's bytes again, for readers that must not take the lock (editBufferByteNow). */
+    std::array<std::atomic<juce::uint8>, ProgramRecord::size> editBufferCopy {};
+
     static bool isProgramIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numPrograms); }
     juce::uint8 bankByte (int position) const noexcept;
 

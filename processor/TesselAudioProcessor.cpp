@@ -7,6 +7,8 @@
 #include "processor/PluginBankChunk.h"
 #include "processor/PluginSettingsChunk.h"
 
+#include <algorithm>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -59,12 +61,21 @@ TesselAudioProcessor::TesselAudioProcessor (const ProcessorHostFacts& hostFacts)
 
     const juce::ScopedLock sl (midiState.lock);
     midiState.workingBank = std::move (bank);
+
+    // From now on every path of midiState that changes the edit buffer or selects a program first does
+    // the host work that waits for the lock.
+    midiState.waitingHostWorkRunner = [this] { runWaitingHostWork(); };
 }
 
 TesselAudioProcessor::~TesselAudioProcessor()
 {
     stopTimer();
     midiState.removeChangeListener (this);
+
+    {
+        const juce::ScopedLock sl (midiState.lock);
+        midiState.waitingHostWorkRunner = nullptr;
+    }
 
     // The host must see no gesture left open.
     for (int index = 0; index < HostParameterTable::numParameters; ++index)
@@ -108,11 +119,9 @@ void TesselAudioProcessor::releaseResources()
 
     const juce::ScopedLock sl (midiState.lock);
 
-    // What the audio thread left waiting is done now, outside audio blocks; its held notes end here anyway.
-    for (auto& flag : waitingHostWork.heldNotes)
-        flag = -1;
-
-    doWaitingHostWork();
+    // What host calls left waiting is done now, outside audio blocks; their held notes end here anyway.
+    waitingHostWork.forgetHeldNotes();
+    runWaitingHostWork();
 
     midiState.hostNoteBuffer.clear();
 
@@ -146,27 +155,22 @@ void TesselAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numPrograms))
         return;
 
+    const MustNotWait::HostCall call;
     midiState.hostProgram = index;
 
-    // On the audio thread (where hosts deliver their program parameter) the state may be busy: the next
-    // block loads the program then.
-    if (midiState.isRealtimeThread())
+    // A busy state loads the program with its next holder, in its place among the host's other changes.
+    withControllerState ([&] (WaitingHostWork* waiting)
     {
-        const juce::ScopedTryLock sl (midiState.lock);
+        if (waiting != nullptr)
+            waiting->noteSelection (WaitingHostWork::Kind::hostProgram, index);
+        else
+            selectHostProgram (index);
+    });
+}
 
-        if (! sl.isLocked())
-        {
-            waitingHostWork.forgetProgramWrites();
-            waitingHostWork.hostProgramSelected = true;
-            waitingHostWork.any = true;
-            return;
-        }
-
-        midiState.reloadEditBuffer();
-        midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
-        return;
-    }
-
+void TesselAudioProcessor::selectHostProgram (int index)
+{
+    midiState.hostProgram = index;
     midiState.reloadEditBuffer();
     midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
 }
@@ -213,6 +217,7 @@ void TesselAudioProcessor::appendStringToBlock (const juce::String& text, juce::
 void TesselAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (midiState.lock);
+    runWaitingHostWork();
     auto& bank = *midiState.workingBank;
 
     // Until a program has been selected, the edit buffer is the current program: it is written as the
@@ -238,6 +243,7 @@ void TesselAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     const juce::ScopedLock sl (midiState.lock);
+    runWaitingHostWork();
 
     for (int p = 0; p < PluginBankChunk::numPrograms; ++p)
         midiState.workingBank->setProgramData (p, programs + p * PluginBankChunk::programSize, PluginBankChunk::programSize);
@@ -246,6 +252,7 @@ void TesselAudioProcessor::setStateInformation (const void* data, int sizeInByte
 void TesselAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (midiState.lock);
+    runWaitingHostWork();
     const auto program = midiState.workingBank->commitEditBuffer (currentProgramIndex());
     PluginSettingsChunk::append (destData, program.bytes.data(), program.bytes.size());
 }
@@ -259,6 +266,7 @@ void TesselAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 
     {
         const juce::ScopedLock sl (midiState.lock);
+        runWaitingHostWork();
         midiState.workingBank->setProgramData (currentProgramIndex(), program, PluginSettingsChunk::programSize);
         midiState.workingBank->setEditBuffer (program, PluginSettingsChunk::programSize);
     }
@@ -269,8 +277,8 @@ void TesselAudioProcessor::setCurrentProgramStateInformation (const void* data, 
 //==============================================================================
 int TesselAudioProcessor::editBufferByte (int index) const
 {
-    const juce::ScopedLock sl (midiState.lock);
-    return midiState.workingBank != nullptr ? (int) midiState.workingBank->editBuffer[index] : 0;
+    // The working bank is made in the constructor and lives as long as the processor.
+    return midiState.workingBank != nullptr ? (int) midiState.workingBank->editBufferByteNow (index) : 0;
 }
 
 int TesselAudioProcessor::programParameterMax (int index) const
@@ -285,23 +293,10 @@ const juce::String TesselAudioProcessor::getParameterName (int index)
 
 float TesselAudioProcessor::getParameter (int index)
 {
+    // No lock on any thread: the edit buffer's copy follows every change of it (host writes, selections,
+    // dumps, the editor), and the framework's wrapper skips a host write that equals this answer.
     if (HostParameterTable::isProgramParameter (index))
-    {
-        auto& seen = programParameterSeen[(size_t) index];
-
-        // The framework asks on the audio thread before each host write; there the lock is only tried.
-        if (midiState.isRealtimeThread())
-        {
-            const juce::ScopedTryLock sl (midiState.lock);
-
-            if (! sl.isLocked())
-                return seen.load (std::memory_order_relaxed);
-        }
-
-        const auto value = HostParameterTable::normalisedFor (editBufferByte (index), programParameterMax (index));
-        seen.store (value, std::memory_order_relaxed);
-        return value;
-    }
+        return HostParameterTable::normalisedFor (editBufferByte (index), programParameterMax (index));
 
     if (HostParameterTable::isHostValueParameter (index))
         return HostParameterTable::normalisedFor (hostParameterValues[(size_t) index], HostParameterTable::scaleOf (index));
@@ -330,12 +325,16 @@ const juce::String TesselAudioProcessor::getParameterText (int index)
         const int bank = hostParameterValues[HostParameterTable::bankIndex];
         juce::String name;
 
+        // A thread that must not wait shows the number without the name while the state is busy.
         if (HostParameterTable::isBankNumber (bank))
         {
-            const juce::ScopedLock sl (midiState.lock);
+            const MustNotWait::HostCall call;
 
-            if (auto* b = midiState.banks[bank])
-                name = b->programNameAt (value);
+            withControllerState ([&] (WaitingHostWork* waiting)
+            {
+                if (auto* b = midiState.banks[bank]; b != nullptr && waiting == nullptr)
+                    name = b->programNameAt (value);
+            });
         }
 
         return HostParameterTable::programText (bank, value, name);
@@ -346,29 +345,21 @@ const juce::String TesselAudioProcessor::getParameterText (int index)
 
 void TesselAudioProcessor::setParameter (int index, float newValue)
 {
+    const MustNotWait::HostCall call;
+
     if (HostParameterTable::isProgramParameter (index))
     {
         const auto v = HostParameterTable::integerFor (newValue, programParameterMax (index));
-        programParameterSeen[(size_t) index].store (newValue, std::memory_order_relaxed);
 
-        // On the audio thread the lock is only tried: while another thread holds it, the next block makes
-        // the write (the latest value of each parameter wins).
-        if (midiState.isRealtimeThread())
+        // A busy state takes the write with its next holder, in its place among the host's other changes.
+        withControllerState ([&] (WaitingHostWork* waiting)
         {
-            const juce::ScopedTryLock sl (midiState.lock);
+            if (waiting != nullptr)
+                waiting->noteProgramWrite (index, v);
+            else
+                writeProgramParameter (index, v);
+        });
 
-            if (! sl.isLocked())
-            {
-                waitingHostWork.programWrites[(size_t) index] = v;
-                waitingHostWork.any = true;
-                return;
-            }
-
-            writeProgramParameter (index, v);
-            return;
-        }
-
-        writeProgramParameter (index, v);
         return;
     }
 
@@ -386,25 +377,13 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
 
     if (index == HostParameterTable::programIndex)
     {
-        if (midiState.isRealtimeThread())
+        withControllerState ([&] (WaitingHostWork* waiting)
         {
-            const juce::ScopedTryLock sl (midiState.lock);
-
-            if (! sl.isLocked())
-            {
-                waitingHostWork.forgetProgramWrites();
-                waitingHostWork.programParameter = v;
-                waitingHostWork.any = true;
-                return;
-            }
-
-            midiState.currentProgram = v;
-            midiState.selectProgram (midiState.currentBank, v, true, false);
-            return;
-        }
-
-        midiState.currentProgram = v;
-        midiState.selectProgram (midiState.currentBank, v, true, false);
+            if (waiting != nullptr)
+                waiting->noteSelection (WaitingHostWork::Kind::programParameter, v);
+            else
+                selectProgramOfCurrentBank (v);
+        });
     }
     else if (index == HostParameterTable::bankIndex)
     {
@@ -461,73 +440,103 @@ void TesselAudioProcessor::writeProgramParameter (int index, int value)
 }
 
 //==============================================================================
-void TesselAudioProcessor::WaitingHostWork::clear() noexcept
+void TesselAudioProcessor::selectProgramOfCurrentBank (int program)
 {
-    forgetProgramWrites();
-    programParameter = -1;
-    hostProgramSelected = false;
-    midiBank = -1;
-    midiProgram = -1;
-
-    for (auto& flag : heldNotes)
-        flag = -1;
-
-    any = false;
+    midiState.currentProgram = program;
+    midiState.selectProgram (midiState.currentBank, program, true, false);
 }
 
-void TesselAudioProcessor::WaitingHostWork::forgetProgramWrites() noexcept
+void TesselAudioProcessor::runWaitingHostWork()
 {
-    for (auto& write : programWrites)
-        write = -1;
-}
-
-void TesselAudioProcessor::doWaitingHostWork()
-{
-    if (! waitingHostWork.any.exchange (false))
+    // What this runs changes the edit buffer through midiState, which would start it again: the items left
+    // are older than anything noted meanwhile, so they go first, and what was noted meanwhile waits for the
+    // next holder of the lock.
+    if (runningWaitingHostWork || ! waitingHostWork.hasWaiting())
         return;
 
-    auto& work = waitingHostWork;
+    const juce::ScopedValueSetter<bool> running (runningWaitingHostWork, true);
 
-    // The selections, as they would have run: the host's program of the working bank, its "PROGRAM"
-    // parameter, then its MIDI's latest bank select and program change.
-    if (work.hostProgramSelected.exchange (false))
+    WaitingHostWork::Items items;
+    const auto count = waitingHostWork.take (items);
+    auto bankOnly = false;
+
+    for (int i = 0; i < count; ++i)
     {
-        midiState.reloadEditBuffer();
-        midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
+        // A MIDI bank select with a selection after it only makes its bank current: the selection loads the
+        // program from it, so that the synthesizer hears the one selection that wins.
+        const auto selectionFollows = std::any_of (items.begin() + i + 1, items.begin() + count,
+                                                   [] (const auto& later) { return WaitingHostWork::isSelection (later.kind); });
+        bankOnly = runWaitingItem (items[(size_t) i], selectionFollows, bankOnly);
     }
 
-    if (const auto program = work.programParameter.exchange (-1); program >= 0)
+    waitingHostWork.takeHeldNotes ([this] (int key, bool held)
     {
-        midiState.currentProgram = program;
-        midiState.selectProgram (midiState.currentBank, program, true, false);
+        if (key < midiState.heldNoteFlags.size())
+            midiState.heldNoteFlags.set (key, (juce::uint8) (held ? 1 : 0));
+    });
+}
+
+bool TesselAudioProcessor::runWaitingItem (const WaitingHostWork::Item& item, bool selectionFollows, bool bankOnly)
+{
+    using Kind = WaitingHostWork::Kind;
+
+    switch (item.kind)
+    {
+        case Kind::programWrite:
+            writeProgramParameter (item.index, item.value);
+            return bankOnly;
+
+        case Kind::midiBank:
+            if (! selectionFollows)
+            {
+                answerHostSelection (true, item.value);
+                return false;
+            }
+
+            if (juce::isPositiveAndBelow (item.value, MidiCntrState::numBanks) && item.value != midiState.currentBank.load())
+            {
+                midiState.currentBank = item.value;
+                return true;
+            }
+
+            return bankOnly;
+
+        case Kind::midiProgram:
+            // After a bank that only became current, even the current program number loads from it.
+            if (bankOnly)
+                selectProgramOfCurrentBank (item.value);
+            else
+                answerHostSelection (false, item.value);
+
+            return false;
+
+        case Kind::programParameter:
+            selectProgramOfCurrentBank (item.value);
+            return false;
+
+        case Kind::hostProgram:
+            selectHostProgram (item.value);
+            return false;
     }
 
-    const auto bank = work.midiBank.exchange (-1);
-    const auto program = work.midiProgram.exchange (-1);
-    auto selected = false;
+    return bankOnly;
+}
 
-    if (bank >= 0 && bank != midiState.currentBank.load())
+void TesselAudioProcessor::answerHostSelection (bool isBankSelect, int value)
+{
+    // Only the eight banks can be selected, and a bank or program already current selects nothing.
+    if (isBankSelect)
     {
-        midiState.currentBank = bank;
-        selected = true;
+        if (juce::isPositiveAndBelow (value, MidiCntrState::numBanks) && value != midiState.currentBank.load())
+        {
+            midiState.currentBank = value;
+            midiState.selectProgram (value, midiState.currentProgram.load(), true, false);
+        }
     }
-
-    if (program >= 0 && program != midiState.currentProgram.load())
+    else if (value != midiState.currentProgram.load())
     {
-        midiState.currentProgram = program;
-        selected = true;
+        selectProgramOfCurrentBank (value);
     }
-
-    if (selected)
-        midiState.selectProgram (midiState.currentBank, midiState.currentProgram, true, false);
-
-    for (int index = 0; index < HostParameterTable::numProgramParameters; ++index)
-        if (const auto value = work.programWrites[(size_t) index].exchange (-1); value >= 0)
-            writeProgramParameter (index, value);
-
-    for (int key = 0; key < (int) work.heldNotes.size(); ++key)
-        if (const auto flag = work.heldNotes[(size_t) key].exchange (-1); flag >= 0 && key < midiState.heldNoteFlags.size())
-            midiState.heldNoteFlags.set (key, (juce::uint8) flag);
 }
 
 void TesselAudioProcessor::sendChannelMessage (int statusHighNibble, int data1, int data2)

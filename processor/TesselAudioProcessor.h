@@ -3,6 +3,7 @@
 #include "midi/MidiCntrState.h"
 #include "processor/HostParameterTable.h"
 #include "processor/ProcessorHostFacts.h"
+#include "processor/WaitingHostWork.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,8 +29,10 @@
       gesture timer: the message thread. gestureOpen and pendingGestureEnds are touched there only, apart
       from the destructor.
     The working bank and its edit buffer are shared with the audio callback and the MIDI input thread and
-    are touched under midiState's lock. On the audio thread that lock is only tried: what needs it while
-    another thread holds it waits in waitingHostWork for the next audio block.
+    are touched under midiState's lock. A host call on any thread but the message thread (MustNotWait: the
+    audio thread, a host's workers, its parameter threads) only tries that lock (withControllerState): what
+    needs it while another thread holds it waits in waitingHostWork, in the host's order, for the next
+    holder of the lock. getParameter reads the edit buffer's lock-free copy and hostParameterValues.
 */
 class TesselAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
@@ -269,47 +272,47 @@ public:
     // -- end audio callback section --
 
     //==============================================================================
-    // Host work the audio thread could not do at once (processor/TesselAudioProcessor.cpp)
-    /** What the audio thread was asked to do while another thread held midiState's lock. The audio thread
-        never waits for that lock (the message thread may hold it across MIDI output or a page refresh):
-        it notes the work here and the next audio block that gets the lock does it, before its own MIDI.
-        Written and done on the audio thread only; atomic because a host may move its callback to another
-        thread between two blocks. */
-    struct WaitingHostWork
-    {
-        /** Anything below waits. */
-        std::atomic<bool> any { false };
-
-        /** A host write of each program parameter, its integer value, or -1. */
-        std::array<std::atomic<int>, HostParameterTable::numProgramParameters> programWrites;
-
-        /** The host's write of the "PROGRAM" parameter, or -1. */
-        std::atomic<int> programParameter { -1 };
-
-        /** The host selected a program of the working bank (hostProgram holds it). */
-        std::atomic<bool> hostProgramSelected { false };
-
-        /** The latest bank select and program change of the host's MIDI, or -1. */
-        std::atomic<int> midiBank { -1 };
-        std::atomic<int> midiProgram { -1 };
-
-        /** The held-note flag of each key as the forwarded notes left it: -1 untouched, else 0 or 1. */
-        std::array<std::atomic<juce::int8>, 128> heldNotes;
-
-        WaitingHostWork() noexcept { clear(); }
-
-        /** Forgets everything. */
-        void clear() noexcept;
-
-        /** A selection replaces the edit buffer, so program writes noted before it are forgotten. */
-        void forgetProgramWrites() noexcept;
-    };
-
+    // Host work that a thread which must not wait could not do at once (processor/TesselAudioProcessor.cpp)
+    /** What host calls on threads that must not wait (MustNotWait) were asked to do while another thread
+        held midiState's lock: they never wait for it (the message thread may hold it across MIDI output or
+        a page refresh), they note the work here, in the host's order, and the next holder of the lock does
+        it before anything else. */
     WaitingHostWork waitingHostWork;
 
-    /** Does what waitingHostWork holds, in the order selection, then parameter writes, then held notes.
-        Audio thread, under midiState's lock. */
-    void doWaitingHostWork();
+    /** The host's MIDI bank select (isBankSelect) or program change, under midiState's lock: a bank of the
+        eight or a program that differs from the current one becomes current and that program of the current
+        bank is loaded and sent to the synthesizer; anything else does nothing. */
+    void answerHostSelection (bool isBankSelect, int value);
+
+    /** Does what waitingHostWork holds, in the host's order, then its held-note flags. Under midiState's lock
+        (midiState calls it first whenever it changes the edit buffer or selects a program). */
+    void runWaitingHostWork();
+
+    /** The one road of a host call to midiState: with the lock held (a thread that must not wait only tries
+        it), does the waiting host work first and then work (nullptr); when such a thread finds the lock busy,
+        calls work (&waitingHostWork) at once instead, so that it notes what it cannot do now. */
+    template <typename Work>
+    void withControllerState (Work&& work)
+    {
+        if (! MustNotWait::onThisThread())
+        {
+            const juce::ScopedLock sl (midiState.lock);
+            runWaitingHostWork();
+            work ((WaitingHostWork*) nullptr);
+            return;
+        }
+
+        const juce::ScopedTryLock sl (midiState.lock);
+
+        if (! sl.isLocked())
+        {
+            work (&waitingHostWork);
+            return;
+        }
+
+        runWaitingHostWork();
+        work ((WaitingHostWork*) nullptr);
+    }
 
 private:
     void timerCallback() override;
@@ -317,15 +320,25 @@ private:
     /** The current program index; a negative one is stored as 0 first. */
     int currentProgramIndex();
 
-    /** The edit buffer's byte of a program parameter (0 past its end). */
+    /** The edit buffer's byte of a program parameter (0 past its end), from its lock-free copy. */
     int editBufferByte (int index) const;
 
     /** A host write of a program parameter: edit buffer, NRPN change late by the latency, state event. */
     void writeProgramParameter (int index, int value);
 
-    /** The last value of each program parameter that getParameter or setParameter saw, normalised: what
-        getParameter answers on the audio thread while another thread holds midiState's lock. */
-    std::array<std::atomic<float>, HostParameterTable::numProgramParameters> programParameterSeen {};
+    /** The host's program selection of the working bank: the edit buffer reloaded, events 33 and 32. */
+    void selectHostProgram (int index);
+
+    /** The "PROGRAM" parameter's selection: the program of the current bank loaded and sent. */
+    void selectProgramOfCurrentBank (int program);
+
+    /** Does one waiting item (runWaitingHostWork); selectionFollows tells whether a selection waits after
+        it, bankOnly whether a MIDI bank select before it only made its bank current. Returns bankOnly for
+        the next item. */
+    bool runWaitingItem (const WaitingHostWork::Item& item, bool selectionFollows, bool bankOnly);
+
+    /** Set while runWaitingHostWork runs, so that what it calls does not start it again; under the lock. */
+    bool runningWaitingHostWork = false;
 
     /** The largest value of a program parameter (0 without a table entry). */
     int programParameterMax (int index) const;

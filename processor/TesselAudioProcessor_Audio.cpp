@@ -2,16 +2,17 @@
 // the answers to the host's bank select and program change, the host's notes, controllers and pitch bend
 // as state events, and the synthesizer's notes into the host's MIDI output. The audio passes unchanged.
 //
-// Threads: the host's audio thread, which never waits on a lock that another thread may hold across MIDI
-// output, painting, file work or a page refresh, never allocates and never calls a listener:
+// Threads: the host's audio thread or any worker of its process graph, a thread that must not wait
+// (MustNotWait) unless it is the message thread: it never waits on a lock that another thread may hold
+// across MIDI output, painting, file work or a page refresh, never allocates and never calls a listener:
 // - the clock runs under clockLock, which only refreshClockSetting takes besides, for one assignment, on a
 //   host thread outside audio blocks;
 // - midiState's lock (the message thread holds it while it sends NRPN changes and refreshes pages) is only
-//   tried. Held, the block first does the host work left waiting by earlier blocks, then answers the host's
-//   bank selects and program changes from our banks and moves the synthesizer's notes to the host. Busy,
-//   the block forwards and reports the host's MIDI all the same, notes its latest bank select, program
-//   change and held-note changes in the processor's waitingHostWork for the next block that gets the lock,
-//   and leaves the synthesizer's notes waiting for that block;
+//   tried (withControllerState). Held, the block first does the host work left waiting by earlier calls,
+//   then answers the host's bank selects and program changes from our banks and moves the synthesizer's
+//   notes to the host. Busy, the block forwards and reports the host's MIDI all the same, notes its bank
+//   selects, program changes and held-note changes in the processor's waitingHostWork, in the host's order,
+//   for the next holder of the lock, and leaves the synthesizer's notes waiting for the next block;
 // - the host's notes, controllers and pitch bend become state events through midiState's lock-free ring
 //   (MidiCntrState::postStateEvent), which the open editor empties on the message thread;
 // - what the callback sends is queued by the port handler and handed to the output by its sender thread.
@@ -137,10 +138,10 @@ juce::AudioPlayHead::CurrentPositionInfo readTransport (juce::AudioPlayHead* pla
 
 /** Answers one event of the host's MIDI: bank select and program change load from our own copy of the
     bank and tell the synthesizer at once (with waiting given, the state is busy: they are noted there for
-    a later block); notes, controllers and pitch bend become state events. */
-void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size,
-                      TesselAudioProcessor::WaitingHostWork* waiting)
+    its next holder); notes, controllers and pitch bend become state events. */
+void answerHostEvent (TesselAudioProcessor& processor, const juce::uint8* data, int size, WaitingHostWork* waiting)
 {
+    auto& state = processor.midiState;
     const auto status = data[0];
 
     if (status >= 0xf0 || size < 2)
@@ -166,16 +167,9 @@ void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size,
             {
                 // Only the eight banks can be selected; any other number is ignored.
                 if (waiting != nullptr && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
-                {
-                    waiting->forgetProgramWrites();
-                    waiting->midiBank = value;
-                    waiting->any = true;
-                }
-                else if (value != state.currentBank.load() && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
-                {
-                    state.currentBank = value;
-                    state.selectProgram (value, state.currentProgram.load(), true, false);
-                }
+                    waiting->noteSelection (WaitingHostWork::Kind::midiBank, value);
+                else if (waiting == nullptr)
+                    processor.answerHostSelection (true, value);
             }
             else if (controller != 0)
             {
@@ -190,16 +184,9 @@ void answerHostEvent (MidiCntrState& state, const juce::uint8* data, int size,
             const int program = data[1];
 
             if (waiting != nullptr)
-            {
-                waiting->forgetProgramWrites();
-                waiting->midiProgram = program;
-                waiting->any = true;
-            }
-            else if (program != state.currentProgram.load())
-            {
-                state.currentProgram = program;
-                state.selectProgram (state.currentBank.load(), program, true, false);
-            }
+                waiting->noteSelection (WaitingHostWork::Kind::midiProgram, program);
+            else
+                processor.answerHostSelection (false, program);
 
             return;
         }
@@ -240,8 +227,7 @@ bool mayAnswerWithMidi (const juce::uint8* data, int size) noexcept
 
 /** Keeps the held-note flags in step with the notes forwarded to the synthesizer (with waiting given, the
     state is busy: the flags are noted there for a later block). */
-void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size,
-                         TesselAudioProcessor::WaitingHostWork* waiting)
+void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size, WaitingHostWork* waiting)
 {
     const auto kind = data[0] & 0xf0;
 
@@ -252,13 +238,7 @@ void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size
     const juce::int8 held = (kind == 0x90 && data[2] > 0) ? 1 : 0;
 
     if (waiting != nullptr)
-    {
-        if (juce::isPositiveAndBelow (key, (int) waiting->heldNotes.size()))
-        {
-            waiting->heldNotes[(size_t) key] = held;
-            waiting->any = true;
-        }
-    }
+        waiting->noteHeldNote (key, held != 0);
     else if (juce::isPositiveAndBelow (key, state.heldNoteFlags.size()))
     {
         state.heldNoteFlags.set (key, (juce::uint8) held);
@@ -267,7 +247,7 @@ void trackForwardedNote (MidiCntrState& state, const juce::uint8* data, int size
 
 /** Tracks the first numSent forwarded events of [first, last): those that reached the output or its queue. */
 void trackForwardedNotes (MidiCntrState& state, juce::MidiBufferIterator first, juce::MidiBufferIterator last,
-                          int numSent, TesselAudioProcessor::WaitingHostWork* waiting)
+                          int numSent, WaitingHostWork* waiting)
 {
     for (auto it = first; it != last && numSent > 0; ++it)
     {
@@ -309,17 +289,14 @@ void TesselAudioProcessor::refreshClockSetting()
 //==============================================================================
 void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Whatever thread the host chose for this block: unless it is the message thread, it must not wait, and
+    // everything it sends (the clock, forwarded MIDI, program answers) goes through the port handler's queue.
+    const MustNotWait::HostCall call;
     const auto numSamples = buffer.getNumSamples();
-
-    // Everything this thread sends from now on (the clock, forwarded MIDI, program answers, and the host's
-    // parameter writes that arrive on it between blocks) goes through the port handler's queue.
     auto* const ports = midiState.portHandler.get();
 
     if (ports != nullptr)
         ports->beginAudioBlock();
-
-    // From now on this thread's state events and host writes take the audio thread's road.
-    midiState.noteAudioThread();
 
     // 1. The sample rate in whole hertz, and its column of the latency tables. A rate no host could run
     //    at counts as none.
@@ -341,13 +318,8 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // 3. and 4. The host's MIDI, then the synthesizer's notes in its place (see the top of this file for
     //    what a busy lock changes).
+    withControllerState ([&] (WaitingHostWork* waiting)
     {
-        const juce::ScopedTryLock sl (midiState.lock);
-        auto* const waiting = sl.isLocked() ? nullptr : &waitingHostWork;
-
-        if (waiting == nullptr)
-            doWaitingHostWork();
-
         const auto forwarding = midiState.thruHostToOut.load() && ports != nullptr && ports->outputOpen;
         const auto sendRate = rate > 0 ? (double) rate : 44100.0;
         double startMs = 0.0;
@@ -395,7 +367,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 forwardRun (it);
             }
 
-            answerHostEvent (midiState, meta.data, meta.numBytes, waiting);
+            answerHostEvent (*this, meta.data, meta.numBytes, waiting);
         }
 
         forwardRun (midi.end());
@@ -405,7 +377,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         if (waiting == nullptr)
             SynthNoteSpread::moveToHost (midiState, midi, numSamples);
-    }
+    });
 
     // 5. Audio passes unchanged; output channels without an input are silent.
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)

@@ -2,11 +2,12 @@
 // host's MIDI and no latency. The host's MIDI is dropped unread, the synthesizer's notes are spread over the
 // block for the host, and every message to the synthesizer leaves at once.
 //
-// Threads: processBlock runs on the host's audio thread, which never waits on a lock that another thread
+// Threads: processBlock runs on the host's audio thread or any worker of its process graph, a thread that
+// must not wait (MustNotWait) unless it is the message thread: it never waits on a lock that another thread
 // may hold across MIDI output, painting, file work or a page refresh, never allocates and never calls a
-// listener. midiState's lock is only tried: held, the block does the host work that earlier host writes on
-// this thread left waiting (see TesselAudioProcessor::waitingHostWork) and moves the synthesizer's notes
-// to the host; busy, both wait for the next block that gets the lock.
+// listener. midiState's lock is only tried (withControllerState): held, the block does the host work that
+// earlier host calls left waiting (see TesselAudioProcessor::waitingHostWork) and moves the synthesizer's
+// notes to the host; busy, the notes wait for the next block and the waiting work for the next holder.
 
 #include "processor/TesselAudioProcessor.h"
 
@@ -37,30 +38,22 @@ int TesselAudioProcessor::midiLatencyMs() const
 //==============================================================================
 void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Whatever thread the host chose for this block: unless it is the message thread, it must not wait.
+    const MustNotWait::HostCall call;
     const auto numSamples = buffer.getNumSamples();
-
-    // The host's parameter writes that arrive on this thread send through the port handler's queue, as
-    // in the instrument edition: the audio thread never meets the output's allocations and locks.
     auto* const ports = midiState.portHandler.get();
 
     if (ports != nullptr)
         ports->beginAudioBlock();
 
-    // From now on this thread's state events and host writes take the audio thread's road.
-    midiState.noteAudioThread();
+    // What the host sent stays here: nothing is forwarded, answered or passed back.
+    midi.clear();
 
+    withControllerState ([&] (WaitingHostWork* waiting)
     {
-        // What the host sent stays here: nothing is forwarded, answered or passed back.
-        midi.clear();
-
-        const juce::ScopedTryLock sl (midiState.lock);
-
-        if (sl.isLocked())
-        {
-            doWaitingHostWork();
+        if (waiting == nullptr)
             SynthNoteSpread::moveToHost (midiState, midi, numSamples);
-        }
-    }
+    });
 
     // Audio passes unchanged; output channels without an input are silent.
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)

@@ -490,7 +490,7 @@ TEST_F (ControlProcessor, ABlockThatFindsTheStateBusyFinishesAndTheNextBlockDoes
     }
     const auto value = before != max ? max : max - 1;
 
-    ASSERT_TRUE (onAudioThread (64, {})); // the helper thread becomes the audio thread
+    ASSERT_TRUE (onAudioThread (64, {}));
     noteFromSynth (1000, 60);
     takeEvents();
 

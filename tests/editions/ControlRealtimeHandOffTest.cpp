@@ -53,7 +53,7 @@ TEST (ControlRealtimeHandOff, HostWritesOnTheAudioThreadNeverWaitForTheOutput)
     AudioThread audio;
     midi.holdOutput (synth.outputIdentifier(), true);
 
-    // A block makes this the audio thread (it sends nothing in this edition); the first write then gets the
+    // A block (it sends nothing in this edition), then the first write, which gets the
     // sender thread stuck in the held port, and the others queue behind it.
     ASSERT_TRUE (audio.run ([&]
     {

@@ -46,7 +46,7 @@ protected:
         state().clockOn = false;
         processor->refreshClockSetting();
 
-        // A first block makes the helper thread the audio thread.
+        // A first block on the helper thread, the host's audio thread.
         ASSERT_TRUE (runBlock ({}));
         takeEvents();
     }

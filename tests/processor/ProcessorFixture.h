@@ -10,6 +10,8 @@
 #include "support/StateReads.h"
 #include "support/TempHome.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace tessel::test
@@ -139,6 +141,26 @@ protected:
 };
 
 using Bytes = std::vector<juce::uint8>;
+
+/** A thread of the synthesizer's talking into our input until stop is set: an NRPN change and a note each
+    round, an edit-buffer dump every 25th, a round about every millisecond. For the thread stress tests. */
+inline std::thread streamFromSynth (SimulatedDirad& synth, const std::atomic<bool>& stop)
+{
+    return std::thread ([&synth, &stop]
+    {
+        for (int i = 0; ! stop; ++i)
+        {
+            synth.sendNrpn (i % 100, i % 128);
+            synth.send (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 90));
+
+            if (i % 25 == 0)
+                synth.sendEditBufferDump();
+
+            synth.waitUntilIdle (1000);
+            juce::Thread::sleep (1);
+        }
+    });
+}
 
 /** A StateEvent word's fields as a tuple for comparisons. */
 inline std::tuple<juce::uint32, juce::uint32, juce::uint32, juce::uint32> fieldsOf (juce::uint64 word)

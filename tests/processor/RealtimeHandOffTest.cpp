@@ -195,7 +195,7 @@ TEST_F (RealtimeHandOff, HostWritesOnTheAudioThreadGoOutAsBeforeWithoutWaitingFo
         { "program 5 of U2", HostParameterTable::programIndex, 5.0f / 127.0f, { { 0xb0, 32, 1 }, { 0xc0, 5 } } },
     };
 
-    // A first block makes this the audio thread; the sender thread then hangs in the held port.
+    // A first block on the audio thread; the sender thread then hangs in the held port.
     getSenderStuck (30);
 
     const auto before = (double) juce::Time::getMillisecondCounter();

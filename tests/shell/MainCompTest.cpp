@@ -7,7 +7,6 @@
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/MIDI_scan.h"
-#include "ui/shell/OnScreenWatcher.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/shell/ToolbarButtonTable.h"
 #include "ui/toolkit/AppBar.h"
@@ -367,7 +366,7 @@ TEST_F (MainCompTest, AnEditorDroppedUnseenLeavesTheGreetingAndTheCheckToTheFirs
     {
         SCOPED_TRACE (round);
         auto& unseen = buildEditor();
-        runMessageLoopFor (2 * OnScreenWatcher::pollMilliseconds);
+        runMessageLoopFor (500);
         EXPECT_EQ (unseen.mainComp->aboutPanel, nullptr);
         EXPECT_EQ (unseen.mainComp->connectionCheck, nullptr);
         EXPECT_FALSE (state.editorOpened.load());

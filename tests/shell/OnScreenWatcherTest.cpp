@@ -58,7 +58,7 @@ protected:
 TEST_F (OnScreenWatcherTest, FollowsTheHostsWindowAndTheComponentsOwnVisibility)
 {
     // Built, not on any desktop: not on screen, and nothing reported.
-    runMessageLoopFor (2 * OnScreenWatcher::pollMilliseconds);
+    runMessageLoopFor (500);
     EXPECT_FALSE (watcher->isOnScreen());
     EXPECT_TRUE (reports.isEmpty());
 

@@ -89,20 +89,7 @@ TEST_F (AudioThreadEventThreads, EditorsDrainTheAudioThreadsEventsWhileEveryThre
         }
     });
 
-    std::thread synthesizer ([&]
-    {
-        for (int i = 0; ! stop; ++i)
-        {
-            synth.sendNrpn (i % 100, i % 128);
-            synth.send (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 90));
-
-            if (i % 25 == 0)
-                synth.sendEditBufferDump();
-
-            synth.waitUntilIdle (1000);
-            juce::Thread::sleep (1);
-        }
-    });
+    auto synthesizer = streamFromSynth (synth, stop);
 
     for (int round = 0; round < 8; ++round)
     {
@@ -139,7 +126,7 @@ TEST_F (AudioThreadEventThreads, EditorsDrainTheAudioThreadsEventsWhileEveryThre
         processor->processBlock (buffer, host);
     }
 
-    EXPECT_FALSE (processor->waitingHostWork.any.load());
+    EXPECT_FALSE (processor->waitingHostWork.hasWaiting());
 
     // An editor opened now finds what the audio thread posted and drains it.
     {

@@ -13,8 +13,8 @@
     The audio thread's road to the synthesizer with every other thread of a host at it at once: the audio
     thread runs blocks (clock, forwarded MIDI, answered program changes) and host writes between them and
     fills the port handler's queue; the sender thread empties it into the output; the synthesizer's MIDI
-    arrives on the input thread; a host thread writes parameters the direct way; and the message thread
-    sends notes, drains both event channels and switches the output between two synthesizers. Run in the
+    arrives on the input thread; a second host thread writes parameters into the same queue; and the message
+    thread sends notes, drains both event channels and switches the output between two synthesizers. Run in the
     normal build and under ThreadSanitizer, where any unguarded access is reported.
 */
 namespace
@@ -154,7 +154,8 @@ TEST (RealtimeHandOffThreads, AudioMidiHostAndMessageThreadsMeetAtTheOutput)
         audioDone = true;
     });
 
-    // A host thread writing parameters outside the audio thread: these take the direct way.
+    // A host thread writing parameters outside the audio thread: it must not wait either, so its sends meet
+    // the audio thread's in the port handler's queue.
     std::thread hostThread ([&]
     {
         for (int i = 0; ! audioDone; ++i)

@@ -46,16 +46,7 @@ protected:
         e.toFront (true);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return e.getPeer() != nullptr && e.getPeer()->isFocused(); }));
 
-        // The window manager places the window; clicks are aimed once it stands still.
-        for (auto last = e.getScreenBounds();;)
-        {
-            runMessageLoopFor (250);
-
-            if (e.getScreenBounds() == last)
-                break;
-
-            last = e.getScreenBounds();
-        }
+        RealInput::waitUntilPlaced (e);
 
         // Whatever greets on the first editor shown goes before the first click.
         mainComp().showPopup (102, false, 0);

@@ -113,4 +113,17 @@ void RealInput::tap (Key key)
 {
     connection->tap (key == Key::returnKey ? XK_Return : XK_Escape);
 }
+
+void RealInput::waitUntilPlaced (juce::Component& component)
+{
+    for (auto last = component.getScreenBounds();;)
+    {
+        runMessageLoopFor (250);
+
+        if (component.getScreenBounds() == last)
+            break;
+
+        last = component.getScreenBounds();
+    }
+}
 } // namespace tessel::test

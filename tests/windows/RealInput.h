@@ -44,6 +44,10 @@ public:
     /** Presses and releases one key. */
     void tap (Key key);
 
+    /** Waits until the window manager has placed the component's window (it stands still on the screen), so
+        that clicks are aimed where it stays. */
+    static void waitUntilPlaced (juce::Component& component);
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;

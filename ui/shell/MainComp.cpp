@@ -57,12 +57,6 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
     // it unseen.
     screenWatcher = std::make_unique<OnScreenWatcher> (*this, [this] (bool onScreen)
                                                        { editorOnScreenChanged (onScreen); });
-    // Asked over and over only while an answer matters: until the first showing, and while the library window
-    // follows the editor on and off the screen.
-    screenWatcher->setPollingWanted ([this]
-    {
-        return ! shownOnScreen || (libraryWindow != nullptr && (libraryWindow->isVisible() || libraryHiddenWithEditor));
-    });
 }
 
 void MainComp::editorOnScreenChanged (bool onScreen)

@@ -9,7 +9,6 @@
 #include "library/Plugin_Bank.h"
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
-#include "ui/shell/OnScreenWatcher.h"
 #include "ui/shell/StateEventRules.h"
 #include "ui/toolkit/WinMovCan.h"
 
@@ -29,10 +28,6 @@ void MainComp::openLibraryWindow()
     libraryWindow->setAlwaysOnTop (false);
     libraryWindow->setAlwaysOnTop (true);
     libraryWindow->setVisible (true);
-
-    // The window follows the editor's window from now on.
-    if (screenWatcher != nullptr)
-        screenWatcher->pollWhileWanted();
 }
 
 void MainComp::libraryWindowToolClicked (WinMovCan* source, int command)

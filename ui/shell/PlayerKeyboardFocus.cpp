@@ -6,10 +6,14 @@ PlayerKeyboardFocus::PlayerKeyboardFocus (juce::Component& areaToWatch, juce::Co
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
     area.addComponentListener (this);
+    area.addMouseListener (this, true);
+    link->addListener (this);
 }
 
 PlayerKeyboardFocus::~PlayerKeyboardFocus()
 {
+    link->removeListener (this);
+    area.removeMouseListener (this);
     area.removeComponentListener (this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
@@ -64,4 +68,80 @@ void PlayerKeyboardFocus::componentParentHierarchyChanged (juce::Component&)
 void PlayerKeyboardFocus::componentVisibilityChanged (juce::Component&)
 {
     giveToPlayerSoon();
+}
+
+HostWindowLink::WindowId PlayerKeyboardFocus::ourWindow() const
+{
+    auto* peer = area.getPeer();
+    return peer != nullptr ? (HostWindowLink::WindowId) peer->getNativeHandle() : 0;
+}
+
+void PlayerKeyboardFocus::mouseDown (const juce::MouseEvent&)
+{
+    const auto window = ourWindow();
+
+    if (window == 0)
+        return;
+
+    // The focus of our window and of those around it is followed from now on (anew on every press: the host
+    // may have moved the window meanwhile).
+    link->watch (window);
+    keepingHostFocus = link->isConnected();
+    takesLeft = takesPerPress;
+
+    // The host may have moved the focus already, on the same click, before this press was read.
+    keyboardFocusMoved();
+}
+
+bool PlayerKeyboardFocus::isOwnWindow (const juce::Array<HostWindowLink::WindowId>& ancestry)
+{
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            if (ancestry.contains ((HostWindowLink::WindowId) peer->getNativeHandle()))
+                return true;
+
+    return false;
+}
+
+void PlayerKeyboardFocus::keyboardFocusMoved()
+{
+    if (!keepingHostFocus)
+        return;
+
+    const auto window = ourWindow();
+    const auto focus = link->getFocus();
+
+    // Nowhere (between two windows, or left to the pointer): wait for where it lands.
+    if (window == 0 || focus == 0)
+        return;
+
+    const auto focusAncestry = link->getAncestry (focus);
+
+    if (focusAncestry.contains (window))
+    {
+        giveToPlayerIfFree();
+        return;
+    }
+
+    const auto ourAncestry = link->getAncestry (window);
+
+    if (focusAncestry.isEmpty() || ourAncestry.isEmpty())
+        return;
+
+    // The host's window is the outermost one around ours below the root (the window manager's frame
+    // included, whose windows never keep the focus).
+    const bool inHostsWindow = focusAncestry.getLast() == ourAncestry.getLast();
+
+    // (A few times per press: a host that insists on the focus is left with it rather than fought.)
+    if (inHostsWindow && link->isPointerOver (window) && takesLeft > 0)
+    {
+        --takesLeft;
+        link->setFocus (window);
+        return;
+    }
+
+    // A window of ours elsewhere (a menu, say) hands the focus back when it goes; anything else is the user's
+    // move to the host or to another application.
+    if (inHostsWindow || !isOwnWindow (focusAncestry))
+        keepingHostFocus = false;
 }

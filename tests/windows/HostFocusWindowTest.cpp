@@ -1,0 +1,275 @@
+// The editor embedded in a host's window the way a host toolkit builds one: a top-level window of the host's
+// own connection to the display server, with a 1x1 child that the toolkit gives the keyboard focus when the
+// window manager hands it the focus, and a strip of the host's own above the editor. Real clicks and keys
+// through the X server decide who gets them: the player, or the host (its focus child records every key).
+
+#include "RealInput.h"
+#include "shell/ShellFixture.h"
+
+#include "ui/pages/KeyBrd.h"
+#include "ui/pages/KeyPlayClass.h"
+#include "ui/shell/OnScreenWatcher.h"
+#include "ui/toolkit/QhsBut.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace tessel::test;
+
+namespace
+{
+constexpr int hostStripHeight = 40;
+
+bool isWindowViewable (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+/** The host's side: its window, its focus child and the keys that reach them, on a connection of its own. */
+class ToolkitHostWindow
+{
+public:
+    ToolkitHostWindow (int width, int height)
+        : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+
+        const auto root = DefaultRootWindow (display);
+        window = XCreateSimpleWindow (display, root, 40, 40, (unsigned) width, (unsigned) height, 0, 0, 0x303030);
+        XSelectInput (display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+
+        XWMHints hints {};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints (display, window, &hints);
+        XStoreName (display, window, "host");
+
+        // The toolkit's focus child: out of sight, one pixel, where the host's keys arrive.
+        focusChild = XCreateSimpleWindow (display, window, -1, -1, 1, 1, 0, 0, 0);
+        XSelectInput (display, focusChild, KeyPressMask | KeyReleaseMask);
+        XMapWindow (display, focusChild);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    ~ToolkitHostWindow()
+    {
+        if (display == nullptr)
+            return;
+
+        if (window != 0)
+            XDestroyWindow (display, window);
+
+        XCloseDisplay (display);
+    }
+
+    bool isViewable() { return isWindowViewable (display, window); }
+
+    /** Gives a window the focus, as the host's toolkit does when the window manager tells it to take it. */
+    void focus (Window target)
+    {
+        XSetInputFocus (display, target, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** The key presses that reached the host's windows since the last call. */
+    int takeKeyPresses()
+    {
+        int presses = 0;
+
+        while (XPending (display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (display, &event);
+            presses += event.type == KeyPress ? 1 : 0;
+        }
+
+        return presses;
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+    Window focusChild = 0;
+};
+
+/** Another application's window, to move the focus away from the host. */
+class OtherApplicationWindow
+{
+public:
+    explicit OtherApplicationWindow (Display* d)
+        : display (d)
+    {
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 1300, 40, 200, 200, 0, 0, 0x808080);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    ~OtherApplicationWindow()
+    {
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
+    bool isViewable() { return isWindowViewable (display, window); }
+
+    Display* display;
+    Window window = 0;
+};
+
+class EditorInToolkitHost : public EditorWithSynth
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display (the test command starts Xvfb)";
+
+        input = std::make_unique<RealInput>();
+
+        if (!input->isAvailable())
+            GTEST_SKIP() << "the display has no test extension";
+
+        EditorWithSynth::SetUp();
+        processor->midiState.editorOpened = true;
+        auto& e = openEditor();
+        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
+
+        host = std::make_unique<ToolkitHostWindow> (e.getWidth(), e.getHeight() + hostStripHeight);
+        ASSERT_NE (host->display, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return host->isViewable(); }, 3000));
+
+        // Inside the host's window, below its strip, as a plug-in's editor is put.
+        e.addToDesktop (0, (void*) host->window);
+        e.setTopLeftPosition (0, hostStripHeight);
+        e.setVisible (true);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComp().screenWatcher->isOnScreen(); }, 3000));
+
+        RealInput::waitUntilPlaced (e);
+
+        mainComp().showPopup (102, false, 0);
+        runMessageLoopFor (50);
+        host->focus (host->focusChild);
+        runMessageLoopFor (50);
+        host->takeKeyPresses();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+
+        host.reset();
+        EditorWithSynth::TearDown();
+    }
+
+    KeyPlayClass& player() { return mainComp().keyboardStrip->getNotePlayer(); }
+
+    /** What the synthesizer received for one typed key: note-ons and note-offs counted apart. */
+    struct Heard
+    {
+        int noteOns = 0, noteOffs = 0, hostKeys = 0;
+    };
+
+    Heard typeAndListen (const juce::String& text)
+    {
+        synth.clearReceived();
+        host->takeKeyPresses();
+        input->type (text);
+        runMessageLoopFor (150);
+
+        Heard heard;
+
+        for (const auto& m : synth.getReceivedBytes())
+        {
+            if (m.size() == 3 && (m[0] & 0xf0) == 0x90 && m[2] > 0)
+                ++heard.noteOns;
+            else if (m.size() == 3 && ((m[0] & 0xf0) == 0x80 || ((m[0] & 0xf0) == 0x90 && m[2] == 0)))
+                ++heard.noteOffs;
+        }
+
+        heard.hostKeys = host->takeKeyPresses();
+        return heard;
+    }
+
+    /** The host's toolkit takes the focus into its focus child, as it does when the window manager hands it the
+        focus after a click anywhere in the window. */
+    void hostTakesFocus()
+    {
+        host->focus (host->focusChild);
+        runMessageLoopFor (150);
+    }
+
+    std::unique_ptr<RealInput> input;
+    std::unique_ptr<ToolkitHostWindow> host;
+};
+} // namespace
+
+TEST_F (EditorInToolkitHost, AfterAClickInTheEditorThePlayersKeysStayWithItWhenTheHostTakesTheFocus)
+{
+    // Before any click the host has the keyboard: its keys are its own.
+    const auto before = typeAndListen ("z");
+    EXPECT_EQ (before.noteOns, 0);
+    EXPECT_EQ (before.hostKeys, 1);
+
+    // A click on a button of the editor (the toolbar's WRITE opens its dialog, a second click closes it), then
+    // a click on the player itself: each time the host's toolkit moves the focus to its focus child after the
+    // click. Z sounds, Space ends every note, and neither reaches the host.
+    auto& write = *mainComp().findToolbarButton (969);
+    const std::function<void()> clicks[] = {
+        [&] { input->click (write); },
+        [&] { input->click (write); },
+        [&] { input->click (player()); },
+    };
+
+    for (size_t i = 0; i < std::size (clicks); ++i)
+    {
+        SCOPED_TRACE (i);
+        clicks[i]();
+        hostTakesFocus();
+
+        const auto z = typeAndListen ("z");
+        EXPECT_EQ (z.noteOns, 1);
+        EXPECT_EQ (z.hostKeys, 0);
+        EXPECT_TRUE (player().hasKeyboardFocus (false));
+
+        const auto space = typeAndListen (" ");
+        EXPECT_EQ (space.noteOffs, 128);
+        EXPECT_EQ (space.hostKeys, 0);
+    }
+}
+
+TEST_F (EditorInToolkitHost, TheHostKeepsTheKeysWhenItIsGivenTheFocusOtherwise)
+{
+    input->click (player());
+    hostTakesFocus();
+    ASSERT_EQ (typeAndListen ("z").noteOns, 1);
+
+    // The user turns to the host's own strip above the editor (the pointer there) and the host's toolkit takes
+    // the focus: the host keeps it.
+    auto& e = *editor;
+    input->moveTo (e, {e.getWidth() / 2, -hostStripHeight / 2});
+    hostTakesFocus();
+    auto keys = typeAndListen ("z");
+    EXPECT_EQ (keys.noteOns, 0);
+    EXPECT_EQ (keys.hostKeys, 1);
+
+    // Back in the editor by a click; then another application's window has the focus, and the host's window
+    // gets it back without a click in the editor (from the keyboard, the pointer resting over the editor).
+    input->click (player());
+    hostTakesFocus();
+    ASSERT_EQ (typeAndListen ("z").noteOns, 1);
+    {
+        OtherApplicationWindow other (host->display);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return other.isViewable(); }, 3000));
+        host->focus (other.window);
+        runMessageLoopFor (150);
+    }
+
+    input->moveTo (player(), player().getLocalBounds().getCentre());
+    hostTakesFocus();
+    keys = typeAndListen ("z");
+    EXPECT_EQ (keys.noteOns, 0);
+    EXPECT_EQ (keys.hostKeys, 1);
+}
