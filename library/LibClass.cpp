@@ -1,6 +1,7 @@
 #include "library/LibClass.h"
 
 #include "library/LibraryRecords.h"
+#include "library/UnsavedLibrary.h"
 #include "model/ChooserSeam.h"
 #include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
@@ -30,6 +31,8 @@ const ButtonRow buttonRows[LibClass::numButtons] = {
     {"ADD CURRENT", libButAddCurrent, "Add the current program to the Library"},
     {"DONE", libButDone, ""},
 };
+
+const juce::String libraryTitle ("Dirad Program Library");
 
 void setVisibleIfChanged (juce::Component& c, bool shouldBeVisible)
 {
@@ -96,8 +99,8 @@ LibClass::LibClass (TesselAudioProcessor* owner)
 LibClass::~LibClass()
 {
     // Written only when it changed, merged into what other instances left there; a file that was not read
-    // whole is left alone and the library kept beside it.
-    fileList->writeDefaultLibrary (getLibraryFile());
+    // whole is left alone and the library kept beside it. What cannot be written now outlives the page.
+    writeLibraryAsThePageGoes();
 
     while (! buttons.isEmpty())
         buttons.removeLast();
@@ -117,11 +120,57 @@ juce::File LibClass::getLibraryFile()
 
 void LibClass::loadDefaultLibrary()
 {
+    // Changes an earlier page could not write are taken back up: the user goes on from where they left.
+    if (processor != nullptr)
+    {
+        auto& state = processor->midiState;
+
+        if (auto* unsaved = dynamic_cast<UnsavedLibrary*> (state.unsavedLibrary.get()))
+        {
+            fileList->takeUpUnsaved (unsaved->baseline, unsaved->current, unsaved->reading,
+                                     LibraryFile::isRefused (unsaved->reading) ? unsaved->target : juce::File());
+            state.unsavedLibrary.reset();
+            return;
+        }
+    }
+
     fileList->readDefaultLibrary (getLibraryFile());
+}
+
+void LibClass::writeLibraryAsThePageGoes()
+{
+    const auto file = getLibraryFile();
+    const auto result = fileList->writeDefaultLibrary (file);
+
+    if (processor == nullptr)
+        return;
+
+    auto& state = processor->midiState;
+
+    if (fileList->refusedAtWrite && result.done())
+        state.notices.tell (file.getFullPathName() + "|refusedAtWrite", libraryTitle,
+                            "The program library \"" + file.getFullPathName() + "\" was damaged by something "
+                            "else while it was open here. It is left as it is. The library as you left it in "
+                            "that session was kept in \"" + fileList->keptFile.getFullPathName() + "\".");
+
+    if (result.done())
+        return;
+
+    // The changes stay with the plug-in: written at the next chance, kept beside the file at the close.
+    const bool refused = LibraryFile::isRefused (fileList->defaultReading);
+    state.unsavedLibrary = std::make_unique<UnsavedLibrary> (file, refused ? fileList->keptFile : file,
+                                                             fileList->defaultReading, fileList->getSavedRecords(),
+                                                             fileList->records);
+    state.tellAboutWrite (refused ? fileList->keptFile : file, "The program library", result, libraryTitle);
 }
 
 juce::String LibClass::refusedLibraryMessage() const
 {
+    if (fileList->damagedCopy != juce::File() && ! LibraryFile::isRefused (fileList->defaultReading))
+        return "The program library \"" + getLibraryFile().getFullPathName() + "\" was damaged. Its whole "
+               "programs are the library now, and the file as it was is kept in \""
+             + fileList->damagedCopy.getFullPathName() + "\".";
+
     if (! LibraryFile::isRefused (fileList->defaultReading))
         return {};
 
@@ -136,7 +185,7 @@ void LibClass::tellAboutRefusedLibrary()
     const auto message = refusedLibraryMessage();
 
     if (message.isNotEmpty())
-        ChooserSeam::get().showMessage ("Dirad Program Library", message);
+        ChooserSeam::get().showMessage (libraryTitle, message);
 }
 
 //==============================================================================

@@ -25,9 +25,11 @@ class TesselAudioProcessor;
     save that did not happen.
 
     Going away writes the default library file "x4Lib.m_l" when the library changed, merged into what other
-    instances left there (an emptied library as an empty library file). A default file that could not be
-    read whole is never written over: the page says so when it is first shown, naming the file beside it
-    in which the session's library is kept.
+    instances left there (an emptied library as an empty library file). Changes that cannot be written then
+    (the settings folder busy, the disk full) stay with the plug-in and the user is told; the next page
+    starts from them. A default file that could not be read whole is never written over: the page says so
+    when it is first shown, naming the file beside it in which the session's library is kept. A damaged one
+    is repaired at once: a copy of it is kept beside it and its whole programs are the library.
 
     Threads: message thread only. The synthesizer's banks, the working bank and the edit buffer are read
     under the controller state's lock, so a host saving or loading state meanwhile never hands over half a
@@ -86,7 +88,8 @@ public:
     void loadDefaultLibrary();
 
     /** When the default library file was refused: the message saying so, with the file, the reason and
-        the file in which the session's library is kept. Empty otherwise. */
+        the file in which the session's library is kept; when it was damaged and repaired: the message
+        naming the copy kept of it. Empty otherwise. */
     juce::String refusedLibraryMessage() const;
 
     /** Shows refusedLibraryMessage in a message box, modally, when there is one. */
@@ -152,6 +155,7 @@ private:
     void emptyLibrary();
     bool saveLibrary();
     juce::MemoryBlock editBufferCopy() const;
+    void writeLibraryAsThePageGoes();
 
     bool isOwnButton (LibBut* source) const;
     void showBox (bool withText, const juce::String& title, const juce::String& text, int category,

@@ -317,11 +317,20 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
 }
 
 LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const juce::MemoryBlock& baseline,
-                                                const juce::MemoryBlock& current, juce::MemoryBlock* written)
+                                                const juce::MemoryBlock& current, juce::MemoryBlock* written,
+                                                juce::String* whyNot, int lockWaitMs)
 {
-    // Held from reading what is on disk until the merged library has replaced it. Without the lock (another
-    // holder stuck, a file system without locks) the merge still goes ahead, as for the settings files.
-    const SettingsFolderLock lock (file.getParentDirectory());
+    // Held from reading what is on disk until the merged library has replaced it. Without it another
+    // instance could write in between and lose its changes, so nothing is written.
+    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+
+    if (! lock.isLocked())
+    {
+        if (whyNot != nullptr)
+            *whyNot = lock.failureReason();
+
+        return lock.busy() ? Writing::busy : Writing::failed;
+    }
 
     juce::MemoryBlock onDisk;
     bool tooLarge = false;
@@ -357,7 +366,7 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const ju
 
         if (! SettingsFolder::replaceFileWithPieces (file, {{head(), (size_t) headLength},
                                                             {result->getData(), recordBytes},
-                                                            {tail(), (size_t) tailLength}}))
+                                                            {tail(), (size_t) tailLength}}, whyNot))
             return Writing::failed;
 
         if (written != nullptr)
@@ -365,10 +374,73 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const ju
     }
     catch (const std::bad_alloc&)
     {
+        if (whyNot != nullptr)
+            *whyNot = "there is not enough memory to write it";
+
         return Writing::failed;
     }
 
     return Writing::written;
+}
+
+SettingsWrite LibraryFile::toSettingsWrite (Writing writing, const juce::String& whyNot)
+{
+    switch (writing)
+    {
+        case Writing::written: return SettingsWrite::written();
+        case Writing::refused: return SettingsWrite::refused();
+        case Writing::busy:    return SettingsWrite::busy();
+        case Writing::failed:
+        default:               return SettingsWrite::failed (whyNot);
+    }
+}
+
+juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock& records, Reading& reading,
+                                       juce::String& whyNot, int lockWaitMs)
+{
+    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+
+    if (! lock.isLocked())
+    {
+        whyNot = lock.busy() ? juce::String ("another instance kept the settings folder busy") : lock.failureReason();
+        return {};
+    }
+
+    // Read again under the lock: another instance may have repaired or replaced it meanwhile.
+    juce::MemoryBlock bytes;
+    bool tooLarge = false;
+    const auto outcome = readBounded (file, bytes, tooLarge);
+
+    if (outcome != SettingsFolder::ReadOutcome::read || isWhole (bytes))
+    {
+        reading = read (file, records);
+        return {};
+    }
+
+    records = recordsOf (bytes);
+    const auto copy = SettingsFolder::freeFileBeside (file, "damaged");
+
+    if (! SettingsFolder::replaceFileWith (copy, bytes.getData(), bytes.getSize(), &whyNot))
+    {
+        whyNot = "a copy of it could not be written: " + whyNot;
+        reading = Reading::damaged;
+        return {};
+    }
+
+    bytes.reset();
+    const auto count = countOf (records);
+
+    if (! SettingsFolder::replaceFileWithPieces (file, {{head(), (size_t) headLength},
+                                                        {records.getData(), (size_t) count * recordSize},
+                                                        {tail(), (size_t) tailLength}}, &whyNot))
+    {
+        // The copy stays: it is the same bytes as the file, which is left damaged.
+        reading = Reading::damaged;
+        return copy;
+    }
+
+    reading = Reading::whole;
+    return copy;
 }
 
 juce::File LibraryFile::keptFileBeside (const juce::File& refused)

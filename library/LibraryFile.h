@@ -93,14 +93,31 @@ struct LibraryFile
     {
         written,    ///< the file holds the merged library
         refused,    ///< the file on disk cannot be read whole: left as it is
-        failed      ///< the new copy could not be written: the old file is as it was
+        failed,     ///< the new copy could not be written (or the folder not locked): the old file is as it was
+        busy        ///< another holder kept the folder's lock for the whole wait: nothing was written
     };
 
     /** Under the folder's lock: reads the file again, applies the changes from baseline to current to what
         it holds now (merge), and replaces it atomically with the result (at most maxRecords records; an
-        empty library is written as head and tail). The merged records are put in written when given. */
+        empty library is written as head and tail). The merged records are put in written when given.
+        Nothing is written without the lock, which is waited for at most lockWaitMs; whyNot says in plain
+        words why a write failed. */
     static Writing writeChanges (const juce::File& file, const juce::MemoryBlock& baseline,
-                                 const juce::MemoryBlock& current, juce::MemoryBlock* written = nullptr);
+                                 const juce::MemoryBlock& current, juce::MemoryBlock* written = nullptr,
+                                 juce::String* whyNot = nullptr,
+                                 int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
+
+    /** What writeChanges came to, as the settings files give it. */
+    static SettingsWrite toSettingsWrite (Writing writing, const juce::String& whyNot);
+
+    /** Repairs a default library that reads as damaged (not unreadable, not too large): under the folder's
+        lock, a byte-for-byte copy of the file is kept beside it ("x4Lib_damaged.m_l", numbered when one
+        exists) and the file is replaced by its whole records. records is then the library (also when
+        another instance repaired the file first, which leaves no copy). Returns the copy; a default File
+        when none was made, with reading saying what the file is now (damaged when it could not be
+        repaired: the lock was busy, or a write failed, whyNot then saying why). */
+    static juce::File repairDamaged (const juce::File& file, juce::MemoryBlock& records, Reading& reading,
+                                     juce::String& whyNot, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** Where a session's library is kept when the default library file beside it is refused: the first of
         "x4Lib_kept.m_l", "x4Lib_kept_2.m_l", ... in the same folder that is missing or a whole library

@@ -89,8 +89,19 @@ public:
     /** When the library changed since readDefaultLibrary (or the last write here), applies the changes to
         what the default library file holds now, under the settings folder's lock, and replaces it (an
         emptied library as head and tail). After a refused reading the library goes to keptFile instead,
-        added to what that holds. True when nothing was to be written or the file now holds the changes. */
-    bool writeDefaultLibrary (const juce::File& file);
+        added to what that holds; so it does when the file, whole when read, is refused now (damaged by
+        something else meanwhile: refusedAtWrite is then set). Done when nothing was to be written or the
+        file now holds the changes; otherwise nothing was written (busy lock, failed write) and the changes
+        stay for the next write. */
+    SettingsWrite writeDefaultLibrary (const juce::File& file, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
+
+    /** Takes up changes that an earlier page could not write: the library becomes current, the changes
+        since baseline still to be written into target (the default file, or keptFile after a refused reading). */
+    void takeUpUnsaved (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
+                        LibraryFile::Reading reading, const juce::File& kept);
+
+    /** The library as last read from or written to its file (what writeDefaultLibrary's changes count from). */
+    const juce::MemoryBlock& getSavedRecords() const noexcept { return savedRecords; }
 
     /** Removes record index from the library and rebuilds the view with the current filter. */
     void removeRecord (int index);
@@ -137,6 +148,8 @@ public:
     int selectedRecord = -1;            ///< record index, -1 none
     LibraryFile::Reading defaultReading = LibraryFile::Reading::missing; ///< what readDefaultLibrary found
     juce::File keptFile;                ///< where the library goes when the default file was refused
+    juce::File damagedCopy;             ///< the copy of a damaged default file made when it was repaired
+    bool refusedAtWrite = false;        ///< the default file, whole when read, was refused when written
 
     int rowHeight = 34;
     int scrollBarX = 242;

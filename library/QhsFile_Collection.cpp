@@ -229,6 +229,16 @@ LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
 {
     juce::MemoryBlock fromFile;
     defaultReading = LibraryFile::read (file, fromFile);
+    damagedCopy = juce::File();
+
+    // A damaged file (cut short by an older writer, say) is kept as it was in a copy beside it, and its whole
+    // records become the library, written back at once: no later session meets the damage again.
+    if (defaultReading == LibraryFile::Reading::damaged)
+    {
+        juce::String whyNot;
+        damagedCopy = LibraryFile::repairDamaged (file, fromFile, defaultReading, whyNot);
+    }
+
     keptFile = LibraryFile::isRefused (defaultReading) ? LibraryFile::keptFileBeside (file) : juce::File();
 
     if (! fromFile.isEmpty())
@@ -240,10 +250,20 @@ LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
     return defaultReading;
 }
 
-bool QhsFile::writeDefaultLibrary (const juce::File& file)
+void QhsFile::takeUpUnsaved (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
+                             LibraryFile::Reading reading, const juce::File& kept)
+{
+    defaultReading = reading;
+    keptFile = kept;
+    records.replaceAll (current.getData(), current.getSize());
+    savedRecords.replaceAll (baseline.getData(), baseline.getSize());
+    rebuildView (0);
+}
+
+SettingsWrite QhsFile::writeDefaultLibrary (const juce::File& file, int lockWaitMs)
 {
     if (sameBytes (records, savedRecords))
-        return true;
+        return SettingsWrite::written();
 
     // A default file that was not read whole is left alone: the library goes beside it, added to what is
     // kept there already (nothing of that file was read here, so nothing of it is taken away).
@@ -251,14 +271,26 @@ bool QhsFile::writeDefaultLibrary (const juce::File& file)
     const auto target = refused ? keptFile : file;
 
     if (target == juce::File())
-        return false;
+        return SettingsWrite::failed ("no file was named");
 
     const juce::MemoryBlock nothingRead;
-    const auto writing = LibraryFile::writeChanges (target, refused ? nothingRead : savedRecords, records);
+    juce::String whyNot;
+    auto writing = LibraryFile::writeChanges (target, refused ? nothingRead : savedRecords, records, nullptr,
+                                              &whyNot, lockWaitMs);
+
+    // Whole when read, refused now: something else damaged it meanwhile. It is left as it is, and the
+    // session's library goes beside it, as after a refused reading.
+    if (writing == LibraryFile::Writing::refused && ! refused)
+    {
+        refusedAtWrite = true;
+        defaultReading = LibraryFile::Reading::damaged;
+        keptFile = LibraryFile::keptFileBeside (file);
+        writing = LibraryFile::writeChanges (keptFile, nothingRead, records, nullptr, &whyNot, lockWaitMs);
+    }
 
     if (writing != LibraryFile::Writing::written)
-        return false;
+        return LibraryFile::toSettingsWrite (writing, whyNot);
 
     savedRecords.replaceAll (records.getData(), records.getSize());
-    return true;
+    return SettingsWrite::written();
 }

@@ -13,6 +13,13 @@ constexpr int shortestUsableText = 6;
 
 /** A list with fewer fields than this is damaged: the defaults apply and the first-run flag is set. */
 constexpr int fewestUsableFields = 3;
+
+bool replaceWithList (const juce::StringArray& elements, const juce::File& file, juce::String* whyNot = nullptr)
+{
+    const auto text = joinSettingsFields (elements);
+    const auto utf8 = text.toUTF8();
+    return SettingsFolder::replaceFileWith (file, utf8.getAddress(), utf8.sizeInBytes() - 1, whyNot);
+}
 } // namespace
 
 juce::File EditorSettingsFile::getFile()
@@ -122,8 +129,20 @@ EditorSettingsFile::ReadOutcome EditorSettingsFile::readFile (juce::StringArray&
 
     if (outcome == SettingsFolder::ReadOutcome::missing)
     {
+        // Reading never waits behind another instance: when the folder is busy (or cannot be written) the
+        // defaults stay in the list, and the file is written with the list's next write.
         setDefaults (elements);
-        write (elements, file);
+
+        {
+            const SettingsFolderLock lock (file.getParentDirectory(), 0);
+
+            if (lock.busy())
+                return ReadOutcome::usable;
+
+            if (lock.isLocked())
+                replaceWithList (elements, file);
+        }
+
         outcome = SettingsFolder::readFile (file, content, maxFileSize);
     }
 
@@ -143,20 +162,10 @@ bool EditorSettingsFile::read (juce::StringArray& elements, const juce::File& fi
     return readFile (elements, file) == ReadOutcome::usable;
 }
 
-namespace
+bool EditorSettingsFile::write (const juce::StringArray& elements, const juce::File& file, int lockWaitMs)
 {
-bool replaceWithList (const juce::StringArray& elements, const juce::File& file)
-{
-    const auto text = joinSettingsFields (elements);
-    const auto utf8 = text.toUTF8();
-    return SettingsFolder::replaceFileWith (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
-}
-} // namespace
-
-bool EditorSettingsFile::write (const juce::StringArray& elements, const juce::File& file)
-{
-    const SettingsFolderLock lock (file.getParentDirectory());
-    return replaceWithList (elements, file);
+    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+    return lock.isLocked() && replaceWithList (elements, file);
 }
 
 bool EditorSettingsFile::differs (const juce::StringArray& elements, const juce::StringArray& saved)
@@ -171,22 +180,24 @@ bool EditorSettingsFile::differs (const juce::StringArray& elements, const juce:
     return false;
 }
 
-bool EditorSettingsFile::writeChanges (const juce::StringArray& elements, const juce::StringArray& saved,
-                                       const juce::File& file)
+SettingsWrite EditorSettingsFile::writeChanges (const juce::StringArray& elements, const juce::StringArray& saved,
+                                                const juce::File& file, int lockWaitMs)
 {
     if (! differs (elements, saved))
-        return true;
+        return SettingsWrite::written();
 
-    // Held from reading what is on disk until the merged list has replaced it. Without the lock (another
-    // holder stuck, a file system without locks) the merge still goes ahead: a change of this instance is
-    // worth more than the small chance of a race.
-    const SettingsFolderLock lock (file.getParentDirectory());
+    // Held from reading what is on disk until the merged list has replaced it. Without it another instance
+    // could write in between and lose its change, so nothing is written: the list stays for a later try.
+    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+
+    if (! lock.isLocked())
+        return SettingsWrite::notLocked (lock);
 
     juce::MemoryBlock content;
     const auto outcome = SettingsFolder::readFile (file, content, maxFileSize);
 
     if (outcome == SettingsFolder::ReadOutcome::unreadable)
-        return false;
+        return SettingsWrite::refused();
 
     juce::StringArray merged;
 
@@ -201,7 +212,8 @@ bool EditorSettingsFile::writeChanges (const juce::StringArray& elements, const 
                 setElement (merged, i, elements[i]);
     }
 
-    return replaceWithList (merged, file);
+    juce::String whyNot;
+    return replaceWithList (merged, file, &whyNot) ? SettingsWrite::written() : SettingsWrite::failed (whyNot);
 }
 
 void EditorSettingsFile::setElement (juce::StringArray& elements, int index, const juce::String& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/SettingsFolder.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -69,7 +71,8 @@ public:
     };
 
     /** Reads the file into the list. A missing file (or a folder in its place) is first written with
-        the defaults and then read back. A text that cannot be read, is shorter than 6 characters or
+        the defaults and then read back, without waiting for the folder's lock: when they cannot be
+        written now the defaults are the list (usable) and the file stays missing. A text that cannot be read, is shorter than 6 characters or
         gives fewer than 3 fields yields the defaults in the list: the first-run case, in which reading
         does not rewrite the file. Otherwise the list becomes the first 50 fields, filled up with "0" to
         50 elements. */
@@ -84,17 +87,19 @@ public:
 
     /** Writes the list (every element held, joined by joinSettingsFields) as the file's whole text,
         replacing the old file only once the new one is complete. Returns false when it could not be
-        written; the old file then stays as it was. */
-    static bool write (const juce::StringArray& elements, const juce::File& file = getFile());
+        written or the folder's lock could not be had within lockWaitMs; the old file then stays as it was. */
+    static bool write (const juce::StringArray& elements, const juce::File& file = getFile(),
+                       int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** Writes what changed since the list was last read or written: each element that differs from
         `saved` is set in the list that the file holds now, re-read under the folder's lock, and that list
         replaces the file; elements this instance did not change stay as another instance left them. When
         the file is missing or damaged the whole list is written. Nothing changed: nothing is written.
-        Returns true when the file holds the changes (or there were none); false when it could not be
-        written or is there but cannot be read, which is never replaced. */
-    static bool writeChanges (const juce::StringArray& elements, const juce::StringArray& saved,
-                              const juce::File& file = getFile());
+        Nothing is written either when the lock cannot be had within lockWaitMs (busy) or the file is
+        there but cannot be read (refused: it is never replaced). */
+    static SettingsWrite writeChanges (const juce::StringArray& elements, const juce::StringArray& saved,
+                                       const juce::File& file = getFile(),
+                                       int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** True when any element differs from `saved` or the list holds elements past its end. */
     static bool differs (const juce::StringArray& elements, const juce::StringArray& saved);

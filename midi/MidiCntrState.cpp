@@ -42,14 +42,16 @@ MidiCntrState::~MidiCntrState()
     // arrive while they are being destroyed.
     portHandler.reset();
 
-    // Only what this instance changed goes back, merged into the files as other instances left them.
+    // Only what this instance changed goes back, merged into the files as other instances left them; what
+    // cannot be written even now is kept beside its file, and the next session says so.
     if (initialised)
     {
-        syncEditorSettings (1);
-
-        if (banks.size() >= UserBankFile::numBanks)
-            UserBankFile::writeChanges (userBankBlock(), userBanksSaved, getStateDataFile());
+        saveChanges();
+        keepUnsavedBeside();
+        notices.keepForNextSession (SettingsFolder::getFolder());
     }
+
+    unsavedLibrary.reset();
 
     {
         const juce::ScopedLock sl (lock);
@@ -62,6 +64,123 @@ MidiCntrState::~MidiCntrState()
     sharedImages.reset();
 }
 
+namespace
+{
+const juce::String settingsTitle ("Dirad Settings");
+
+juce::String quoted (const juce::File& file)
+{
+    return "\"" + file.getFullPathName() + "\"";
+}
+} // namespace
+
+void MidiCntrState::tellAboutWrite (const juce::File& file, const juce::String& what, const SettingsWrite& result,
+                                    const juce::String& title)
+{
+    using Outcome = SettingsWrite::Outcome;
+
+    if (result.outcome == Outcome::failed)
+        notices.tell (file.getFullPathName() + "|failed|" + result.reason, title,
+                      what + " " + quoted (file) + " could not be written: " + result.reason
+                          + ". Your changes are kept while the plug-in is open and written at the next chance "
+                            "(when the editor closes, or when the plug-in closes).");
+    else if (result.outcome == Outcome::refused)
+        notices.tell (file.getFullPathName() + "|refused", title,
+                      what + " " + quoted (file) + " cannot be read, so it is left as it is and your changes "
+                      "are not written into it. They are kept beside it when the plug-in closes.");
+}
+
+void MidiCntrState::saveChanges (int lockWaitMs)
+{
+    if (! initialised)
+        return;
+
+    writeEditorSettings (lockWaitMs);
+
+    if (banks.size() >= UserBankFile::numBanks)
+    {
+        const auto current = userBankBlock();
+        const auto result = UserBankFile::writeChanges (current, userBanksSaved, userBankTarget, lockWaitMs);
+
+        if (result.done())
+            userBanksSaved = current;
+        else
+            tellAboutWrite (userBankTarget, "The user banks file", result);
+    }
+
+    if (portSettingsUnsaved)
+        writePortSettings (lockWaitMs);
+
+    if (unsavedLibrary != nullptr)
+    {
+        const auto result = unsavedLibrary->write (lockWaitMs);
+
+        if (result.done())
+            unsavedLibrary.reset();
+        else
+            tellAboutWrite (unsavedLibrary->getFile(), unsavedLibrary->describe(), result, "Dirad Program Library");
+    }
+}
+
+void MidiCntrState::keepUnsavedBeside()
+{
+    // Each kept file takes a new name, so it is written without the folder's lock: whoever holds that lock
+    // cannot lose anything to it.
+    const auto keep = [this] (const juce::File& original, const juce::String& what,
+                              const std::function<bool (const juce::File&, juce::String&)>& writeTo)
+    {
+        const auto kept = SettingsFolder::freeFileBeside (original, "kept");
+        juce::String whyNot;
+
+        if (writeTo (kept, whyNot))
+            notices.tell (kept.getFullPathName(), settingsTitle,
+                          what + " " + quoted (original) + " could not be written when the plug-in closed. "
+                              "Your changes of that session were kept in " + quoted (kept) + ".");
+        else
+            notices.tell (original.getFullPathName() + "|lost", settingsTitle,
+                          what + " " + quoted (original) + " could not be written when the plug-in closed, "
+                              "nor a file beside it: " + whyNot + ". Your changes of that session were lost.");
+    };
+
+    {
+        const juce::ScopedLock sl (editorSettingsLock);
+
+        if (EditorSettingsFile::differs (editorSettings, editorSettingsSaved))
+            keep (EditorSettingsFile::getFile(), "The editor settings file",
+                  [this] (const juce::File& kept, juce::String& whyNot)
+                  {
+                      const auto text = joinSettingsFields (editorSettings).toUTF8();
+                      return SettingsFolder::replaceFileWith (kept, text.getAddress(), text.sizeInBytes() - 1, &whyNot);
+                  });
+    }
+
+    if (banks.size() >= UserBankFile::numBanks
+        && UserBankFile::countChangedPrograms (userBankBlock(), userBanksSaved) > 0)
+        keep (getStateDataFile(), "The user banks file", [this] (const juce::File& kept, juce::String& whyNot)
+              { return writeBlockToFile (userBankBlock(), kept, &whyNot); });
+
+    if (portSettingsUnsaved)
+        keep (getPortSettingsFile(), "The MIDI port settings file", [this] (const juce::File& kept, juce::String& whyNot)
+              { return writeBlockToFile (PortSettingsFile::compose (portSettings), kept, &whyNot); });
+
+    if (unsavedLibrary != nullptr)
+    {
+        juce::String whyNot;
+        const auto kept = unsavedLibrary->keepBeside (whyNot);
+        const auto original = unsavedLibrary->getFile();
+        const auto what = unsavedLibrary->describe();
+
+        if (kept != juce::File())
+            notices.tell (kept.getFullPathName(), "Dirad Program Library",
+                          what + " " + quoted (original) + " could not be written when the plug-in closed. "
+                              "Your changes of that session were kept in " + quoted (kept) + ".");
+        else
+            notices.tell (original.getFullPathName() + "|lost", "Dirad Program Library",
+                          what + " " + quoted (original) + " could not be written when the plug-in closed, "
+                              "nor a file beside it: " + whyNot + ". Your changes of that session were lost.");
+    }
+}
+
 //==============================================================================
 void MidiCntrState::initialiseState()
 {
@@ -71,9 +190,14 @@ void MidiCntrState::initialiseState()
 void MidiCntrState::initialiseState (bool hostIsLogicHost)
 {
     // A write that a crash interrupted left its hidden copy behind; nothing else would ever remove it.
+    // A start never waits for another instance: when the folder is busy they stay for the next start.
     SettingsFolder::removeStaleTemporaries (SettingsFolder::getFolder(),
                                             { EditorSettingsFile::fileName, PortSettingsFile::fileName,
-                                              getStateDataFile().getFileName(), SettingsFolder::libraryFileName });
+                                              getStateDataFile().getFileName(), SettingsFolder::libraryFileName },
+                                            0);
+
+    // What an earlier session could not write and kept beside its file is told by this one's editor.
+    notices.takeUpEarlierNotices (SettingsFolder::getFolder());
 
     // 1. The global parameter block: 100 zero bytes.
     {
@@ -143,11 +267,12 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
             userLatencyMs[i] = value (userElements[i]);
     }
 
-    // What the set-up put right (the channel, the latency elements) is kept at once, as a change of this
-    // instance, rather than at shut-down, where it would undo another instance's later choice.
-    syncEditorSettings (1);
-
     initialised = true;
+
+    // What the set-up put right (the channel, the latency elements) is kept at once, as a change of this
+    // instance, rather than at shut-down, where it would undo another instance's later choice. A start does
+    // not wait for the folder's lock: when it is busy, the next write takes the change along.
+    writeEditorSettings (0);
 }
 
 void MidiCntrState::loadBanks()
@@ -160,7 +285,21 @@ void MidiCntrState::loadBanks()
     for (auto* name : names)
         banks.add (new Bank_Program (name));
 
-    UserBankFile::read (getStateDataFile(), *banks[0], *banks[1], *banks[2], *banks[3]);
+    const auto file = getStateDataFile();
+    juce::MemoryBlock content;
+    userBankTarget = file;
+
+    if (UserBankFile::readContent (file, content) == SettingsFolder::ReadOutcome::unreadable)
+    {
+        // Never written over: the session's banks go to a file beside it, added to what that holds.
+        userBankTarget = UserBankFile::keptFileBeside (file);
+        notices.tell (file.getFullPathName() + "|refused", settingsTitle,
+                      "The user banks file " + quoted (file) + " cannot be read. The factory banks are shown "
+                      "instead, and the file is left as it is. The banks as you leave them in this session "
+                      "will be kept in " + quoted (userBankTarget) + ".");
+    }
+
+    UserBankFile::loadBanks (content, *banks[0], *banks[1], *banks[2], *banks[3]);
     userBanksSaved = userBankBlock();
 
     for (int f = 0; f < 4; ++f)
@@ -352,19 +491,33 @@ void MidiCntrState::takeParameterChanges (juce::Array<juce::uint32>& destination
 //==============================================================================
 void MidiCntrState::syncEditorSettings (int mode)
 {
-    // Held across the file work as well, so two threads never interleave a read and a write, nor write a
-    // list that another thread is changing.
-    const juce::ScopedLock sl (editorSettingsLock);
-
     if (mode == 0)
     {
+        // Held across the file work as well, so two threads never interleave a read and a write.
+        const juce::ScopedLock sl (editorSettingsLock);
+        const auto file = EditorSettingsFile::getFile();
         firstRun = EditorSettingsFile::readFile (editorSettings) != EditorSettingsFile::ReadOutcome::usable;
-        editorSettingsSaved = editorSettings;
+
+        // Defaults that could not be written yet are a change of this instance, written with the next write.
+        editorSettingsSaved = SettingsFolder::isRegularFile (file) ? editorSettings : juce::StringArray();
     }
-    else if (EditorSettingsFile::writeChanges (editorSettings, editorSettingsSaved))
+    else
     {
-        editorSettingsSaved = editorSettings;
+        writeEditorSettings (SettingsFolderLock::defaultTimeoutMs);
     }
+}
+
+void MidiCntrState::writeEditorSettings (int lockWaitMs)
+{
+    // Held across the file work, so two threads never write a list that another thread is changing.
+    const juce::ScopedLock sl (editorSettingsLock);
+    const auto result = EditorSettingsFile::writeChanges (editorSettings, editorSettingsSaved,
+                                                          EditorSettingsFile::getFile(), lockWaitMs);
+
+    if (result.done())
+        editorSettingsSaved = editorSettings;
+    else
+        tellAboutWrite (EditorSettingsFile::getFile(), "The editor settings file", result);
 }
 
 void MidiCntrState::setDefaultEditorSettings()
@@ -419,22 +572,31 @@ void MidiCntrState::readPortSettings (int mode)
     if (file.isDirectory())
         return;
 
+    // The set-up never waits for another instance's lock: a write it cannot do now waits for the next.
+    const auto lockWaitMs = mode == 0 ? 0 : SettingsFolderLock::defaultTimeoutMs;
+
     juce::MemoryBlock bytes;
     auto outcome = SettingsFolder::readFile (file, bytes, PortSettingsFile::maxFileSize);
 
     if (outcome == SettingsFolder::ReadOutcome::missing)
     {
-        writePortSettings();
+        writePortSettings (lockWaitMs);
         outcome = SettingsFolder::readFile (file, bytes, PortSettingsFile::maxFileSize);
     }
 
-    // A file too large to be ours, or one that cannot be read, is left alone and changes nothing.
+    // A file too large to be ours, or one that cannot be read, is left alone and changes nothing; the
+    // user's choice of ports waits in memory and is kept beside it at the close.
     if (outcome != SettingsFolder::ReadOutcome::read)
+    {
+        if (mode != 0 && outcome == SettingsFolder::ReadOutcome::unreadable)
+            writePortSettings (lockWaitMs);
+
         return;
+    }
 
     if (mode != 0 || bytes.getSize() <= 2)
     {
-        writePortSettings();
+        writePortSettings (lockWaitMs);
         return;
     }
 
@@ -447,23 +609,41 @@ void MidiCntrState::readPortSettings (int mode)
 
 void MidiCntrState::writePortSettings()
 {
+    writePortSettings (SettingsFolderLock::defaultTimeoutMs);
+}
+
+void MidiCntrState::writePortSettings (int lockWaitMs)
+{
     while (portSettings.size() < 4)
         portSettings.add ({});
 
     portSettings.set (3, juce::String (portHandler != nullptr ? portHandler->sysExBufferMode : 0));
+    portSettingsUnsaved = true;
 
     const auto file = getPortSettingsFile();
     const auto bytes = PortSettingsFile::compose (portSettings);
-    const SettingsFolderLock lock (file.getParentDirectory());
+    const auto result = [&]
+    {
+        const SettingsFolderLock folderLock (file.getParentDirectory(), lockWaitMs);
 
-    // A file that is there but cannot be read may be another user's: it is never replaced.
-    juce::MemoryBlock existing;
+        if (! folderLock.isLocked())
+            return SettingsWrite::notLocked (folderLock);
 
-    if (SettingsFolder::readFile (file, existing, PortSettingsFile::maxFileSize)
-        == SettingsFolder::ReadOutcome::unreadable)
-        return;
+        // A file that is there but cannot be read may be another user's: it is never replaced.
+        juce::MemoryBlock existing;
 
-    SettingsFolder::replaceFileWith (file, bytes.getData(), bytes.getSize());
+        if (SettingsFolder::readFile (file, existing, PortSettingsFile::maxFileSize)
+            == SettingsFolder::ReadOutcome::unreadable)
+            return SettingsWrite::refused();
+
+        juce::String whyNot;
+        return SettingsFolder::replaceFileWith (file, bytes.getData(), bytes.getSize(), &whyNot)
+                 ? SettingsWrite::written()
+                 : SettingsWrite::failed (whyNot);
+    }();
+
+    portSettingsUnsaved = ! result.done();
+    tellAboutWrite (file, "The MIDI port settings file", result);
 }
 
 void MidiCntrState::openDevice (bool isInput, int index)

@@ -6,6 +6,8 @@
 #include "midi/MustNotWait.h"
 #include "midi/ParameterChangeWord.h"
 #include "midi/RealtimeEventFifo.h"
+#include "midi/SettingsNotices.h"
+#include "midi/UnsavedChanges.h"
 #include "midi/StateEvent.h"
 #include "midi/stateListener.h"
 #include "model/ParDes.h"
@@ -66,8 +68,29 @@ public:
 
     /** Shut-down: closes the MIDI ports, writes back the editor settings and the user-bank programs that
         this instance changed (merged into the files as they are on disk then; nothing when nothing
-        changed), then releases the banks and everything else. */
+        changed) and whatever else is unsaved (see saveChanges), then releases the banks and everything
+        else. What still cannot be written goes to a file beside its original, and the user is told at the
+        next session's first editor. */
     ~MidiCntrState() override;
+
+    /** Writes every change of this instance not in its file yet (editor settings, user banks, port
+        settings, the library a closed page left), each merged into the file as it is on disk, waiting at
+        most lockWaitMs for the folder's lock. A busy lock leaves the changes for the next try; a write that
+        fails is told once (notices) and its changes stay for the next try. Called when an editor closes
+        and at the shut-down. Message thread or the shut-down's thread. */
+    void saveChanges (int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
+
+    /** What the user must be told about the settings files; the editor shows them. */
+    SettingsNotices notices;
+
+    /** Library changes that a closed library page could not write (nullptr when none): tried again by
+        saveChanges, taken back by the next library page. */
+    std::unique_ptr<UnsavedChanges> unsavedLibrary;
+
+    /** Tells the user, once, about a write that failed or a file that was refused (nothing for a busy
+        lock: the changes simply wait). what names the file's content for the user ("The user banks"). */
+    void tellAboutWrite (const juce::File& file, const juce::String& what, const SettingsWrite& result,
+                         const juce::String& title = "Dirad Settings");
 
     //==============================================================================
     /** The one-time set-up, run once right after construction: global block, editor settings, MIDI channel,
@@ -191,7 +214,8 @@ public:
     void readPortSettings (int mode);
 
     /** Writes the port-settings file from the four strings (string 3 first becomes the handler's SysEx
-        buffer mode). Nothing is written when the file cannot be created; nothing is reported. */
+        buffer mode). When the file cannot be written now the strings wait for the next saveChanges; a
+        failure is told once. */
     void writePortSettings();
 
     /** Opens the input (with this object as its callback) or output entry at that index of the port
@@ -408,6 +432,10 @@ public:
     /** The user-bank file's bytes for U1 to U4 as the set-up loaded them: the programs that differ from
         them at shut-down are this instance's changes. */
     juce::MemoryBlock userBanksSaved;
+
+    /** Where the user banks are written: the user-bank file, or, when that is there but cannot be read,
+        a file beside it that keeps the session's banks (the original is never replaced). */
+    juce::File userBankTarget;
     static constexpr int numBanks = 8;
 
     /** The working bank "Program Bank" with the edit buffer; set by the processor after the set-up and
@@ -478,6 +506,12 @@ private:
 
     void reopenSavedPort (bool isInput);
     void loadBanks();
+    void writeEditorSettings (int lockWaitMs);
+    void writePortSettings (int lockWaitMs);
+    void keepUnsavedBeside();
+
+    /** The port settings changed and are not in their file yet. */
+    std::atomic<bool> portSettingsUnsaved { false };
     juce::MemoryBlock userBankBlock() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)

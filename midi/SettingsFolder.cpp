@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
@@ -93,36 +95,97 @@ bool SettingsFolder::isRegularFile (const juce::File& file)
     return fs::is_regular_file (toPath (file), error);
 }
 
-bool SettingsFolder::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
+bool SettingsFolder::replaceFileWith (const juce::File& file, const void* data, size_t numBytes, juce::String* whyNot)
 {
-    return replaceFileWithPieces (file, {{data, numBytes}});
+    return replaceFileWithPieces (file, {{data, numBytes}}, whyNot);
 }
 
-bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces)
+juce::String SettingsFolder::describeError (int errorNumber, const juce::String& fallback)
 {
+    const auto words = [] (int code) -> juce::String
+    {
+        switch (code)
+        {
+            case ENOSPC:
+            case EDQUOT:
+            case EFBIG:   return "there is no space left for it on the disk";
+            case EACCES:
+            case EPERM:   return "you have no permission to write there";
+            case EROFS:   return "the disk is read-only";
+            case ENOENT:  return "its folder does not exist";
+            case ENOTDIR: return "a file stands where its folder should be";
+            case EIO:     return "the disk reported an error";
+            default:      return {};
+        }
+    };
+
+    if (const auto known = words (errorNumber); known.isNotEmpty())
+        return known;
+
+    // The framework hands over the system's text of the error, not its number: the text names it as well.
+    for (const auto code : { ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EIO })
+        if (fallback == juce::String (std::strerror (code)))
+            return words (code);
+
+    if (fallback.isNotEmpty())
+        return fallback;
+
+    return errorNumber != 0 ? juce::String (std::strerror (errorNumber)) : juce::String ("the system gave no reason");
+}
+
+juce::File SettingsFolder::freeFileBeside (const juce::File& file, const juce::String& word)
+{
+    const auto stem = file.getFileNameWithoutExtension() + "_" + word;
+    const auto extension = file.getFileExtension();
+
+    for (int n = 1;; ++n)
+    {
+        const auto candidate = file.getSiblingFile (stem + (n == 1 ? juce::String() : "_" + juce::String (n)) + extension);
+        std::error_code error;
+
+        if (fs::symlink_status (toPath (candidate), error).type() == fs::file_type::not_found)
+            return candidate;
+    }
+}
+
+bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
+                                            juce::String* whyNot)
+{
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return false;
+    };
+
     size_t numBytes = 0;
 
     for (const auto& piece : pieces)
         numBytes += piece.numBytes;
 
     if (file.getFullPathName().isEmpty())
-        return false;
+        return fail ("no file was named");
 
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return false;
+
+    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+        return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
 
     // A link is updated where it points, so whoever set it up keeps it.
     const auto target = followLinks (toPath (file));
 
     if (! target)
-        return false;
+        return fail ("it is a link that leads nowhere readable");
 
     std::error_code error;
     const auto existing = fs::status (*target, error);
     const bool exists = existing.type() != fs::file_type::not_found;
 
-    if ((error && exists) || (exists && ! fs::is_regular_file (existing)))
-        return false;
+    if (error && exists)
+        return fail (describeError (error.value()));
+
+    if (exists && ! fs::is_regular_file (existing))
+        return fail ("something other than a file stands in its place");
 
     // The hidden temporary sibling lies in the same folder, so the final move is a rename within one
     // file system, which replaces the old file in a single step. TemporaryFile removes it on failure.
@@ -133,7 +196,7 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
         juce::FileOutputStream stream (temporaryFile, fileWriteBufferSize);
 
         if (! stream.openedOk())
-            return false;
+            return fail (describeError (0, stream.getStatus().getErrorMessage()));
 
         bool written = true;
 
@@ -145,11 +208,11 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
         stream.flush();
 
         if (! written || stream.getStatus().failed())
-            return false;
+            return fail (describeError (0, stream.getStatus().getErrorMessage()));
     }
 
     if (temporaryFile.getSize() != (juce::int64) numBytes)
-        return false;
+        return fail (describeError (ENOSPC));
 
     // Whoever made the file private keeps it private.
     if (exists)
@@ -160,7 +223,7 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     fs::rename (toPath (temporaryFile), *target, error);
 
     if (error)
-        return false;
+        return fail (describeError (error.value()));
 
     syncFolder (target->parent_path());
     return true;
@@ -256,7 +319,7 @@ juce::File getStateDataFile()
     return SettingsFolder::getFile ("data_X4m.mph");
 }
 
-bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file)
+bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file, juce::String* whyNot)
 {
-    return SettingsFolder::replaceFileWith (file, block.getData(), block.getSize());
+    return SettingsFolder::replaceFileWith (file, block.getData(), block.getSize(), whyNot);
 }

@@ -4,6 +4,35 @@
 
 #include <juce_core/juce_core.h>
 
+/** What writing one's changes into a shared settings file came to. */
+struct SettingsWrite
+{
+    enum class Outcome
+    {
+        written,    ///< the file holds the changes (or there were none)
+        busy,       ///< another holder kept the folder's lock: nothing was written, try again later
+        refused,    ///< the file is there but cannot be read whole: it is never written over
+        failed      ///< the new copy could not be written (reason says why): the old file is as it was
+    };
+
+    Outcome outcome = Outcome::written;
+    juce::String reason;   ///< for failed: why, in plain words
+
+    static SettingsWrite written() { return {}; }
+    static SettingsWrite busy() { return { Outcome::busy, {} }; }
+    static SettingsWrite refused() { return { Outcome::refused, {} }; }
+    static SettingsWrite failed (const juce::String& why) { return { Outcome::failed, why }; }
+
+    /** busy or failed, as a lock that could not be taken gives them. */
+    static SettingsWrite notLocked (const SettingsFolderLock& lock)
+    {
+        return lock.busy() ? busy() : failed (lock.failureReason());
+    }
+
+    bool done() const noexcept { return outcome == Outcome::written; }
+    explicit operator bool() const noexcept { return done(); }
+};
+
 /**
     The folder in which the system keeps its own files ("TesselSettings" beside the user's
     application-data folder), and the two safe ways in which those files are read and written.
@@ -41,8 +70,9 @@ public:
         file's folders are created. A symbolic link is followed and its target replaced (keeping the
         link); the new file keeps the old one's permissions. Returns false, leaving any old file untouched,
         when something other than a regular file stands there or the copy could not be written
-        completely. */
-    static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
+        completely; whyNot then says why in plain words (see describeError). */
+    static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes,
+                                 juce::String* whyNot = nullptr);
 
     /** One stretch of bytes of a file written in pieces. */
     struct Piece
@@ -53,7 +83,16 @@ public:
 
     /** As replaceFileWith, the file's bytes being the pieces one after the other (a large file is written
         without first being copied into one block). */
-    static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces);
+    static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
+                                       juce::String* whyNot = nullptr);
+
+    /** A system error in plain words for the user ("there is no space left on the disk", "you have no
+        permission to write there", ...); the system's own text, or the fallback, for any other. */
+    static juce::String describeError (int errorNumber, const juce::String& fallback = {});
+
+    /** A file beside the given one named after it with a word and a number ("x4Lib.m_l" and "kept" give
+        "x4Lib_kept.m_l", then "x4Lib_kept_2.m_l", ...): the first name that nothing stands at. */
+    static juce::File freeFileBeside (const juce::File& file, const juce::String& word);
 
     /** What a read found at a path. */
     enum class ReadOutcome
@@ -97,4 +136,4 @@ juce::File getStateDataFile();
 /** Replaces the file with the bytes of the block (see SettingsFolder::replaceFileWith): the old file
     stays whole until a complete copy can take its place; an empty block leaves an empty file.
     Returns true when the file now holds exactly the block. */
-bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file);
+bool writeBlockToFile (const juce::MemoryBlock& block, const juce::File& file, juce::String* whyNot = nullptr);

@@ -1,8 +1,11 @@
 #include "midi/SettingsFolderLock.h"
 
+#include "midi/SettingsFolder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -11,17 +14,58 @@ namespace
 constexpr int retryPauseMs = 2;
 } // namespace
 
-SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int timeoutMs)
+bool SettingsFolderLock::openHandle (const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty() || ! folder.createDirectory().wasOk())
-        return;
-
     const auto path = folder.getChildFile (lockFileName).getFullPathName();
 
-    // O_NOFOLLOW: the lock file is never a link that would make us create or lock a file elsewhere.
-    handle = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // O_NOFOLLOW: the lock file is never a link that would make us create or lock a file elsewhere. Made
+    // writable for everyone, so that whoever shares the folder can open it as this user did.
+    handle = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
 
-    if (handle < 0)
+    if (handle >= 0)
+    {
+        struct stat info {};
+
+        if (::fstat (handle, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0666) != 0666)
+            ::fchmod (handle, 0666);
+
+        return true;
+    }
+
+    // A lock file that another user left, or one in a folder this user may not write: a read-only handle
+    // locks just as well.
+    handle = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+
+    if (handle >= 0)
+        return true;
+
+    // Nothing usable by that name: the folder itself is locked, as every instance facing it then does.
+    const auto error = errno;
+    handle = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (handle >= 0)
+        return true;
+
+    reason = "its lock file \"" + path + "\" could not be opened: " + SettingsFolder::describeError (error);
+    return false;
+}
+
+SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int timeoutMs)
+{
+    if (folder.getFullPathName().isEmpty())
+    {
+        reason = "no settings folder is known";
+        return;
+    }
+
+    if (const auto made = folder.createDirectory(); made.failed())
+    {
+        reason = "the folder \"" + folder.getFullPathName() + "\" could not be created: "
+               + SettingsFolder::describeError (0, made.getErrorMessage());
+        return;
+    }
+
+    if (! openHandle (folder))
         return;
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeoutMs);
@@ -39,9 +83,18 @@ SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int timeoutMs)
         if (error == EINTR)
             continue;
 
-        // Any answer but "someone else holds it" means this file system cannot lock: give up at once.
-        if (error != EWOULDBLOCK || juce::Time::getMillisecondCounterHiRes() >= deadline)
+        if (error != EWOULDBLOCK)
+        {
+            reason = "the folder \"" + folder.getFullPathName() + "\" cannot be locked: "
+                   + SettingsFolder::describeError (error);
             return;
+        }
+
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            wasBusy = true;
+            return;
+        }
 
         juce::Thread::sleep (retryPauseMs);
     }

@@ -7,15 +7,20 @@
 
     Several instances of the plug-in share one settings folder, in one host or in several. Whoever changes a
     file there holds this lock from reading what is on disk until the new copy has replaced it, so that two
-    instances never merge into the same old copy and one of them silently undoes the other's work.
+    instances never merge into the same old copy and one of them silently undoes the other's work. Nothing
+    is written there without it: a writer that cannot have it keeps its changes for a later try.
 
     The lock is an advisory lock on the hidden file ".tessel.lock" inside the folder (created with the
     folder when missing). It excludes other processes and other instances inside this process alike, since
-    each object opens the file anew. It is not re-entrant: a thread that holds it must not take it again.
+    each object opens the file anew. A lock file this user may not write (another user left it) is locked
+    through a read-only handle, which locks as well; when the lock file cannot be opened at all (a link or
+    a folder in its place, or no permission to read it), the folder itself is locked instead, which every
+    instance facing the same folder then does too. It is not re-entrant: a thread that holds it must not
+    take it again.
 
-    Waiting is bounded: a host that stopped while it held the lock must not freeze this one. When the lock
-    cannot be had in time, or the folder cannot hold a lock file, isLocked() is false and the caller decides
-    whether to go on without it.
+    Waiting is bounded and short: a host that stopped while it held the lock must not freeze this one. When
+    the lock cannot be had in time (busy()) or the folder cannot be made or locked (cannotLock()), isLocked()
+    is false and nothing may be written.
 
     Threads: any thread; one object belongs to the thread that made it.
 */
@@ -31,15 +36,27 @@ public:
     /** True when this object holds the lock. */
     bool isLocked() const noexcept { return locked; }
 
-    /** How long a writer waits for another holder by default: far longer than any settings write takes. */
-    static constexpr int defaultTimeoutMs = 3000;
+    /** True when another holder kept the lock for the whole wait. */
+    bool busy() const noexcept { return wasBusy; }
+
+    /** Why the lock could not be taken when another holder was not the cause, in plain words ("the folder
+        ... could not be created: ..."); empty otherwise. */
+    const juce::String& failureReason() const noexcept { return reason; }
+
+    /** The longest wait of a writer: short enough for the message thread, far longer than a settings
+        write takes. */
+    static constexpr int defaultTimeoutMs = 250;
 
     /** The name of the lock file inside the folder. */
     static constexpr const char* lockFileName = ".tessel.lock";
 
 private:
+    bool openHandle (const juce::File& folder);
+
     int handle = -1;
     bool locked = false;
+    bool wasBusy = false;
+    juce::String reason;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFolderLock)
 };

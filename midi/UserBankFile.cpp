@@ -44,7 +44,7 @@ bool UserBankFile::write (const Bank_Program& u1, const Bank_Program& u2, const 
                           const Bank_Program& u4, const juce::File& file)
 {
     const SettingsFolderLock lock (file.getParentDirectory());
-    return writeBlockToFile (createBlock (u1, u2, u3, u4), file);
+    return lock.isLocked() && writeBlockToFile (createBlock (u1, u2, u3, u4), file);
 }
 
 SettingsFolder::ReadOutcome UserBankFile::readContent (const juce::File& file, juce::MemoryBlock& content)
@@ -97,23 +97,26 @@ int UserBankFile::countChangedPrograms (const juce::MemoryBlock& current, const 
     return changed;
 }
 
-bool UserBankFile::writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
-                                 const juce::File& file)
+SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
+                                          const juce::File& file, int lockWaitMs)
 {
     if (current.getSize() != (size_t) fileSize)
-        return false;
+        return SettingsWrite::failed ("the banks held are not whole");
 
     if (countChangedPrograms (current, saved) == 0)
-        return true;
+        return SettingsWrite::written();
 
-    // Held from reading what is on disk until the merged banks have replaced it; without it (another
-    // holder stuck, a file system without locks) the merge still goes ahead rather than lose the changes.
-    const SettingsFolderLock lock (file.getParentDirectory());
+    // Held from reading what is on disk until the merged banks have replaced it: without it, another
+    // instance could write between the two and lose its changes, so nothing is written.
+    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+
+    if (! lock.isLocked())
+        return SettingsWrite::notLocked (lock);
 
     juce::MemoryBlock content;
 
     if (readContent (file, content) == SettingsFolder::ReadOutcome::unreadable)
-        return false;
+        return SettingsWrite::refused();
 
     auto merged = blockForContent (content);
     const bool comparable = saved.getSize() == (size_t) fileSize;
@@ -123,7 +126,22 @@ bool UserBankFile::writeChanges (const juce::MemoryBlock& current, const juce::M
             merged.copyFrom (static_cast<const char*> (current.getData()) + programOffset (p),
                              (int) programOffset (p), (size_t) ProgramRecord::size);
 
-    return writeBlockToFile (merged, file);
+    juce::String whyNot;
+    return writeBlockToFile (merged, file, &whyNot) ? SettingsWrite::written() : SettingsWrite::failed (whyNot);
+}
+
+juce::File UserBankFile::keptFileBeside (const juce::File& refused)
+{
+    for (int n = 1;; ++n)
+    {
+        const auto candidate = refused.getSiblingFile (refused.getFileNameWithoutExtension() + "_kept"
+                                                       + (n == 1 ? juce::String() : "_" + juce::String (n))
+                                                       + refused.getFileExtension());
+        juce::MemoryBlock content;
+
+        if (readContent (candidate, content) != SettingsFolder::ReadOutcome::unreadable)
+            return candidate;
+    }
 }
 
 void UserBankFile::loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

@@ -40,7 +40,8 @@ public:
                                           const Bank_Program& u3, const Bank_Program& u4);
 
     /** Writes the four banks to the file, replacing the old one only once the new one is complete (under
-        the folder's lock). Returns false, keeping the old file, when it could not be written. */
+        the folder's lock). Returns false, keeping the old file, when it could not be written or the lock
+        could not be had. */
     static bool write (const Bank_Program& u1, const Bank_Program& u2, const Bank_Program& u3,
                        const Bank_Program& u4, const juce::File& file);
 
@@ -60,11 +61,16 @@ public:
     /** Writes back the programs in which `current` differs from `saved` (both made by createBlock): the file
         is re-read under the folder's lock, those programs replace its own, and the result replaces the
         file; every other program stays as another instance left it. A missing file counts as the factory
-        banks that reading it would give. Nothing changed: nothing is written. Returns true when the file
-        holds the changes (or there were none); false when it could not be written or is there but cannot
-        be read, which is never replaced. */
-    static bool writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
-                              const juce::File& file);
+        banks that reading it would give. Nothing changed: nothing is written. Nothing is written either
+        when the lock cannot be had within lockWaitMs (busy) or the file is there but cannot be read
+        (refused: it is never replaced). */
+    static SettingsWrite writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
+                                       const juce::File& file,
+                                       int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
+
+    /** Where a session's banks are kept when the user-bank file beside it cannot be read: the first of
+        "data_X4m_kept.mph", "data_X4m_kept_2.mph", ... that is missing or can be read. */
+    static juce::File keptFileBeside (const juce::File& refused);
 
     /** Fills the four user banks from a content (see the class notes). */
     static void loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

@@ -204,13 +204,15 @@ TEST (LibraryFile, AFailedWriteKeepsTheOldFile)
 
     EXPECT_EQ (contentOf (file), before);
 
-    // A file that is there but cannot be read is not replaced either.
+    // A file that is there but cannot be read is not replaced either: the library goes beside it.
     file.setReadOnly (true);
     chmod (file.getFullPathName().toRawUTF8(), 0);
 
     if (! juce::FileInputStream (file).openedOk()) // running as root reads it all the same
     {
-        EXPECT_FALSE (list.writeDefaultLibrary (file));
+        EXPECT_TRUE (list.writeDefaultLibrary (file));
+        EXPECT_TRUE (list.refusedAtWrite);
+        EXPECT_TRUE (file.getSiblingFile ("x4Lib_kept.m_l").existsAsFile());
         chmod (file.getFullPathName().toRawUTF8(), 0600);
         EXPECT_EQ (contentOf (file), before);
     }

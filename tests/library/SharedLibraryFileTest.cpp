@@ -187,7 +187,9 @@ TEST (SharedLibraryFile, WritersClosingAtTheSameMomentLoseNothing)
             const auto added = numberedRecord (base + r);
             changed.append (added.bytes.data(), added.bytes.size());
 
-            if (LibraryFile::writeChanges (file, read, changed) != LibraryFile::Writing::written)
+            // Waiting as long as a busy machine may need: a busy lock alone is no lost change, it only
+            // waits for the next chance, and this is about the merge.
+            if (LibraryFile::writeChanges (file, read, changed, nullptr, nullptr, 10000) != LibraryFile::Writing::written)
                 ++failures;
         }
     };
@@ -314,21 +316,8 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
 
     const auto whole = LibraryFile::build (blockOf ({one, two}));
 
+    // A damaged file is repaired instead (SettingsFailuresTest).
     const Case cases[] = {
-        {"a broken last record", "is damaged",
-         [&] {
-             auto bytes = whole;
-             bytes.setSize (whole.getSize() - 20);
-             writeFile (file, bytes);
-         },
-         1},
-        {"another head", "is damaged",
-         [&] {
-             auto bytes = whole;
-             static_cast<char*> (bytes.getData())[0] = 'X';
-             writeFile (file, bytes);
-         },
-         2},
         {"too large", "is too large to be read",
          [&] {
              writeFile (file, whole);

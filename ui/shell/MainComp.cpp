@@ -3,6 +3,7 @@
 #include "library/Lib_Manager_Win.h"
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
+#include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/KeyBrd.h"
@@ -57,6 +58,15 @@ MainComp::MainComp (TesselAudioProcessor* processorToUse)
     // it unseen.
     screenWatcher = std::make_unique<OnScreenWatcher> (*this, [this] (bool onScreen)
                                                        { editorOnScreenChanged (onScreen); });
+    // A notice may come from any thread (the MIDI input's write of the editor settings among them).
+    getMidiState().notices.setListener ([safe = juce::Component::SafePointer<MainComp> (this)]
+    {
+        juce::MessageManager::callAsync ([safe]
+        {
+            if (safe != nullptr && safe->shownOnScreen)
+                safe->showSettingsNotices();
+        });
+    });
 }
 
 void MainComp::editorOnScreenChanged (bool onScreen)
@@ -77,13 +87,37 @@ void MainComp::editorOnScreenChanged (bool onScreen)
             showConnectionCheck (! state.connectionCheckActive);
 
         connectionCheckDue = false;
+
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
+        {
+            if (safe != nullptr)
+                safe->showSettingsNotices();
+        });
     }
 
     libraryWindowFollowsEditor (onScreen);
 }
 
+void MainComp::showSettingsNotices()
+{
+    juce::Component::SafePointer<MainComp> alive (this);
+
+    for (const auto& notice : getMidiState().notices.take())
+    {
+        // Modal: the editor may be closed meanwhile; what is left then waits for the next editor.
+        if (alive == nullptr)
+        {
+            getMidiState().notices.tell ("again|" + notice.title + notice.text, notice.title, notice.text);
+            continue;
+        }
+
+        ChooserSeam::get().showMessage (notice.title, notice.text);
+    }
+}
+
 MainComp::~MainComp()
 {
+    getMidiState().notices.setListener (nullptr);
     realtimeEventWatch.reset();
     screenWatcher.reset();
 
@@ -124,6 +158,10 @@ MainComp::~MainComp()
     // The library manager window is a desktop window of its own; its library page writes the library file
     // as it goes.
     libraryWindow.reset();
+
+    // Closing the editor is a chance to write what this instance changed: what fails now is told by the
+    // next editor and stays for the next chance.
+    getMidiState().saveChanges();
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
     jassert (getNumChildComponents() == 0);

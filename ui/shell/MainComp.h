@@ -79,6 +79,11 @@ public:
         own watcher; a host that never shows the editor starts nothing. */
     void editorOnScreenChanged (bool onScreen);
 
+    /** Shows, one message box after the other, what the controller state has to tell about its files (a
+        write that failed, a file refused, changes kept beside a file). Done once the editor is on screen,
+        and again whenever a new notice comes while it is. Message thread. */
+    void showSettingsNotices();
+
     /** Lays the children out and remembers the size in editor-settings elements 6 and 7, once the editor
         is ready; does nothing before. */
     void resized() override;
