@@ -99,6 +99,10 @@ LibClass::~LibClass()
     // whole is left alone and the library kept beside it.
     fileList->writeDefaultLibrary (getLibraryFile());
 
+    // What the write has to tell is shown once the page (and most likely its editor) has gone.
+    if (const auto notice = fileList->writeNotice; notice.isNotEmpty())
+        juce::MessageManager::callAsync ([notice] { ChooserSeam::get().showMessage ("Dirad Program Library", notice); });
+
     while (! buttons.isEmpty())
         buttons.removeLast();
 

@@ -27,7 +27,9 @@ class TesselAudioProcessor;
     Going away writes the default library file "x4Lib.m_l" when the library changed, merged into what other
     instances left there (an emptied library as an empty library file). A default file that could not be
     read whole is never written over: the page says so when it is first shown, naming the file beside it
-    in which the session's library is kept.
+    in which the session's library is kept. Programs of this session that no longer fit because another
+    instance filled the library meanwhile go to the kept file as well; that is said once the page has gone.
+    A full library takes no ADD CURRENT and says so at once.
 
     Threads: message thread only. The synthesizer's banks, the working bank and the edit buffer are read
     under the controller state's lock, so a host saving or loading state meanwhile never hands over half a
