@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if ! JUCE_WINDOWS
+ #include <sys/resource.h>
+#endif
+
 FileMan::FileMan() = default;
 
 FileMan::~FileMan() = default;
@@ -173,6 +177,70 @@ juce::String FileMan::refusalText (const juce::File& file, const juce::String& r
     return "\"" + file.getFileName() + "\" was not loaded: " + reason + " Nothing was changed.";
 }
 
+juce::String FileMan::whyNotWritten (const juce::File& file, size_t numBytes)
+{
+    namespace fs = std::filesystem;
+
+    if (! juce::File::isAbsolutePath (file.getFullPathName()))
+        return "no file was named.";
+
+    // Something other than a file in its place is never replaced (a link to nothing is written where it
+    // points, so only a loop of links stops it).
+    std::error_code error;
+    const auto status = fs::status (fs::path (file.getFullPathName().toStdString()), error);
+
+    if (error == std::errc::too_many_symbolic_link_levels
+        || (status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular))
+        return whyNotARegularFile (file);
+
+    // The folder it goes into, or the nearest folder above it that is there when it has to be made.
+    const auto folder = file.getParentDirectory();
+    auto existing = folder;
+
+    while (! existing.exists() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+
+    const auto quoted = [] (const juce::File& f) { return "\"" + f.getFullPathName() + "\""; };
+
+    if (existing != folder)
+    {
+        if (! existing.isDirectory())
+            return "its folder cannot be made, since " + quoted (existing) + " is a file, not a folder.";
+
+        if (! existing.hasWriteAccess())
+            return "its folder cannot be made in " + quoted (existing) + " (no permission, or a read-only disk).";
+
+        return "its folder " + quoted (folder) + " cannot be made.";
+    }
+
+    if (! folder.isDirectory())
+        return "its folder cannot be made, since " + quoted (folder) + " is a file, not a folder.";
+
+    if (! folder.hasWriteAccess())
+        return "nothing may be written in its folder " + quoted (folder) + " (no permission, or a read-only disk).";
+
+   #if ! JUCE_WINDOWS
+    rlimit limit {};
+
+    if (getrlimit (RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && (size_t) limit.rlim_cur < numBytes)
+        return "it would be larger than the largest file this program may write (" + juce::String ((juce::int64) limit.rlim_cur)
+             + " bytes).";
+   #endif
+
+    const auto freeBytes = folder.getBytesFreeOnVolume();
+
+    if (freeBytes >= 0 && (juce::uint64) freeBytes < (juce::uint64) numBytes)
+        return "there is not enough room left on the disk (" + juce::String ((juce::int64) numBytes) + " bytes needed, "
+             + juce::String (freeBytes) + " free).";
+
+    return "writing it failed.";
+}
+
+juce::String FileMan::writeFailureText (const juce::File& file, const juce::String& reason)
+{
+    return "\"" + file.getFullPathName() + "\" could not be written: " + reason + " Nothing was changed.";
+}
+
 juce::String FileMan::bankLoadText (const juce::File& file, const SysexFileReader::BankResult& read, BankUse use)
 {
     const auto report = read.report (use == BankUse::intoSlots);
@@ -274,7 +342,18 @@ bool FileMan::saveBlock (int type, const juce::MemoryBlock& bytes, const juce::S
     if (! browseForFile (saveMode, type, defaultName))
         return false;
 
-    return writeBlockToFile (bytes, juce::File (chosenPath));
+    return writeChosenFile (bytes);
+}
+
+bool FileMan::writeChosenFile (const juce::MemoryBlock& bytes)
+{
+    const auto file = juce::File::isAbsolutePath (chosenPath) ? juce::File (chosenPath) : juce::File();
+
+    if (file != juce::File() && writeBlockToFile (bytes, file))
+        return true;
+
+    tell (writeFailureText (file, whyNotWritten (file, bytes.getSize())));
+    return false;
 }
 
 bool FileMan::saveSingleProgram (const juce::MemoryBlock& message, const juce::String& defaultName)

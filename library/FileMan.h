@@ -18,7 +18,8 @@ class Bank_Program;
 
     Every dialog goes through the chooser seam (the real modal dialog in production, a script in tests).
     Files are read only when they are regular files no larger than maxFileSize, and written by replacing the
-    whole file atomically: a failed save leaves the old file as it was and returns false.
+    whole file atomically: a failed save leaves the old file as it was, says so with the file and the
+    reason, and returns false.
 
     The two loaders read the files as SysexFileReader does. A file they refuse changes nothing and is
     answered through the chooser seam's message box, with the file's name and the reason. What a bank load
@@ -96,6 +97,11 @@ public:
         written. */
     bool saveProgramBank (const juce::MemoryBlock& dumps, const juce::String& defaultName);
 
+    /** Replaces the file at chosenPath with the bytes. A failure is answered with a message under the last
+        dialog's title that names the file and why (see writeFailureText); the old file stays as it was.
+        True when every byte was written. */
+    bool writeChosenFile (const juce::MemoryBlock& bytes);
+
     //==============================================================================
     /** The save-dialog extension rule: a name whose extension (dot included) has at most two characters gets
         the first pattern of the type, without its "*", appended; a longer extension stays as typed. */
@@ -123,6 +129,14 @@ public:
     /** What answers a bank load that has something to tell (see SysexFileReader::BankResult), empty when it
         has nothing: with the slots written and left alone when read intoSlots, else the programs read. */
     static juce::String bankLoadText (const juce::File& file, const SysexFileReader::BankResult& read, BankUse use);
+
+    /** Why bytes could not be written as the file, as the end of a sentence ("it is a folder."), found by
+        looking at the path after the write failed: something other than a file in its place, a folder that
+        cannot be made or written in, a file-size limit or a disk without the room for numBytes. */
+    static juce::String whyNotWritten (const juce::File& file, size_t numBytes);
+
+    /** The text that answers a failed save: the file's full path, the reason, and that nothing changed. */
+    static juce::String writeFailureText (const juce::File& file, const juce::String& reason);
 
     //==============================================================================
     juce::String chosenPath;                     ///< the file last chosen in any dialog

@@ -102,6 +102,10 @@ LibClass::~LibClass()
     // whole is left alone and the library kept beside it. What cannot be written now outlives the page.
     writeLibraryAsThePageGoes();
 
+    // What the write has to tell is shown once the page (and most likely its editor) has gone.
+    if (const auto notice = fileList->writeNotice; notice.isNotEmpty())
+        juce::MessageManager::callAsync ([notice] { ChooserSeam::get().showMessage ("Dirad Program Library", notice); });
+
     while (! buttons.isEmpty())
         buttons.removeLast();
 

@@ -29,7 +29,10 @@ class TesselAudioProcessor;
     (the settings folder busy, the disk full) stay with the plug-in and the user is told; the next page
     starts from them. A default file that could not be read whole is never written over: the page says so
     when it is first shown, naming the file beside it in which the session's library is kept. A damaged one
-    is repaired at once: a copy of it is kept beside it and its whole programs are the library.
+    is repaired at once: a copy of it is kept beside it and its whole programs are the library. Programs of
+    this session that no longer fit because another instance filled the library meanwhile go to the kept
+    file as well; that is said once the page has gone. A full library takes no ADD CURRENT and says so at
+    once.
 
     Threads: message thread only. The synthesizer's banks, the working bank and the edit buffer are read
     under the controller state's lock, so a host saving or loading state meanwhile never hands over half a

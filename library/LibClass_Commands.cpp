@@ -5,6 +5,7 @@
 
 #include "library/FileMan.h"
 #include "library/LibraryRecords.h"
+#include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/ChooserSeam.h"
 #include "model/ParDes.h"
@@ -21,6 +22,48 @@ enum LoadMenuItem
     lastBank = 107,
     fromWorkingBank = 777
 };
+
+/** Reads a library file the user chose into its records (as LibraryFile::read takes them). Returns why it
+    was refused, as the end of a sentence, or empty when it was read. Only its head is read before it is
+    known to be a library file: a file of another kind, of any size, is never taken as records. */
+juce::String readChosenLibraryFile (const juce::File& file, juce::MemoryBlock& records)
+{
+    records.reset();
+
+    if (const auto why = FileMan::whyNotARegularFile (file); why.isNotEmpty())
+        return why;
+
+    const auto cannotBeRead = "it cannot be read (no permission, or reading it failed).";
+    juce::MemoryBlock head;
+
+    if (SettingsFolder::readFile (file, head, (size_t) LibraryFile::headLength, true) != SettingsFolder::ReadOutcome::read)
+        return cannotBeRead;
+
+    if (head.getSize() < (size_t) LibraryFile::headLength
+        || std::memcmp (head.getData(), LibraryFile::head(), (size_t) LibraryFile::headLength) != 0)
+        return "it is not a program library file.";
+
+    switch (LibraryFile::read (file, records))
+    {
+        case LibraryFile::Reading::whole:
+        case LibraryFile::Reading::damaged:
+            return {};
+
+        case LibraryFile::Reading::tooLarge:
+            if (file.getSize() <= (juce::int64) LibraryFile::maxFileSize)
+                return "it is too large to be held in memory here.";
+
+            return "it is too large: " + juce::String (file.getSize()) + " bytes, where at most "
+                 + juce::String ((juce::int64) LibraryFile::maxFileSize) + " are read.";
+
+        case LibraryFile::Reading::missing:
+            return "it does not exist.";
+
+        case LibraryFile::Reading::unreadable:
+        default:
+            return cannotBeRead;
+    }
+}
 } // namespace
 
 bool LibClass::isOwnButton (LibBut* source) const
@@ -194,18 +237,17 @@ void LibClass::loadFromLibraryFile()
         return;
     }
 
-    // Read with the library's own limit, at any size a library may have; what cannot be read at all changes
-    // nothing and says so.
+    // Read with the library's own limit, at any size a library may have. What is not a library file (not a
+    // regular file, or one that does not begin as a library file does) or cannot be read changes nothing
+    // and says why, as every other open dialog does.
     juce::MemoryBlock records;
-    const juce::File chosenFile (files.chosenPath);
-    const auto reading = juce::File::isAbsolutePath (files.chosenPath) ? LibraryFile::read (chosenFile, records)
-                                                                       : LibraryFile::Reading::missing;
+    const auto chosenFile = juce::File::isAbsolutePath (files.chosenPath) ? juce::File (files.chosenPath) : juce::File();
+    const auto why = readChosenLibraryFile (chosenFile, records);
 
-    if (reading == LibraryFile::Reading::unreadable || reading == LibraryFile::Reading::tooLarge)
+    if (why.isNotEmpty())
     {
         fileList->loadedRecords.reset();
-        ChooserSeam::get().showMessage ("Load Dirad Program Library", "\"" + chosenFile.getFullPathName() + "\" "
-                                            + LibraryFile::refusalText (reading) + ". Nothing was loaded.");
+        ChooserSeam::get().showMessage (files.title, FileMan::refusalText (chosenFile, why));
         return;
     }
 
@@ -278,6 +320,16 @@ juce::MemoryBlock LibClass::editBufferCopy() const
 
 void LibClass::askAddCurrent()
 {
+    // Said before anything else: a full library takes nothing, and looking for an equal record in it
+    // would only make the user wait.
+    if (fileList->isFull())
+    {
+        showQuestionBox ("The library is full: it holds " + juce::String (fileList->recordLimit)
+                             + " programs, the most it can hold.",
+                         {}, {}, "OK", noticeBox, noQuestion);
+        return;
+    }
+
     juce::String name;
 
     {

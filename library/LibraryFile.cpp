@@ -3,6 +3,7 @@
 #include "library/RecordIndex.h"
 #include "midi/SettingsFolder.h"
 #include "midi/SettingsFolderLock.h"
+#include "model/ProgramRecord.h"
 
 #include <new>
 #include <vector>
@@ -43,6 +44,134 @@ SettingsFolder::ReadOutcome readBounded (const juce::File& file, juce::MemoryBlo
         return SettingsFolder::ReadOutcome::unreadable;
     }
 }
+
+/** The two records differ at most in their name and category: one is the other renamed or moved to another
+    category. */
+bool sameSound (const juce::uint8* a, const juce::uint8* b)
+{
+    constexpr auto category = (size_t) ProgramRecord::categoryByte;
+    constexpr auto nameStart = (size_t) ProgramRecord::nameStart;
+    constexpr auto nameEnd = nameStart + (size_t) ProgramRecord::nameLength;
+
+    return std::memcmp (a, b, category) == 0
+        && std::memcmp (a + category + 1, b + category + 1, nameStart - category - 1) == 0
+        && std::memcmp (a + nameEnd, b + nameEnd, (size_t) recordSize - nameEnd) == 0;
+}
+
+/** A distinct record of the changed stretches of a merge, with how often each list holds it. A removed
+    record that was renamed here links (firstPair, lastPair) to what it was renamed to. */
+struct MergeEntry
+{
+    const juce::uint8* bytes;
+    int inBaseline = 0, inCurrent = 0, kept = 0, toRemove = 0, toAdd = 0, firstPair = -1, lastPair = -1;
+};
+
+/** The records renamed (or given another category) in the changed stretches of a merge, each linked to the
+    record it replaces.
+
+    The library's own edits never reorder records and add only at the end, so the records both lists hold
+    stand in the same order in each, and between two of them (a gap) the baseline holds what was deleted
+    or renamed there and the current list what it was renamed to, in the same order, followed in the last
+    gap by the additions. Within a gap each added record is linked to the next removed one that differs
+    from it only in name and category; the first added record without one is an addition, and so is
+    everything after it. Linear in the stretches' length. */
+class Renames
+{
+public:
+    Renames (std::vector<MergeEntry>& entriesToLink, const std::vector<int>& baselineIds, const std::vector<int>& currentIds)
+        : entries (entriesToLink)
+    {
+        std::vector<int> removeLeft, addLeft;
+        removeLeft.reserve (entries.size());
+        addLeft.reserve (entries.size());
+
+        for (const auto& e : entries)
+        {
+            removeLeft.push_back (e.toRemove);
+            addLeft.push_back (e.toAdd);
+        }
+
+        size_t i = 0, j = 0;
+
+        while (i < baselineIds.size() || j < currentIds.size())
+        {
+            const auto b = i < baselineIds.size() ? baselineIds[i] : -1;
+            const auto c = j < currentIds.size() ? currentIds[j] : -1;
+
+            if (b >= 0 && b == c)
+            {
+                closeGap();
+                ++i;
+                ++j;
+            }
+            else if (b >= 0 && removeLeft[(size_t) b] > 0)
+            {
+                --removeLeft[(size_t) b];
+                gapRemoved.push_back (b);
+                ++i;
+            }
+            else if (c >= 0 && addLeft[(size_t) c] > 0)
+            {
+                --addLeft[(size_t) c];
+                gapAdded.push_back (c);
+                ++j;
+            }
+            else
+            {
+                // Out of order, which the library's edits never make: held by both, no gap.
+                closeGap();
+                i += b >= 0 ? 1 : 0;
+                j += c >= 0 ? 1 : 0;
+            }
+        }
+
+        closeGap();
+    }
+
+    /** The entry of the next record the removed one was renamed to, or -1; each link is taken once. */
+    int take (MergeEntry& removed)
+    {
+        if (removed.firstPair < 0)
+            return -1;
+
+        const auto link = (size_t) removed.firstPair;
+        removed.firstPair = next[link];
+        return added[link];
+    }
+
+private:
+    void closeGap()
+    {
+        size_t r = 0;
+
+        for (const auto a : gapAdded)
+        {
+            while (r < gapRemoved.size() && ! sameSound (entries[(size_t) gapRemoved[r]].bytes, entries[(size_t) a].bytes))
+                ++r;
+
+            if (r == gapRemoved.size())
+                break;
+
+            auto& removed = entries[(size_t) gapRemoved[r++]];
+            const auto link = (int) added.size();
+            added.push_back (a);
+            next.push_back (-1);
+
+            if (removed.lastPair >= 0)
+                next[(size_t) removed.lastPair] = link;
+            else
+                removed.firstPair = link;
+
+            removed.lastPair = link;
+        }
+
+        gapRemoved.clear();
+        gapAdded.clear();
+    }
+
+    std::vector<MergeEntry>& entries;
+    std::vector<int> added, next, gapRemoved, gapAdded;
+};
 
 /** The records of a file's bytes without copying them: where they start and how many there are. */
 std::pair<const juce::uint8*, int> recordsIn (const juce::MemoryBlock& fileBytes)
@@ -204,15 +333,9 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
         ++back;
 
     // One entry for each distinct record of the changed stretches, with how often each list holds it.
-    struct Entry
-    {
-        const juce::uint8* bytes;
-        int inBaseline = 0, inCurrent = 0, kept = 0, toRemove = 0, toAdd = 0;
-    };
-
     const auto changedBaseline = numBaseline - front - back;
     const auto changedCurrent = numCurrent - front - back;
-    std::vector<Entry> entries;
+    std::vector<MergeEntry> entries;
     entries.reserve ((size_t) (changedBaseline + changedCurrent));
     RecordIndex index;
     index.reserve (changedBaseline + changedCurrent);
@@ -220,7 +343,7 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
     const auto find = [&] (const juce::uint8* record, juce::uint64 hash)
     { return index.find (record, hash, [&] (int i) { return entries[(size_t) i].bytes; }); };
 
-    const auto entryFor = [&] (const juce::uint8* record) -> Entry&
+    const auto entryIdFor = [&] (const juce::uint8* record)
     {
         const auto hash = RecordIndex::hashOf (record);
         auto id = find (record, hash);
@@ -232,11 +355,13 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
             index.insert (hash, id);
         }
 
-        return entries[(size_t) id];
+        return id;
     };
 
+    const auto entryFor = [&] (const juce::uint8* record) -> MergeEntry& { return entries[(size_t) entryIdFor (record)]; };
+
     /** The entry of a record outside the changed stretches, when one of them holds it too. */
-    const auto knownEntry = [&] (const juce::uint8* record) -> Entry*
+    const auto knownEntry = [&] (const juce::uint8* record) -> MergeEntry*
     {
         if (entries.empty())
             return nullptr;
@@ -245,17 +370,30 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
         return id < 0 ? nullptr : &entries[(size_t) id];
     };
 
+    // The entry of each record of the changed stretches, in order.
+    std::vector<int> baselineIds, currentIds;
+    baselineIds.reserve ((size_t) juce::jmax (0, changedBaseline));
+    currentIds.reserve ((size_t) juce::jmax (0, changedCurrent));
+
     for (int i = front; i < numBaseline - back; ++i)
-        ++entryFor (base + (size_t) i * recordSize).inBaseline;
+    {
+        baselineIds.push_back (entryIdFor (base + (size_t) i * recordSize));
+        ++entries[(size_t) baselineIds.back()].inBaseline;
+    }
 
     for (int i = front; i < numCurrent - back; ++i)
-        ++entryFor (now + (size_t) i * recordSize).inCurrent;
+    {
+        currentIds.push_back (entryIdFor (now + (size_t) i * recordSize));
+        ++entries[(size_t) currentIds.back()].inCurrent;
+    }
 
     for (auto& e : entries)
     {
         e.toRemove = juce::jmax (0, e.inBaseline - e.inCurrent);
         e.toAdd = juce::jmax (0, e.inCurrent - e.inBaseline);
     }
+
+    Renames renames (entries, baselineIds, currentIds);
 
     // How many copies this instance holds in all, for the records that changed.
     if (! entries.empty())
@@ -280,7 +418,10 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
         used += (size_t) recordSize;
     };
 
-    // What is on disk now, in its order, less what this instance deleted...
+    // What is on disk now, in its order, less what this instance deleted; what it renamed takes the place
+    // of the record it was renamed from (for now: see below).
+    std::vector<std::pair<size_t, int>> placed; // where in merged, which entry
+
     for (int i = 0; i < diskCount; ++i)
     {
         const auto* record = disk + (size_t) i * recordSize;
@@ -289,6 +430,13 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
         if (e != nullptr && e->toRemove > 0)
         {
             --e->toRemove;
+
+            if (const auto renamed = renames.take (*e); renamed >= 0)
+            {
+                placed.push_back ({used, renamed});
+                append (entries[(size_t) renamed].bytes);
+            }
+
             continue;
         }
 
@@ -296,6 +444,41 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
             ++e->kept;
 
         append (record);
+    }
+
+    // A renamed record stays in its place unless another instance put the same record on disk meanwhile, as
+    // for every addition; those that do not stay are taken out again.
+    std::vector<size_t> droppedAt;
+
+    for (const auto& [at, id] : placed)
+    {
+        auto& e = entries[(size_t) id];
+
+        if (e.toAdd > 0 && e.kept < e.inCurrent)
+        {
+            --e.toAdd;
+            ++e.kept;
+        }
+        else
+        {
+            droppedAt.push_back (at);
+        }
+    }
+
+    if (! droppedAt.empty())
+    {
+        auto* out = static_cast<char*> (merged.getData());
+        auto write = droppedAt.front();
+
+        for (size_t k = 0; k < droppedAt.size(); ++k)
+        {
+            const auto from = droppedAt[k] + (size_t) recordSize;
+            const auto to = k + 1 < droppedAt.size() ? droppedAt[k + 1] : used;
+            std::memmove (out + write, out + from, to - from);
+            write += to - from;
+        }
+
+        used = write;
     }
 
     // ... then what it added, unless another instance added the same meanwhile.
@@ -318,8 +501,12 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
 
 LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const juce::MemoryBlock& baseline,
                                                 const juce::MemoryBlock& current, juce::MemoryBlock* written,
-                                                juce::String* whyNot, int lockWaitMs)
+                                                juce::String* whyNot, int lockWaitMs,
+                                                juce::MemoryBlock* leftOut, int limit)
 {
+    if (leftOut != nullptr)
+        leftOut->reset();
+
     // Held from reading what is on disk until the merged library has replaced it. Without it another
     // instance could write in between and lose its changes, so nothing is written.
     const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
@@ -359,9 +546,10 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const ju
 
         onDisk.reset();
 
-        // Never more than the reader takes; what would lie beyond it is left out rather than making the
-        // whole file unreadable.
-        const auto count = juce::jmin (maxRecords, countOf (*result));
+        // Never more than the reader takes; what would lie beyond it is left out (and handed back) rather
+        // than making the whole file unreadable.
+        const auto total = countOf (*result);
+        const auto count = juce::jlimit (0, maxRecords, juce::jmin (limit, total));
         const auto recordBytes = (size_t) count * recordSize;
 
         if (! SettingsFolder::replaceFileWithPieces (file, {{head(), (size_t) headLength},
@@ -371,6 +559,9 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const ju
 
         if (written != nullptr)
             written->replaceAll (result->getData(), recordBytes);
+
+        if (leftOut != nullptr)
+            leftOut->replaceAll (bytesOf (*result) + recordBytes, (size_t) (total - count) * recordSize);
     }
     catch (const std::bad_alloc&)
     {

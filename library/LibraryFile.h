@@ -84,7 +84,8 @@ struct LibraryFile
     /** The library after applying one instance's changes to what is on disk now: the records on disk in
         their order, less those this instance deleted since it read baseline (each deleted copy once), then
         the records this instance added since, in its order, unless disk already holds as many copies of
-        them as this instance does. */
+        them as this instance does. A record this instance renamed or gave another category keeps the place
+        of the record it replaces, as long as that is still on disk. */
     static juce::MemoryBlock merge (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
                                     const void* diskRecords, int diskCount);
 
@@ -98,14 +99,16 @@ struct LibraryFile
     };
 
     /** Under the folder's lock: reads the file again, applies the changes from baseline to current to what
-        it holds now (merge), and replaces it atomically with the result (at most maxRecords records; an
-        empty library is written as head and tail). The merged records are put in written when given.
-        Nothing is written without the lock, which is waited for at most lockWaitMs; whyNot says in plain
-        words why a write failed. */
+        it holds now (merge), and replaces it atomically with the result (at most limit records, which is
+        at most maxRecords; an empty library is written as head and tail). The merged records are put in
+        written when given; those past the limit, left out of the file, in leftOut. Nothing is written
+        without the lock, which is waited for at most lockWaitMs; whyNot says in plain words why a write
+        failed. */
     static Writing writeChanges (const juce::File& file, const juce::MemoryBlock& baseline,
                                  const juce::MemoryBlock& current, juce::MemoryBlock* written = nullptr,
                                  juce::String* whyNot = nullptr,
-                                 int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
+                                 int lockWaitMs = SettingsFolderLock::defaultTimeoutMs,
+                                 juce::MemoryBlock* leftOut = nullptr, int limit = maxRecords);
 
     /** What writeChanges came to, as the settings files give it. */
     static SettingsWrite toSettingsWrite (Writing writing, const juce::String& whyNot);

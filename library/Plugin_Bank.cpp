@@ -209,16 +209,6 @@ TextInputCont& Plugin_Bank::getTextBox()
     return *textBox;
 }
 
-void Plugin_Bank::showNotice (const juce::String& text)
-{
-    auto& box = getTextBox();
-    box.textField.setVisible (false);
-    box.setBounds (getLocalBounds());
-    box.setVisible (true);
-    box.toFront (false);
-    box.setupBox (text, {}, {}, "OK", {}, -1, noticeBox, 0);
-}
-
 void Plugin_Bank::hideTextBox()
 {
     if (textBox == nullptr)

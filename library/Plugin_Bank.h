@@ -22,8 +22,7 @@ class TesselAudioProcessor;
 
     Nothing the page does is sent to the synthesizer: a program made current reaches the editor through
     the edit buffer only. A file that is refused on loading is answered in a message box with its name and
-    the reason, and changes nothing; a file that cannot be written is reported in the page's box, and the
-    old file stays.
+    the reason, and changes nothing; so is a file that cannot be written, whose old content stays.
 
     The commands (LOAD, SAVE, RENAME, SET CURRENT and the answers of the boxes) live in
     Plugin_Bank_Commands.cpp.
@@ -65,10 +64,9 @@ public:
         lastBankItem = 107
     };
 
-    /** contextA of the box: a notice with "OK" only, or the rename question. */
+    /** contextA of the box: the rename question. */
     enum BoxCode
     {
-        noticeBox = 0,
         renameBox = libButRename
     };
 
@@ -92,9 +90,6 @@ public:
     /** Stores the name (when not empty) and the box's category as those of the program. Nothing for an
         index outside 0 to 127. */
     void renameProgram (int index);
-
-    /** Opens the box with one "OK" and the text. */
-    void showNotice (const juce::String& text);
 
     /** Hides the box: invisible, at (-100, -100, 50, 50). */
     void hideTextBox();
@@ -125,7 +120,7 @@ public:
     std::unique_ptr<Plugin_File> list;
     juce::StringArray menuTexts;
     juce::Array<int> menuIds;
-    std::unique_ptr<TextInputCont> textBox;    ///< made at the first RENAME or notice
+    std::unique_ptr<TextInputCont> textBox;    ///< made at the first RENAME
 
 private:
     // The commands (Plugin_Bank_Commands.cpp).

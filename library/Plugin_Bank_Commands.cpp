@@ -14,7 +14,6 @@
 namespace
 {
 const char* const presetBankDefaultName = "Dirad X4 Preset Bank";
-const char* const writeFailedText = "The file could not be written; nothing was changed.";
 } // namespace
 
 void Plugin_Bank::libButClicked (LibBut* source, int id)
@@ -204,8 +203,12 @@ void Plugin_Bank::savePresetFile (int dialogType, const juce::String& defaultNam
     const auto kind = dialogType == FileDialogType::savePresetBank ? PresetFile::Kind::presetBank
                                                                    : PresetFile::Kind::preset;
 
-    if (! PresetFile::save (*processor, kind, juce::File (files.chosenPath)))
-        showNotice (writeFailedText);
+    // A failed save says so as every other save does: the file, the reason, nothing changed.
+    const juce::File file (files.chosenPath);
+
+    if (! PresetFile::save (*processor, kind, file))
+        ChooserSeam::get().showMessage (files.title, FileMan::writeFailureText (
+                                                         file, FileMan::whyNotWritten (file, (size_t) PresetFile::wholeSize (kind))));
 }
 
 //==============================================================================

@@ -57,8 +57,8 @@ public:
     void loadRecordsFromBank (const Bank_Program& bank, int count);
 
     /** Moves the staged records into the library: appended, or replacing it. Nothing happens when nothing
-        is staged. The library never grows past LibraryFile::maxRecords: staged records beyond it are left
-        out. The view then shows all records; the staged records stay until the next load. */
+        is staged. The library never grows past recordLimit: staged records beyond it are left out. The
+        view then shows all records; the staged records stay until the next load. */
     void commitLoadedRecords (bool append);
 
     /** Rebuilds the rows (all records, or filter 1: those of currentCategory), recounts the categories,
@@ -66,7 +66,7 @@ public:
     void rebuildView (int filter);
 
     /** Adds the record (the built-in default program when the block is not 256 bytes) under the name
-        unless an equal record is there (or the library holds LibraryFile::maxRecords already), and selects
+        unless an equal record is there (or the library is full), and selects
         the added record or the equal one when the view shows it (telling the listeners 201 with its index).
         The view is left as rebuildView with the current filter would leave it. */
     void addProgram (const juce::String& name, const juce::MemoryBlock& record);
@@ -90,9 +90,10 @@ public:
         what the default library file holds now, under the settings folder's lock, and replaces it (an
         emptied library as head and tail). After a refused reading the library goes to keptFile instead,
         added to what that holds; so it does when the file, whole when read, is refused now (damaged by
-        something else meanwhile: refusedAtWrite is then set). Done when nothing was to be written or the
-        file now holds the changes; otherwise nothing was written (busy lock, failed write) and the changes
-        stay for the next write. */
+        something else meanwhile: refusedAtWrite is then set). Records that together with another instance's
+        additions no longer fit (past recordLimit) go to the kept file beside it, and writeNotice says so.
+        Done when nothing was to be written or the file now holds the changes; otherwise nothing was written
+        (busy lock, failed write) and the changes stay for the next write. */
     SettingsWrite writeDefaultLibrary (const juce::File& file, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** Takes up changes that an earlier page could not write: the library becomes current, the changes
@@ -102,6 +103,9 @@ public:
 
     /** The library as last read from or written to its file (what writeDefaultLibrary's changes count from). */
     const juce::MemoryBlock& getSavedRecords() const noexcept { return savedRecords; }
+
+    /** True when the library holds recordLimit records: nothing more can be added. */
+    bool isFull() const;
 
     /** Removes record index from the library and rebuilds the view with the current filter. */
     void removeRecord (int index);
@@ -150,6 +154,8 @@ public:
     juce::File keptFile;                ///< where the library goes when the default file was refused
     juce::File damagedCopy;             ///< the copy of a damaged default file made when it was repaired
     bool refusedAtWrite = false;        ///< the default file, whole when read, was refused when written
+    juce::String writeNotice;           ///< what the last writeDefaultLibrary must tell the user; empty: nothing
+    int recordLimit = LibraryFile::maxRecords; ///< the most records the library holds (tests lower it)
 
     int rowHeight = 34;
     int scrollBarX = 242;
@@ -180,6 +186,7 @@ private:
     void rebuildRows (int filter);
     bool libraryIndexIsCurrent() const noexcept;
     void indexWholeLibrary();
+    void keepRecordsPastTheLimit (const juce::File& file, const juce::MemoryBlock& leftOut, int lockWaitMs);
 
     LibraryListeners<QhsFileListener> listeners;
 

@@ -52,7 +52,7 @@ void QhsFile::loadRecords (const juce::MemoryBlock& block, int offset)
     if (block.getSize() < start + (size_t) recordSize)
         return;
 
-    const auto count = (int) juce::jmin ((block.getSize() - start) / (size_t) recordSize, (size_t) LibraryFile::maxRecords);
+    const auto count = (int) juce::jmin ((block.getSize() - start) / (size_t) recordSize, (size_t) juce::jmax (0, recordLimit));
     stageWithoutDuplicates (loadedRecords, static_cast<const juce::uint8*> (block.getData()) + start, count);
 }
 
@@ -81,7 +81,7 @@ void QhsFile::commitLoadedRecords (bool append)
         records.reset();
 
     // The library never grows past what its file may hold.
-    const auto fits = juce::jmin (staged, LibraryFile::maxRecords - recordCount (records));
+    const auto fits = juce::jmin (staged, recordLimit - recordCount (records));
 
     if (fits > 0)
         records.append (loadedRecords.getData(), (size_t) fits * recordSize);
@@ -143,7 +143,7 @@ void QhsFile::addProgram (const juce::String& name, const juce::MemoryBlock& rec
     auto target = libraryIndex.find (bytes, hash, recordOf);
     const auto count = recordCount (records);
 
-    if (target < 0 && count < LibraryFile::maxRecords)
+    if (target < 0 && count < recordLimit)
     {
         records.setSize ((size_t) count * recordSize); // records stay aligned
         records.append (bytes, (size_t) recordSize);
@@ -222,7 +222,8 @@ bool QhsFile::saveLibraryAs()
     if (! files.browseForFile (FileMan::saveMode, FileDialogType::saveLibrary, "Untitled") || self == nullptr)
         return false;
 
-    return writeLibraryFile (files.chosenPath);
+    const auto bytes = LibraryFile::build (records);
+    return ! bytes.isEmpty() && files.writeChosenFile (bytes);
 }
 
 LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
@@ -262,6 +263,8 @@ void QhsFile::takeUpUnsaved (const juce::MemoryBlock& baseline, const juce::Memo
 
 SettingsWrite QhsFile::writeDefaultLibrary (const juce::File& file, int lockWaitMs)
 {
+    writeNotice.clear();
+
     if (sameBytes (records, savedRecords))
         return SettingsWrite::written();
 
@@ -275,8 +278,9 @@ SettingsWrite QhsFile::writeDefaultLibrary (const juce::File& file, int lockWait
 
     const juce::MemoryBlock nothingRead;
     juce::String whyNot;
+    juce::MemoryBlock leftOut;
     auto writing = LibraryFile::writeChanges (target, refused ? nothingRead : savedRecords, records, nullptr,
-                                              &whyNot, lockWaitMs);
+                                              &whyNot, lockWaitMs, &leftOut, recordLimit);
 
     // Whole when read, refused now: something else damaged it meanwhile. It is left as it is, and the
     // session's library goes beside it, as after a refused reading.
@@ -285,12 +289,43 @@ SettingsWrite QhsFile::writeDefaultLibrary (const juce::File& file, int lockWait
         refusedAtWrite = true;
         defaultReading = LibraryFile::Reading::damaged;
         keptFile = LibraryFile::keptFileBeside (file);
-        writing = LibraryFile::writeChanges (keptFile, nothingRead, records, nullptr, &whyNot, lockWaitMs);
+        writing = LibraryFile::writeChanges (keptFile, nothingRead, records, nullptr, &whyNot, lockWaitMs,
+                                             &leftOut, recordLimit);
     }
 
     if (writing != LibraryFile::Writing::written)
         return LibraryFile::toSettingsWrite (writing, whyNot);
 
     savedRecords.replaceAll (records.getData(), records.getSize());
+
+    if (! leftOut.isEmpty())
+        keepRecordsPastTheLimit (refusedAtWrite ? keptFile : target, leftOut, lockWaitMs);
+
     return SettingsWrite::written();
+}
+
+void QhsFile::keepRecordsPastTheLimit (const juce::File& file, const juce::MemoryBlock& leftOut, int lockWaitMs)
+{
+    // Another instance's additions and this one's together went past what a library holds: what did not
+    // fit is kept beside the file, added to what is kept there already, and the user is told where.
+    const auto kept = LibraryFile::keptFileBeside (file);
+    const juce::MemoryBlock nothingRead;
+    juce::MemoryBlock stillLeftOut;
+    const bool keptAll = LibraryFile::writeChanges (kept, nothingRead, leftOut, nullptr, nullptr, lockWaitMs,
+                                                              &stillLeftOut, recordLimit)
+                             == LibraryFile::Writing::written
+                         && stillLeftOut.isEmpty();
+
+    const auto count = recordCount (leftOut);
+    writeNotice = "The program library \"" + file.getFullPathName() + "\" is full: with what another instance added to it, "
+                  "it holds " + juce::String (recordLimit) + " programs, the most it can hold. "
+                + (count == 1 ? juce::String ("1 program") : juce::String (count) + " programs")
+                + " of this session did not fit"
+                + (keptAll ? juce::String (count == 1 ? " and was" : " and were") + " kept in \"" + kept.getFullPathName() + "\"."
+                           : juce::String (", and could not be kept in \"") + kept.getFullPathName() + "\" either.");
+}
+
+bool QhsFile::isFull() const
+{
+    return recordCount (records) >= recordLimit;
 }

@@ -96,9 +96,19 @@ juce::StringArray EditorSettingsFile::splitFields (const juce::String& text)
     return fields;
 }
 
+juce::String EditorSettingsFile::textOf (const juce::MemoryBlock& content)
+{
+    // The framework's reader drops a UTF-8 byte-order mark and then looks at the byte after it, even when
+    // the mark is all there is: such a file is empty text, read here without that look past its end.
+    if (content.getSize() == 3 && juce::CharPointer_UTF8::isByteOrderMark (content.getData()))
+        return {};
+
+    return juce::String::createStringFromData (content.getData(), (int) content.getSize());
+}
+
 bool EditorSettingsFile::parse (const juce::MemoryBlock& content, juce::StringArray& elements)
 {
-    auto text = juce::String::createStringFromData (content.getData(), (int) content.getSize());
+    auto text = textOf (content);
 
     if (text.length() < shortestUsableText)
         text.clear();

@@ -85,6 +85,10 @@ public:
         three, false with the defaults otherwise. */
     static bool parse (const juce::MemoryBlock& content, juce::StringArray& elements);
 
+    /** The text of a file's bytes: UTF-8 (a leading byte-order mark dropped), UTF-16 after its byte-order
+        mark, or else one character per byte (Windows-1252). Reads nothing outside the block. */
+    static juce::String textOf (const juce::MemoryBlock& content);
+
     /** Writes the list (every element held, joined by joinSettingsFields) as the file's whole text,
         replacing the old file only once the new one is complete. Returns false when it could not be
         written or the folder's lock could not be had within lockWaitMs; the old file then stays as it was. */

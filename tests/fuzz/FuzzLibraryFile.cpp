@@ -11,8 +11,8 @@
 //   otherwise, and the records taken are the whole records after the 13-byte head;
 // - a write over a whole file leaves a whole file holding what was read and the added record; a write over
 //   a damaged file is refused and leaves the file byte for byte as it was;
-// - the merge keeps the disk's records in order less the deleted copies, then the added ones, as the model
-//   counts them.
+// - the merge keeps the disk's records in order less the deleted copies, and the added ones (renamed records
+//   in the place of what they replace, the others after), as the model counts them.
 
 #include "library/LibraryFile.h"
 #include "library/LibraryRecords.h"
@@ -191,13 +191,15 @@ void checkMerge (const juce::MemoryBlock& bytes)
     for (const auto& [key, n] : inMerged)
         check (all.count (key) == 1);
 
-    // The disk's records that stay come first, in the disk's order.
+    // The disk's records that stay keep the disk's order; this instance's records stand among them only
+    // where it renamed one (in the place of the record renamed), otherwise after them.
     std::map<Key, int> toRemove;
 
     for (const auto& [key, b] : inBaseline)
         toRemove[key] = std::max (0, b - countIn (inCurrent, key));
 
     int position = 0;
+    const auto mergedCount = recordCount (merged);
 
     for (int i = 0; i < recordCount (disk); ++i)
     {
@@ -209,7 +211,14 @@ void checkMerge (const juce::MemoryBlock& bytes)
             continue;
         }
 
-        check (recordsEqual (merged, position++, recordAt (disk, i)));
+        while (position < mergedCount && ! recordsEqual (merged, position, recordAt (disk, i)))
+        {
+            const auto between = keyOf (recordAt (merged, position++));
+            check (countIn (inCurrent, between) > countIn (inBaseline, between));
+        }
+
+        check (position < mergedCount);
+        ++position;
     }
 }
 } // namespace

@@ -178,7 +178,7 @@ void checkEditorSettings (const juce::MemoryBlock& bytes, bool throughFile)
 
     check (elements.size() == EditorSettingsFile::numElements);
 
-    auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    auto text = EditorSettingsFile::textOf (bytes);
 
     if (text.length() < 6)
         text.clear();

@@ -5,6 +5,7 @@
 #include "library/LibraryTestSupport.h"
 #include "processor/ProcessorFixture.h"
 #include "support/ScriptedChooser.h"
+#include "support/UnwritableTargets.h"
 #include "ui/MouseDriver.h"
 
 #include "library/FileMan.h"
@@ -425,6 +426,62 @@ TEST_F (LibraryPage, ClearAllAsksWhetherToSaveFirst)
         EXPECT_EQ (page->fileList->getNumRecords(), c.cleared ? 0 : 2);
         EXPECT_EQ (saveTo.existsAsFile(), c.saveChosen);
     }
+}
+
+TEST_F (LibraryPage, AFailedSaveSaysWhyAndKeepsTheLibraryForTheNextSave)
+{
+    for (const auto& target : tessel::test::makeUnwritableTargets (SettingsFolder::getFile ("saves"), "library.m_l"))
+    {
+        // SAVE, and YES to "Save Current Library?" before CLEAR ALL.
+        for (const bool beforeClearing : {false, true})
+        {
+            SCOPED_TRACE (juce::String (target.what) + (beforeClearing ? ", before clearing" : ", SAVE"));
+            makePage();
+            setLibrary ({recA, recB});
+            chooser.messages.clear();
+            chooser.answerFile (target.file);
+
+            {
+                const auto limit = target.limitWrites();
+
+                if (beforeClearing)
+                {
+                    press (LibClass::clearAllButton);
+                    answer (libButOk);
+                }
+                else
+                {
+                    press (LibClass::saveButton);
+                }
+            }
+
+            // Told once, with the file and the reason; the file as it was, the library not cleared.
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                       "Save Dirad Program Library: \"" + target.file.getFullPathName() + "\" could not be written: "
+                           + target.reason + " Nothing was changed.");
+            EXPECT_EQ (tessel::test::bytesIn (target.file), target.before);
+            EXPECT_EQ (page->fileList->records, blockOf ({recA, recB}));
+            EXPECT_EQ (question(), "");
+
+            // The next save puts the library in a file.
+            chooser.messages.clear();
+            const auto good = SettingsFolder::getFile ("good.m_l");
+            chooser.answerFile (good);
+            press (LibClass::saveButton);
+            EXPECT_TRUE (chooser.messages.isEmpty());
+            EXPECT_EQ (contentOf (good), LibraryFile::build (blockOf ({recA, recB})));
+        }
+    }
+
+    // The message as the message box shows it.
+    juce::AlertWindow box ("Save Dirad Program Library",
+                           FileMan::writeFailureText (SettingsFolder::getFile ("plain file/sub/library.m_l"),
+                                                      "its folder cannot be made, since \""
+                                                          + SettingsFolder::getFile ("plain file").getFullPathName()
+                                                          + "\" is a file, not a folder."),
+                           juce::MessageBoxIconType::WarningIcon);
+    box.addButton ("OK", 1);
+    EXPECT_TRUE (tessel::test::writeSnapshot (box, "library_save_failed_message").isValid());
 }
 
 TEST_F (LibraryPage, AddCurrentNamesTheProgramOrSaysItIsThere)

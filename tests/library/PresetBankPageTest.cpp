@@ -6,8 +6,8 @@
 
 #include "library/LibraryTestSupport.h"
 #include "processor/ProcessorFixture.h"
-#include "support/FileSizeLimit.h"
 #include "support/ScriptedChooser.h"
+#include "support/UnwritableTargets.h"
 #include "ui/MouseDriver.h"
 
 #include "library/FileMan.h"
@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using tessel::test::FileSizeLimit;
 using tessel::test::libraryRecord;
 using tessel::test::MouseDriver;
 using tessel::test::ScriptedChooser;
@@ -476,26 +475,44 @@ TEST_F (PresetBankPage, OnlyFilesAsSaveWritesThemLoadAndEveryRefusalSaysWhy)
     EXPECT_TRUE (chooser.messages.isEmpty());
 }
 
-TEST_F (PresetBankPage, AFailedSaveIsReportedAndLeavesTheOldFile)
+TEST_F (PresetBankPage, AFailedSaveSaysWhyAndLeavesTheOldFile)
 {
-    const auto file = settingsFile ("kept.fxb");
-    file.replaceWithText ("the old preset bank");
-
+    for (const auto item : {Plugin_Bank::savePresetBankItem, Plugin_Bank::savePresetItem})
     {
-        const FileSizeLimit limit (10000); // the disk fills up part-way through the new file
-        save (Plugin_Bank::savePresetBankItem, file);
+        const juce::String name = item == Plugin_Bank::savePresetBankItem ? "kept.fxb" : "kept.fxp";
+
+        for (const auto& target : tessel::test::makeUnwritableTargets (settingsFile ("saves"), name))
+        {
+            SCOPED_TRACE (name + ", " + target.what);
+
+            {
+                const auto limit = target.limitWrites();
+                save (item, target.file);
+            }
+
+            // Said as every other save says it, with the file and the reason; the file as it was, byte for byte.
+            const auto title = item == Plugin_Bank::savePresetBankItem ? "Save FX Preset Bank" : "Save FX Preset";
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"), title + juce::String (": \"") + target.file.getFullPathName()
+                                                                 + "\" could not be written: " + target.reason
+                                                                 + " Nothing was changed.");
+            EXPECT_EQ (tessel::test::bytesIn (target.file), target.before);
+            EXPECT_EQ (notice(), "");
+            chooser.messages.clear();
+
+            // No temporary copy is left behind either.
+            EXPECT_EQ (target.file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles,
+                                                                               "*" + target.file.getFileExtension()),
+                       target.before.isEmpty() ? 0 : 1);
+        }
     }
 
-    EXPECT_EQ (notice(), "The file could not be written; nothing was changed.");
-    EXPECT_EQ (file.loadFileAsString(), "the old preset bank");
-    // No temporary copy is left behind either.
-    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.fxb"), 1);
-
     // A cancelled dialog writes nothing and says nothing.
-    page->hideTextBox();
+    const auto file = settingsFile ("kept.fxb");
+    file.replaceWithText ("the old preset bank");
     chooser.answerMenu (Plugin_Bank::savePresetItem);
     press (Plugin_Bank::saveButton);
     EXPECT_EQ (notice(), "");
+    EXPECT_TRUE (chooser.messages.isEmpty());
     EXPECT_EQ (file.loadFileAsString(), "the old preset bank");
 }
 

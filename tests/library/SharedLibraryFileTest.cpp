@@ -55,6 +55,17 @@ std::vector<juce::String> programsOf (const juce::MemoryBlock& records)
     return programs;
 }
 
+/** "name/category" of every record of a block, in library order. */
+std::vector<juce::String> programsInOrder (const juce::MemoryBlock& records)
+{
+    std::vector<juce::String> programs;
+
+    for (int i = 0; i < recordCount (records); ++i)
+        programs.push_back (recordName (records, i).trimEnd() + "/" + juce::String (recordCategory (records, i)));
+
+    return programs;
+}
+
 int indexNamed (const QhsFile& list, const juce::String& name)
 {
     for (int i = 0; i < list.getNumRecords(); ++i)
@@ -162,6 +173,152 @@ TEST (SharedLibraryFile, TwoInstancesKeepEachOthersChangesInEitherOrder)
             EXPECT_EQ (programsOf (LibraryFile::recordsOf (bytes)), c.expected);
         }
     }
+}
+
+TEST (SharedLibraryFile, ARenameOrCategoryChangeKeepsItsPlaceAfterAnotherInstanceWrote)
+{
+    struct Case
+    {
+        const char* what;
+        Change other;                     // the instance that closes first
+        std::vector<Change> own;          // this instance's changes, in turn
+        std::vector<juce::String> expected;
+    };
+
+    const auto nothing = [] (QhsFile&) {};
+    const Case cases[] = {
+        {"a rename", adding ("Four", 4, 4), {renaming ("Two", "Deux")}, {"One/1", "Deux/2", "Three/3", "Four/4"}},
+        {"a category change", adding ("Four", 4, 4), {recategorise ("Two", 9)}, {"One/1", "Two/9", "Three/3", "Four/4"}},
+        {"a rename and a category change", adding ("Four", 4, 4), {renaming ("Two", "Deux"), recategorise ("Deux", 9)},
+         {"One/1", "Deux/9", "Three/3", "Four/4"}},
+        {"alone", nothing, {renaming ("Two", "Deux")}, {"One/1", "Deux/2", "Three/3"}},
+        {"after a delete here", adding ("Four", 4, 4), {deleting ("One"), renaming ("Three", "Drei")},
+         {"Two/2", "Drei/3", "Four/4"}},
+        {"two renames", adding ("Four", 4, 4), {renaming ("One", "Uno"), renaming ("Three", "Drei")},
+         {"Uno/1", "Two/2", "Drei/3", "Four/4"}},
+        {"renamed twice", adding ("Four", 4, 4), {renaming ("Two", "Deux"), renaming ("Deux", "Dos")},
+         {"One/1", "Dos/2", "Three/3", "Four/4"}},
+        {"a rename and an addition", adding ("Four", 4, 4), {renaming ("Two", "Deux"), adding ("Five", 5, 5)},
+         {"One/1", "Deux/2", "Three/3", "Four/4", "Five/5"}},
+        {"the other deleted one before it", deleting ("One"), {renaming ("Three", "Drei")}, {"Two/2", "Drei/3"}},
+        {"renamed, then deleted", adding ("Four", 4, 4), {renaming ("Two", "Deux"), deleting ("Deux")},
+         {"One/1", "Three/3", "Four/4"}},
+        {"both renamed it alike", renaming ("Two", "Deux"), {renaming ("Two", "Deux")}, {"One/1", "Deux/2", "Three/3"}},
+        // Where the other instance took the record away, its place is gone: the renamed record comes last.
+        {"the other deleted it", deleting ("Two"), {renaming ("Two", "Deux")}, {"One/1", "Three/3", "Deux/2"}},
+        {"the other renamed it otherwise", renaming ("Two", "Zwei"), {renaming ("Two", "Deux")},
+         {"One/1", "Zwei/2", "Three/3", "Deux/2"}},
+        // A deletion and an addition of the same sound under another name is no rename: the addition comes last.
+        {"a delete and an addition of the same sound", adding ("Four", 4, 4),
+         {deleting ("Two"), adding ("Deux", 2, 2)}, {"One/1", "Three/3", "Four/4", "Deux/2"}},
+    };
+
+    const auto file = SettingsFolder::getFile (LibraryFile::defaultFileName);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeFile (file, LibraryFile::build (blockOf ({one, two, three})));
+
+        QhsFile other, mine;
+        other.readDefaultLibrary (file);
+        mine.readDefaultLibrary (file);
+        c.other (other);
+
+        for (const auto& change : c.own)
+            change (mine);
+
+        ASSERT_TRUE (other.writeDefaultLibrary (file));
+        ASSERT_TRUE (mine.writeDefaultLibrary (file));
+
+        const auto bytes = contentOf (file);
+        EXPECT_TRUE (LibraryFile::isWhole (bytes));
+        EXPECT_EQ (programsInOrder (LibraryFile::recordsOf (bytes)), c.expected);
+    }
+}
+
+TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
+{
+    const auto file = SettingsFolder::getFile (LibraryFile::defaultFileName);
+    const auto kept = file.getSiblingFile ("x4Lib_kept.m_l");
+    const auto four = libraryRecord ("Four", 4, 4);
+    const auto five = libraryRecord ("Five", 5, 5);
+    const auto six = libraryRecord ("Six", 6, 6);
+    const auto seven = libraryRecord ("Seven", 7, 8);
+    const auto before = libraryRecord ("Kept Before", 7, 7);
+
+    struct Case
+    {
+        const char* what;
+        int limit;
+        std::vector<Change> other, own;
+        std::vector<ProgramRecord> keptBefore, expectedFile, expectedKept;
+    };
+
+    const Case cases[] = {
+        {"one past", 4, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5)}, {}, {one, two, three, four}, {five}},
+        {"two past", 5, {adding ("Four", 4, 4), adding ("Seven", 7, 8)}, {adding ("Five", 5, 5), adding ("Six", 6, 6)}, {},
+         {one, two, three, four, seven}, {five, six}},
+        {"one of two past", 5, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5), adding ("Six", 6, 6)}, {},
+         {one, two, three, four, five}, {six}},
+        {"added to what is kept already", 4, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5)}, {before},
+         {one, two, three, four}, {before, five}},
+        {"a delete here makes room", 4, {adding ("Four", 4, 4)}, {deleting ("One"), adding ("Five", 5, 5)}, {},
+         {two, three, four, five}, {}},
+        {"up to the limit", 5, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5)}, {}, {one, two, three, four, five}, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeFile (file, LibraryFile::build (blockOf ({one, two, three})));
+        kept.deleteFile();
+
+        if (! c.keptBefore.empty())
+            writeFile (kept, LibraryFile::build (blockOf ({before})));
+
+        QhsFile other, mine;
+        other.recordLimit = mine.recordLimit = c.limit;
+        other.readDefaultLibrary (file);
+        mine.readDefaultLibrary (file);
+
+        for (const auto& change : c.other)
+            change (other);
+
+        for (const auto& change : c.own)
+            change (mine);
+
+        ASSERT_TRUE (other.writeDefaultLibrary (file));
+        ASSERT_TRUE (mine.writeDefaultLibrary (file));
+
+        juce::MemoryBlock expectedFile, expectedKept;
+
+        for (const auto& r : c.expectedFile)
+            expectedFile.append (r.bytes.data(), r.bytes.size());
+
+        for (const auto& r : c.expectedKept)
+            expectedKept.append (r.bytes.data(), r.bytes.size());
+
+        EXPECT_EQ (contentOf (file), LibraryFile::build (expectedFile));
+
+        if (c.expectedKept.empty())
+        {
+            EXPECT_FALSE (kept.exists());
+            EXPECT_EQ (mine.writeNotice, "");
+        }
+        else
+        {
+            EXPECT_EQ (contentOf (kept), LibraryFile::build (expectedKept));
+            const auto count = (int) c.expectedKept.size() - (int) c.keptBefore.size();
+            EXPECT_EQ (mine.writeNotice, "The program library \"" + file.getFullPathName() + "\" is full: with what another "
+                                         "instance added to it, it holds " + juce::String (c.limit) + " programs, the most it "
+                                         "can hold. " + (count == 1 ? juce::String ("1 program") : juce::String (count) + " programs")
+                                         + " of this session did not fit and " + (count == 1 ? "was" : "were") + " kept in \""
+                                         + kept.getFullPathName() + "\".");
+        }
+    }
+
+    kept.deleteFile();
 }
 
 TEST (SharedLibraryFile, WritersClosingAtTheSameMomentLoseNothing)
@@ -384,7 +541,7 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
     file.deleteFile();
 }
 
-TEST_F (SharedLibraryPage, LoadingALibraryFileTakesItAtAnySizeOrSaysWhyNot)
+TEST_F (SharedLibraryPage, LoadingALibraryFileTakesItAtAnySize)
 {
     auto& page = openLibrary();
     ASSERT_EQ (page.fileList->getNumRecords(), 0);
@@ -400,27 +557,196 @@ TEST_F (SharedLibraryPage, LoadingALibraryFileTakesItAtAnySizeOrSaysWhyNot)
     page.buttons[LibClass::loadButton]->notifyClicked();
     EXPECT_EQ (page.fileList->getNumRecords(), size);
     EXPECT_TRUE (chooser.messages.isEmpty());
+}
 
-    // A file that cannot be read changes nothing and says so.
-    const auto pipe = SettingsFolder::getFile ("pipe.m_l");
+TEST_F (SharedLibraryPage, LoadingFromALibraryFileRefusesWhatIsNotOneAndChangesNothing)
+{
+    const auto file = LibClass::getLibraryFile();
+    const auto stored = LibraryFile::build (blockOf ({one, two}));
+    writeFile (file, stored);
+
+    const auto folder = SettingsFolder::getFolder();
+    const auto named = [&] (const char* name) { return folder.getChildFile (name); };
+
+    const auto pipe = named ("pipe.m_l");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto tooLarge = SettingsFolder::getFile ("huge.m_l");
-    ASSERT_TRUE (tooLarge.create());
-    std::filesystem::resize_file (tooLarge.getFullPathName().toStdString(), LibraryFile::maxFileSize + 1);
 
-    for (const auto& [file, reason] : {std::pair (pipe, "cannot be read"), std::pair (tooLarge, "is too large")})
+    const auto dangling = named ("dangling.m_l");
+    ASSERT_TRUE (named ("gone.m_l").createSymbolicLink (dangling, true));
+
+    const auto aFolder = named ("folder.m_l");
+    ASSERT_TRUE (aFolder.createDirectory());
+
+    // Random bytes, as large as a library may be (sparse past its first 64 KiB): refused by their head
+    // alone, never read as 1,000,000 records of garbage.
+    const auto random = named ("random.m_l");
     {
-        chooser.messages.clear();
-        chooser.answerMenu (200);
-        chooser.answerFile (file);
-        page.buttons[LibClass::loadButton]->notifyClicked();
-        EXPECT_EQ (page.fileList->getNumRecords(), size);
-        ASSERT_EQ (chooser.messages.size(), 1);
-        EXPECT_TRUE (chooser.messages[0].contains (file.getFullPathName()) && chooser.messages[0].contains (reason))
-            << chooser.messages[0];
-        EXPECT_EQ (page.textBox == nullptr ? false : page.textBox->isVisible(), false); // nothing asked
+        juce::MemoryBlock bytes (65536);
+        juce::Random generator (38);
+        generator.fillBitsRandomly (bytes.getData(), bytes.getSize());
+        writeFile (random, bytes);
+        std::filesystem::resize_file (random.getFullPathName().toStdString(), LibraryFile::maxFileSize - 256);
     }
 
-    tooLarge.deleteFile();
-    pipe.deleteFile();
+    const auto otherHead = named ("other head.m_l");
+    {
+        auto bytes = LibraryFile::build (blockOf ({three}));
+        static_cast<char*> (bytes.getData())[6] = 'B'; // "Dirad  Bibr >"
+        writeFile (otherHead, bytes);
+    }
+
+    const auto shortFile = named ("short.m_l");
+    writeFile (shortFile, juce::MemoryBlock ("Dirad  Libr", 11));
+    const auto empty = named ("empty.m_l");
+    ASSERT_TRUE (empty.create());
+
+    const auto tooLarge = named ("huge.m_l");
+    ASSERT_TRUE (tooLarge.create());
+    writeFile (tooLarge, LibraryFile::build (blockOf ({three})));
+    std::filesystem::resize_file (tooLarge.getFullPathName().toStdString(), LibraryFile::maxFileSize + 1);
+
+    struct Case
+    {
+        juce::File chosen;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        {pipe, "it is a pipe, not a file."},
+        {dangling, "it is a symbolic link to nothing."},
+        {aFolder, "it is a folder."},
+        {juce::File ("/dev/zero"), "it is a device, not a file."},
+        {named ("missing.m_l"), "it does not exist."},
+        {random, "it is not a program library file."},
+        {otherHead, "it is not a program library file."},
+        {shortFile, "it is not a program library file."},
+        {empty, "it is not a program library file."},
+        {tooLarge, "it is too large: " + juce::String (LibraryFile::maxFileSize + 1) + " bytes, where at most "
+                       + juce::String (LibraryFile::maxFileSize) + " are read."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen.getFullPathName());
+        chooser.messages.clear();
+        auto& page = openLibrary();
+        ASSERT_EQ (page.fileList->records, blockOf ({one, two}));
+
+        chooser.answerMenu (200);
+        chooser.answerFile (c.chosen);
+        page.buttons[LibClass::loadButton]->notifyClicked();
+
+        // Said as every other open dialog says it; nothing asked, staged or changed.
+        EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                   "Load Program Library: \"" + c.chosen.getFileName() + "\" was not loaded: " + c.reason + " Nothing was changed.");
+        EXPECT_FALSE (page.textBox != nullptr && page.textBox->isVisible());
+        EXPECT_EQ (page.fileList->loadedRecords.getSize(), 0u);
+        EXPECT_EQ (page.fileList->records, blockOf ({one, two}));
+
+        closeLibrary();
+        EXPECT_EQ (contentOf (file), stored);
+    }
+
+    // A library file with a damaged tail is still taken, as the reader always took it.
+    auto cut = LibraryFile::build (blockOf ({three}));
+    cut.setSize (cut.getSize() - 5);
+    const auto damaged = named ("damaged.m_l");
+    writeFile (damaged, cut);
+    chooser.messages.clear();
+    auto& page = openLibrary();
+    chooser.answerMenu (200);
+    chooser.answerFile (damaged);
+    page.buttons[LibClass::loadButton]->notifyClicked();
+    ASSERT_NE (page.textBox, nullptr);
+    EXPECT_EQ (page.textBox->messageLabel.getText(), "Append Programs?");
+    MouseDriver (page.textBox->answer1Button).press (10, 10);
+    EXPECT_EQ (page.fileList->records, blockOf ({one, two, three}));
+    EXPECT_TRUE (chooser.messages.isEmpty());
+
+    for (const auto& f : {pipe, dangling, random, tooLarge})
+        f.deleteFile();
+}
+
+TEST_F (SharedLibraryPage, ARenameMergedAfterAnotherInstanceWroteKeepsItsPlace)
+{
+    const auto file = LibClass::getLibraryFile();
+    writeFile (file, LibraryFile::build (blockOf ({one, two, three})));
+    auto& page = openLibrary();
+
+    // Another instance adds a program and closes first.
+    QhsFile other;
+    other.readDefaultLibrary (file);
+    adding ("Four", 4, 4) (other);
+    ASSERT_TRUE (other.writeDefaultLibrary (file));
+
+    // Here "Two" is renamed and given another category in the rename box.
+    page.categorySelected (CatContainer::listAllIndex);
+    MouseDriver (*page.fileList).click (50, 1 * 34 + 10);
+    ASSERT_EQ (page.fileList->selectedRecord, 1);
+    page.buttons[LibClass::renameButton]->notifyClicked();
+    ASSERT_NE (page.textBox, nullptr);
+    page.textBox->textField.setText ("Deux");
+    page.textBox->categoryIndex = 9;
+    MouseDriver (page.textBox->answer1Button).press (10, 10);
+    closeLibrary();
+
+    auto renamed = two;
+    renamed.setName ("Deux");
+    renamed.bytes[(size_t) ProgramRecord::categoryByte] = 9;
+    EXPECT_EQ (contentOf (file), LibraryFile::build (blockOf ({one, renamed, three, libraryRecord ("Four", 4, 4)})));
+    EXPECT_TRUE (chooser.messages.isEmpty());
+}
+
+TEST_F (SharedLibraryPage, AFullLibraryTakesNothingMoreAndWhatAnotherInstancePushesPastItIsKept)
+{
+    const auto file = LibClass::getLibraryFile();
+    const auto kept = file.getSiblingFile ("x4Lib_kept.m_l");
+    writeFile (file, LibraryFile::build (blockOf ({one, two, three})));
+
+    auto& page = openLibrary();
+    page.fileList->recordLimit = 4;
+
+    // Another instance adds a program: the file is full.
+    QhsFile other;
+    other.recordLimit = 4;
+    other.readDefaultLibrary (file);
+    adding ("Four", 4, 4) (other);
+    ASSERT_TRUE (other.writeDefaultLibrary (file));
+    const auto full = contentOf (file);
+
+    // Here one more program still fits...
+    addCurrent (page, "Mine");
+    ASSERT_EQ (page.fileList->getNumRecords(), 4);
+    const auto mine = juce::MemoryBlock (recordAt (page.fileList->records, 3), 256);
+
+    // ... and then the library is full: ADD CURRENT says so at once, with only an OK, and adds nothing.
+    page.buttons[LibClass::addCurrentButton]->notifyClicked();
+    ASSERT_NE (page.textBox, nullptr);
+    EXPECT_EQ (page.textBox->messageLabel.getText(), "The library is full: it holds 4 programs, the most it can hold.");
+    EXPECT_FALSE (page.textBox->textField.isVisible());
+    EXPECT_FALSE (page.textBox->answer1Button.isVisible());
+    EXPECT_FALSE (page.textBox->answer3Button.isVisible());
+    EXPECT_EQ (page.textBox->answer2Button.text, "OK");
+    EXPECT_TRUE (tessel::test::writeSnapshot (*manager, "library_window_library_full").isValid());
+    MouseDriver (page.textBox->answer2Button).press (10, 10);
+    EXPECT_EQ (page.fileList->getNumRecords(), 4);
+
+    // Closing: the file keeps what fits, this session's program goes beside it, and once the page has
+    // gone the user is told where.
+    closeLibrary();
+    EXPECT_TRUE (chooser.messages.isEmpty());
+    tessel::test::runMessageLoopFor (20);
+    EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+               "Dirad Program Library: The program library \"" + file.getFullPathName() + "\" is full: with what another "
+               "instance added to it, it holds 4 programs, the most it can hold. 1 program of this session did not fit "
+               "and was kept in \"" + kept.getFullPathName() + "\".");
+    EXPECT_EQ (contentOf (file), full);
+    EXPECT_EQ (contentOf (kept), LibraryFile::build (mine));
+    kept.deleteFile();
+
+    // The message as the message box shows it.
+    juce::AlertWindow box ("Dirad Program Library", chooser.messages[0].fromFirstOccurrenceOf (": ", false, false),
+                           juce::MessageBoxIconType::WarningIcon);
+    box.addButton ("OK", 1);
+    EXPECT_TRUE (tessel::test::writeSnapshot (box, "library_full_at_close_message").isValid());
 }

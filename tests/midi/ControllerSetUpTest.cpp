@@ -167,12 +167,27 @@ TEST_F (ControllerSetUp, AFirstStartWritesTheDefaultsAndIsNoFirstRun)
 
 TEST_F (ControllerSetUp, ADamagedSettingsFileIsAFirstRun)
 {
-    ASSERT_TRUE (EditorSettingsFile::getFile().getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (EditorSettingsFile::getFile().replaceWithText ("^|3.0.0|^^|1|^"));
-    build();
+    const auto file = EditorSettingsFile::getFile();
+    const juce::MemoryBlock contents[] = {
+        juce::MemoryBlock ("^|3.0.0|^^|1|^", 14), // two fields
+        juce::MemoryBlock ("\xef\xbb\xbf", 3),    // a UTF-8 byte-order mark and nothing else
+        juce::MemoryBlock ("\xef\xbb\xbf^|3.0.0|^^|1|^", 17),
+    };
 
-    EXPECT_TRUE (state->firstRun.load());
-    EXPECT_EQ (state->editorSettings.size(), EditorSettingsFile::numElements);
+    for (const auto& content : contents)
+    {
+        SCOPED_TRACE (content.toBase64Encoding());
+        state.reset();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (content.getData(), content.getSize()));
+        build();
+
+        // The defaults, as the set-up completes them.
+        EXPECT_TRUE (state->firstRun.load());
+        ASSERT_EQ (state->editorSettings.size(), EditorSettingsFile::numElements);
+        EXPECT_EQ (state->editorSettings[0], "3.0.0");
+        EXPECT_EQ (state->editorSettings[1], "-1");
+    }
 }
 
 TEST_F (ControllerSetUp, TheParameterTablesAreBuilt)

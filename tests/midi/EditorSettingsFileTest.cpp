@@ -128,6 +128,43 @@ TEST (EditorSettingsFile, ReadingDamagedOrShortFilesGivesTheDefaultsAndMarksTheF
     }
 }
 
+TEST (EditorSettingsFile, AByteOrderMarkIsReadWithinTheFile)
+{
+    // Each content in a block of exactly its size, so that a read past it is caught by the address sanitizer.
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        bool usable;
+        juce::StringArray expectedStart;
+    };
+
+    const juce::String mark (juce::CharPointer_UTF8 ("\xef\xbb\xbf"));
+    const Case cases[] = {
+        { "the mark alone", juce::MemoryBlock ("\xef\xbb\xbf", 3), false, EditorSettingsFile::createDefaults() },
+        { "two bytes of the mark", juce::MemoryBlock ("\xef\xbb", 2), false, EditorSettingsFile::createDefaults() },
+        { "the mark and three fields", juce::MemoryBlock ("\xef\xbb\xbf^|7|^^|8|^^|9|^", 18), true,
+          fieldsOf ({ "7", "8", "9" }) },
+        { "the mark twice", juce::MemoryBlock ("\xef\xbb\xbf\xef\xbb\xbf", 6), false, EditorSettingsFile::createDefaults() },
+        { "the mark twice and three fields", juce::MemoryBlock ("\xef\xbb\xbf\xef\xbb\xbfx^|7|^^|8|^^|9|^", 22), true,
+          fieldsOf ({ "7", "8", "9" }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray elements ("left over");
+        EXPECT_EQ (EditorSettingsFile::parse (c.content, elements), c.usable) << c.name;
+        ASSERT_EQ (elements.size(), 50) << c.name;
+
+        for (int i = 0; i < c.expectedStart.size(); ++i)
+            EXPECT_EQ (elements[i], c.expectedStart[i]) << c.name << " element " << i;
+    }
+
+    // Only the first mark is dropped; a second one is a character of the text.
+    EXPECT_EQ (EditorSettingsFile::textOf (juce::MemoryBlock ("\xef\xbb\xbf\xef\xbb\xbfx", 7)), mark + "x");
+    EXPECT_EQ (EditorSettingsFile::textOf (juce::MemoryBlock ("\xef\xbb\xbf", 3)), juce::String());
+}
+
 TEST (EditorSettingsFile, ThreeFieldsAreFilledUpWithZeros)
 {
     const auto file = EditorSettingsFile::getFile();

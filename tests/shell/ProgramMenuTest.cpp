@@ -7,6 +7,7 @@
 #include "model/DRD_Program.h"
 #include "model/DiradSysex.h"
 #include "support/ScriptedChooser.h"
+#include "support/UnwritableTargets.h"
 #include "ui/MouseDriver.h"
 #include "ui/shell/BankComp.h"
 #include "ui/toolkit/ProgBar.h"
@@ -250,6 +251,66 @@ TEST_F (ProgramMenuTest, ABankFileSavedAndLoadedIntoAnotherBankGivesEqualBanks)
     EXPECT_EQ (chooser.dialogTitles[1], "Load Dirad Program Bank");
     EXPECT_TRUE (takeEvents().empty());
     EXPECT_TRUE (receivesNothingWithin (30));
+}
+
+TEST_F (ProgramMenuTest, AFailedSaveSaysWhyAndLeavesTheFileAndTheBankForTheNextSave)
+{
+    const auto saved = markSlot (0, 5, "Kept Program");
+    const auto program = DiradSysex::buildEditBufferDump (saved.bytes.data(), ProgramRecord::size);
+    const auto u2 = ourBank (1);
+    juce::MemoryBlock bank;
+
+    for (int p = 0; p < 128; ++p)
+    {
+        const auto dump = DiradSysex::buildProgramDump (1, p, u2[(size_t) p].bytes.data(), ProgramRecord::size);
+        bank.append (dump.data(), dump.size());
+    }
+
+    struct Command
+    {
+        const char* title;
+        const char* fileName;
+        std::function<void()> run;
+        juce::MemoryBlock bytes;
+    };
+
+    const Command commands[] = {
+        {"Save Dirad Program", "program.m_p", [this] { chooser.answerMenu (3); programMenuOn (0, 5); },
+         juce::MemoryBlock (program.data(), program.size())},
+        {"Save Dirad Program Bank", "bank.m_b", [this] { chooser.answerMenu (201); ask (BankComp::bankFileMenuCode); }, bank},
+    };
+
+    for (const auto& command : commands)
+    {
+        for (const auto& target : makeUnwritableTargets (fileInHome ("saves"), command.fileName))
+        {
+            SCOPED_TRACE (juce::String (command.title) + ", " + target.what);
+            chooser.messages.clear();
+            chooser.answerFile (target.file);
+
+            {
+                const auto limit = target.limitWrites();
+                command.run();
+            }
+
+            // Told once, with the file and the reason; the file as it was, byte for byte.
+            EXPECT_EQ (chooser.messages.joinIntoString ("|"),
+                       juce::String (command.title) + ": \"" + target.file.getFullPathName() + "\" could not be written: "
+                           + target.reason + " Nothing was changed.");
+            EXPECT_EQ (bytesIn (target.file), target.before);
+
+            // The programs are still there, and the next save puts them in a file.
+            chooser.messages.clear();
+            const auto good = fileInHome (juce::String ("good-") + command.fileName);
+            chooser.answerFile (good);
+            command.run();
+            EXPECT_TRUE (chooser.messages.isEmpty()) << chooser.messages.joinIntoString ("|");
+            EXPECT_EQ (bytesIn (good), command.bytes);
+        }
+    }
+
+    EXPECT_EQ (ourProgram (0, 5), saved);
+    EXPECT_EQ (ourBank (1), u2);
 }
 
 TEST_F (ProgramMenuTest, ABankFileNeverGrowsABankPastItsProgramsAndBadFilesChangeNothing)

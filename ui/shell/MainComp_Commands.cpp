@@ -10,9 +10,7 @@
 
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/MidiCntrState.h"
-#include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
-#include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/pages/EditorPanel.h"
@@ -170,12 +168,7 @@ void MainComp::showFileMenu()
                 || alive == nullptr)
                 return;
 
-            const juce::File target (fileMan.chosenPath);
-
-            if (! writeBlockToFile (bytes, target))
-                ChooserSeam::get().showMessage ("Save Dirad Program",
-                                                "\"" + target.getFullPathName()
-                                                    + "\" could not be written. The file was left as it was.");
+            fileMan.writeChosenFile (bytes);
             break;
         }
 
