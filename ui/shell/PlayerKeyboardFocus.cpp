@@ -88,9 +88,6 @@ void PlayerKeyboardFocus::mouseDown (const juce::MouseEvent&)
     link->watch (window);
     keepingHostFocus = link->isConnected();
     takesLeft = takesPerPress;
-
-    // The host may have moved the focus already, on the same click, before this press was read.
-    keyboardFocusMoved();
 }
 
 bool PlayerKeyboardFocus::isOwnWindow (const juce::Array<HostWindowLink::WindowId>& ancestry)
