@@ -3,8 +3,7 @@
 // window manager hands it the focus, and a strip of the host's own above the editor. Real clicks and keys
 // through the X server decide who gets them: the player, or the host (its focus child records every key).
 
-#include "RealInput.h"
-#include "shell/ShellFixture.h"
+#include "EditorWithRealInput.h"
 
 #include "ui/pages/KeyBrd.h"
 #include "ui/pages/KeyPlayClass.h"
@@ -118,24 +117,17 @@ public:
     Window window = 0;
 };
 
-class EditorInToolkitHost : public EditorWithSynth
+class EditorInToolkitHost : public EditorWithRealInput
 {
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs a display (the test command starts Xvfb)";
+        EditorWithRealInput::SetUp();
 
-        input = std::make_unique<RealInput>();
+        if (setUpStopped())
+            return;
 
-        if (!input->isAvailable())
-            GTEST_SKIP() << "the display has no test extension";
-
-        EditorWithSynth::SetUp();
-        processor->midiState.editorOpened = true;
-        auto& e = openEditor();
-        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
-
+        auto& e = *editor;
         host = std::make_unique<ToolkitHostWindow> (e.getWidth(), e.getHeight() + hostStripHeight);
         ASSERT_NE (host->display, nullptr);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return host->isViewable(); }, 3000));
@@ -161,10 +153,8 @@ protected:
             editor->removeFromDesktop();
 
         host.reset();
-        EditorWithSynth::TearDown();
+        EditorWithRealInput::TearDown();
     }
-
-    KeyPlayClass& player() { return mainComp().keyboardStrip->getNotePlayer(); }
 
     /** What the synthesizer received for one typed key: note-ons and note-offs counted apart. */
     struct Heard
@@ -201,7 +191,6 @@ protected:
         runMessageLoopFor (150);
     }
 
-    std::unique_ptr<RealInput> input;
     std::unique_ptr<ToolkitHostWindow> host;
 };
 } // namespace

@@ -2,8 +2,7 @@
 // X server: who has the keyboard after a click on a button, on the computer-keyboard player and in the write
 // dialog's rename field. The test command starts Xvfb with a window manager for this.
 
-#include "RealInput.h"
-#include "shell/ShellFixture.h"
+#include "EditorWithRealInput.h"
 
 #include "ui/pages/KeyBrd.h"
 #include "ui/pages/KeyPlayClass.h"
@@ -18,25 +17,17 @@ namespace
 {
 constexpr int writeButtonId = 969;
 
-class EditorInRealWindow : public EditorWithSynth
+class EditorInRealWindow : public EditorWithRealInput
 {
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs a display (the test command starts Xvfb)";
+        EditorWithRealInput::SetUp();
 
-        input = std::make_unique<RealInput>();
+        if (setUpStopped())
+            return;
 
-        if (!input->isAvailable())
-            GTEST_SKIP() << "the display has no test extension";
-
-        EditorWithSynth::SetUp();
-
-        // The first editor's greeting box is not what these tests are about.
-        processor->midiState.editorOpened = true;
-        auto& e = openEditor();
-        ASSERT_TRUE (statusBecomes (MainComp::onlineText));
+        auto& e = *editor;
 
         // On the desktop, without a frame of the window manager's (whose late placing would move it under
         // the pointer); the window manager gives it the focus.
@@ -55,15 +46,6 @@ protected:
         synth.clearReceived();
     }
 
-    void TearDown() override
-    {
-        if (editor != nullptr && editor->isOnDesktop())
-            editor->removeFromDesktop();
-
-        EditorWithSynth::TearDown();
-    }
-
-    KeyPlayClass& player() { return mainComp().keyboardStrip->getNotePlayer(); }
     QhsBut& toolbarWrite() { return *mainComp().findToolbarButton (writeButtonId); }
 
     /** The note-ons the synthesizer has received since the last clear, as "90 24 64" texts. */
@@ -95,8 +77,6 @@ protected:
         ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renameOpen; }, 1000));
         runMessageLoopFor (50);
     }
-
-    std::unique_ptr<RealInput> input;
 };
 } // namespace
 
