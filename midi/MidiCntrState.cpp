@@ -149,8 +149,9 @@ void MidiCntrState::keepUnsavedBeside()
             keep (EditorSettingsFile::getFile(), "The editor settings file",
                   [this] (const juce::File& kept, juce::String& whyNot)
                   {
-                      const auto text = joinSettingsFields (editorSettings).toUTF8();
-                      return SettingsFolder::replaceFileWith (kept, text.getAddress(), text.sizeInBytes() - 1, &whyNot);
+                      const auto text = joinSettingsFields (editorSettings);
+                      const auto utf8 = text.toUTF8();
+                      return SettingsFolder::replaceFileWith (kept, utf8.getAddress(), utf8.sizeInBytes() - 1, &whyNot);
                   });
     }
 

@@ -75,8 +75,9 @@ void SettingsNotices::keepForNextSession (const juce::File& folder)
         const auto file = SettingsFolder::freeFileBeside (
             folder.getChildFile (noticeFilePrefix + juce::String (juce::Time::currentTimeMillis()) + noticeFileSuffix),
             juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-        const auto text = (notice.title + "\n" + notice.text).toUTF8();
-        SettingsFolder::replaceFileWith (file, text.getAddress(), text.sizeInBytes() - 1);
+        const auto text = notice.title + "\n" + notice.text;
+        const auto utf8 = text.toUTF8();
+        SettingsFolder::replaceFileWith (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
     }
 
     waiting.clear();

@@ -502,7 +502,7 @@ TEST_F (PresetBankPage, AFailedSaveSaysWhyAndLeavesTheOldFile)
             // No temporary copy is left behind either.
             EXPECT_EQ (target.file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles,
                                                                                "*" + target.file.getFileExtension()),
-                       target.before.isEmpty() ? 0 : 1);
+                       target.before.empty() ? 0 : 1);
         }
     }
 

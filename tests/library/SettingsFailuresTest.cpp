@@ -7,6 +7,7 @@
 
 #include "library/LibraryTestSupport.h"
 #include "shell/ShellFixture.h"
+#include "support/BytesOf.h"
 #include "support/OrdinaryUser.h"
 #include "support/ScriptedChooser.h"
 #include "support/SmallDisk.h"
@@ -206,7 +207,7 @@ TEST_F (SettingsFailures, AStoppedLockHolderMakesNobodyWaitOrWriteBlind)
     closeLibrary();
     closeEditor();
 
-    EXPECT_EQ (contentOf (libraryFile()), librarySeen) << "written without the lock";
+    EXPECT_EQ (bytesOf (contentOf (libraryFile())), bytesOf (librarySeen)) << "written without the lock";
     EXPECT_FALSE (getStateDataFile().exists()) << "written without the lock";
     EXPECT_TRUE (takeMessages().isEmpty());
 
@@ -242,7 +243,7 @@ TEST_F (SettingsFailures, AtTheCloseWhatTheLockKeepsOutGoesBesideItsFileAndIsTol
         // Nothing written into the files while the holder had the lock.
         EXPECT_FALSE (libraryFile().exists());
         EXPECT_FALSE (getStateDataFile().exists());
-        EXPECT_EQ (contentOf (EditorSettingsFile::getFile()), settingsBefore);
+        EXPECT_EQ (bytesOf (contentOf (EditorSettingsFile::getFile())), bytesOf (settingsBefore));
     }
 
     // Each change is in a file beside its own, whole.
@@ -343,7 +344,7 @@ TEST_F (SettingsFailures, AUserBankFileThatCannotBeReadIsToldAndTheBanksAreKeptB
     closePlugin();
     user.leave();
 
-    EXPECT_EQ (contentOf (getStateDataFile()), foreign) << "the original, byte for byte";
+    EXPECT_EQ (bytesOf (contentOf (getStateDataFile())), bytesOf (foreign)) << "the original, byte for byte";
     EXPECT_EQ (firstU1Name (kept), "Untitled");
 }
 
@@ -418,8 +419,8 @@ TEST_F (SettingsFailures, AWriteThatFailsIsToldOnceAndDoneAtTheNextChance)
         closeEditor();
 
         // Nothing reached the files...
-        EXPECT_EQ (contentOf (libraryFile()), libraryBefore);
-        EXPECT_EQ (contentOf (getStateDataFile()), banksBefore);
+        EXPECT_EQ (bytesOf (contentOf (libraryFile())), bytesOf (libraryBefore));
+        EXPECT_EQ (bytesOf (contentOf (getStateDataFile())), bytesOf (banksBefore));
 
         // ... and the next editor says so, for each file with its reason, once.
         openEditorAndListen();
@@ -469,7 +470,7 @@ TEST_F (SettingsFailures, ALibraryDamagedWhileOpenKeepsTheSessionBesideIt)
 
     closeLibrary();
     closeEditor();
-    EXPECT_EQ (contentOf (libraryFile()), damaged) << "left as it is";
+    EXPECT_EQ (bytesOf (contentOf (libraryFile())), bytesOf (damaged)) << "left as it is";
     EXPECT_EQ (namesIn (keptLibrary()), juce::StringArray ({ "One", "Two", "Added Here" }));
 
     openEditorAndListen();
@@ -511,7 +512,7 @@ TEST_F (SettingsFailures, ADamagedLibraryIsCopiedAsItWasAndRepairedOnce)
         EXPECT_EQ (page.fileList->getNumRecords(), c.records.size());
         drawMessage (messages[0], "LibraryRepaired");
 
-        EXPECT_EQ (contentOf (copy), damaged) << "the copy, byte for byte";
+        EXPECT_EQ (bytesOf (contentOf (copy)), bytesOf (damaged)) << "the copy, byte for byte";
         EXPECT_EQ (namesIn (libraryFile()), c.records);
         EXPECT_TRUE (LibraryFile::isWhole (contentOf (libraryFile())));
 

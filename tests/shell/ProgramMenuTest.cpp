@@ -305,7 +305,7 @@ TEST_F (ProgramMenuTest, AFailedSaveSaysWhyAndLeavesTheFileAndTheBankForTheNextS
             chooser.answerFile (good);
             command.run();
             EXPECT_TRUE (chooser.messages.isEmpty()) << chooser.messages.joinIntoString ("|");
-            EXPECT_EQ (bytesIn (good), command.bytes);
+            EXPECT_EQ (bytesIn (good), tessel::test::bytesOf (command.bytes));
         }
     }
 

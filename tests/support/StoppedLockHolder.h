@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +34,16 @@ public:
         const auto target = fileToWrite.getFullPathName().toStdString();
         const auto temporary = fileToWrite.getSiblingFile (".holder-copy").getFullPathName().toStdString();
 
+        const auto parent = ::getpid();
         child = ::fork();
 
         if (child == 0)
         {
+            // Ends with the test process, even stopped: a test that dies must not leave it holding the
+            // lock and the test runner's output pipe.
+            if (::prctl (PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit (4);
+
             auto handle = ::open (lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 
             if (handle < 0)

@@ -4,11 +4,13 @@
 // where it would be, a folder in the file's place, and a disk that fills up part-way (a file-size limit
 // smaller than the file). Each comes with the reason the save then gives.
 
+#include "support/BytesOf.h"
 #include "support/FileSizeLimit.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tessel::test
@@ -18,7 +20,7 @@ struct UnwritableTarget
     const char* what;
     juce::File file;              ///< the file chosen in the save dialog
     juce::String reason;          ///< how the message gives the reason
-    juce::MemoryBlock before;     ///< what the file holds before the save (empty: nothing there)
+    std::string before;           ///< what the file holds before the save (empty: nothing there)
     rlim_t sizeLimit = 0;         ///< 0: no limit; else no file may grow past this many bytes
 
     /** The file-size limit while the save runs, when the case has one. */
@@ -46,8 +48,8 @@ inline std::vector<UnwritableTarget> makeUnwritableTargets (const juce::File& fo
     targets.push_back ({"a folder in its place", folderInPlace, "it is a folder.", {}, 0});
 
     const auto old = folder.getChildFile (name);
-    const juce::MemoryBlock oldBytes ("the old file", 12);
-    old.replaceWithData (oldBytes.getData(), oldBytes.getSize());
+    const std::string oldBytes ("the old file");
+    old.replaceWithData (oldBytes.data(), oldBytes.size());
     targets.push_back ({"the disk fills up", old, "it would be larger than the largest file this program may write (100 bytes).",
                         oldBytes, 100});
 
@@ -55,13 +57,13 @@ inline std::vector<UnwritableTarget> makeUnwritableTargets (const juce::File& fo
 }
 
 /** The bytes of the file; empty when there is none. */
-inline juce::MemoryBlock bytesIn (const juce::File& file)
+inline std::string bytesIn (const juce::File& file)
 {
     juce::MemoryBlock block;
 
     if (file.existsAsFile())
         file.loadFileAsData (block);
 
-    return block;
+    return bytesOf (block);
 }
 } // namespace tessel::test
