@@ -162,7 +162,13 @@ TEST (RealtimeHandOffThreads, AudioMidiHostAndMessageThreadsMeetAtTheOutput)
         {
             processor->setParameter (HostParameterTable::pitchBendIndex, (float) (i % 100) / 99.0f);
             processor->setParameter (HostParameterTable::channelPressureIndex, (float) (i % 128) / 127.0f);
-            std::this_thread::yield();
+
+            // A host's automation thread comes at intervals too: spinning here, now that its calls never
+            // wait, would only starve the other threads of the machine.
+            if (i % 4 == 3)
+                juce::Thread::sleep (1);
+            else
+                std::this_thread::yield();
         }
     });
 
