@@ -30,11 +30,12 @@ tessel_install_packages()
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What every build needs: compilers, CMake, JUCE 7.0.5 with the libraries its modules link, and patch for
-# the framework files built from a patched copy (cmake/TesselJucePatches.cmake).
+# What every build needs: compilers, CMake, JUCE 7.0.5 with the libraries its modules link, the X protocol
+# library's headers for the editor's own display connection (ui/shell/HostWindowLink), and patch for the
+# framework files built from a patched copy (cmake/TesselJucePatches.cmake).
 TESSEL_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache git patch
     juce-modules-source libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
-    libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
+    libxrandr-dev libxcursor-dev libxcomposite-dev libxcb1-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev fonts-liberation)
 
 # What the tests add: GoogleTest, Google Benchmark, clang with its sanitizer and fuzzer runtimes, and a

@@ -1,6 +1,6 @@
-// Our own connection to the display server beside a host's: the X errors it causes are passed over, every
-// other connection's errors reach the host's handler, a handler the host installs meanwhile stays, and the
-// mapping of the windows around ours is told through events.
+// Our own connection to the display server beside a host's: the X errors it causes stay with it, nothing of
+// ours is installed in the process, every other connection's errors reach the host's handler, and the mapping
+// of the windows around ours is told through events.
 
 #include "ui/shell/HostWindowLink.h"
 
@@ -77,17 +77,21 @@ protected:
 };
 } // namespace
 
-TEST_F (HostWindowLinkTest, PassesOverItsOwnErrorsOnlyAndLeavesTheHostsHandlersInPlace)
+TEST_F (HostWindowLinkTest, KeepsItsOwnErrorsAndInstallsNoHandlerInTheProcess)
 {
     {
         juce::SharedResourcePointer<HostWindowLink> link;
         ASSERT_TRUE (link->isConnected());
+        EXPECT_EQ (installedHandler(), firstHostHandler);
 
         // Questions about a window that is not there: answered "no", and the host hears nothing of them.
         EXPECT_FALSE (link->isViewable (noSuchWindow));
         EXPECT_TRUE (link->getAncestry (noSuchWindow).isEmpty());
         link->watch (noSuchWindow);
-        EXPECT_FALSE (link->isViewable (noSuchWindow)); // (the watch's error has come back by now)
+        link->setFocus (noSuchWindow);
+        EXPECT_FALSE (link->isPointerOver (noSuchWindow));
+        EXPECT_FALSE (link->isViewable (noSuchWindow)); // (the watch's and the focus's errors have come back by now)
+        runMessageLoopFor (100);
         EXPECT_TRUE (firstHandlerSaw.empty());
 
         // The host's own error reaches the host's handler, once, with the host's connection.
@@ -95,32 +99,20 @@ TEST_F (HostWindowLinkTest, PassesOverItsOwnErrorsOnlyAndLeavesTheHostsHandlersI
         ASSERT_EQ (firstHandlerSaw.size(), 1u);
         EXPECT_EQ (firstHandlerSaw[0], hostDisplay);
 
-        // The host installs another handler while the link is open: ours is not put back over it by a
-        // question, and the host's errors reach the host's new handler.
+        // The host installs another handler while the link is open: its errors reach it, and the link's
+        // questions leave it alone.
         XSetErrorHandler (secondHostHandler);
         EXPECT_FALSE (link->isViewable (noSuchWindow));
         EXPECT_EQ (installedHandler(), secondHostHandler);
-        const auto seen = secondHandlerSaw.size();
         causeAnError (hostDisplay);
-        ASSERT_EQ (secondHandlerSaw.size(), seen + 1);
+        ASSERT_EQ (secondHandlerSaw.size(), 1u);
         EXPECT_EQ (secondHandlerSaw.back(), hostDisplay);
+        EXPECT_EQ (firstHandlerSaw.size(), 1u);
     }
 
-    // Closed: the host's later handler is still the one installed.
+    // Closed: the host's later handler is still the one installed, and the link's errors never reached either.
     EXPECT_EQ (installedHandler(), secondHostHandler);
-
-    // A link opened and closed while the host's handler stays: the host's handler is back afterwards.
-    XSetErrorHandler (firstHostHandler);
-    {
-        juce::SharedResourcePointer<HostWindowLink> link;
-        ASSERT_TRUE (link->isConnected());
-        EXPECT_NE (installedHandler(), firstHostHandler);
-        EXPECT_FALSE (link->isViewable (noSuchWindow));
-    }
-    EXPECT_EQ (installedHandler(), firstHostHandler);
-    firstHandlerSaw.clear();
-    causeAnError (hostDisplay);
-    EXPECT_EQ (firstHandlerSaw.size(), 1u);
+    EXPECT_EQ (firstHandlerSaw.size() + secondHandlerSaw.size(), 2u);
 }
 
 TEST_F (HostWindowLinkTest, TellsTheMappingOfTheWindowsAroundOneThroughEvents)

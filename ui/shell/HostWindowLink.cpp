@@ -1,29 +1,23 @@
 #include "ui/shell/HostWindowLink.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
+ #include <xcb/xcb.h>
 
- #include <atomic>
+ #include <cstdlib>
 
 namespace
 {
-using ErrorHandler = int (*) (Display*, XErrorEvent*);
-
-/** The connection whose errors are ours, and the handler ours replaced; read on any thread that reads an
-    error from any connection of the process. */
-std::atomic<Display*> ownDisplay { nullptr };
-std::atomic<ErrorHandler> replacedHandler { nullptr };
-
-int passOverOwnErrors (Display* display, XErrorEvent* error)
+/** Frees what libxcb hands back (answers, events and errors alike). */
+struct FreeWithC
 {
-    if (display != nullptr && display == ownDisplay.load())
-        return 0;
+    void operator() (void* p) const noexcept { std::free (p); }
+};
 
-    if (auto handler = replacedHandler.load())
-        return handler (display, error);
+template <typename T>
+using Reply = std::unique_ptr<T, FreeWithC>;
 
-    return 0;
-}
+/** The X window id that stands for "the focus follows the pointer" in a focus answer. */
+constexpr xcb_window_t pointerRoot = 1;
 } // namespace
 
 struct HostWindowLink::Native
@@ -32,7 +26,7 @@ struct HostWindowLink::Native
 
     bool connect()
     {
-        if (display != nullptr)
+        if (connection != nullptr)
             return true;
 
         if (triedToConnect)
@@ -40,44 +34,32 @@ struct HostWindowLink::Native
 
         triedToConnect = true;
 
-        if (! library.open ("libX11.so.6") || ! loadFunctions())
+        if (! library.open ("libxcb.so.1") || ! loadFunctions())
             return false;
 
-        display = xOpenDisplay (nullptr);
+        connection = xcbConnect (nullptr, nullptr);
 
-        if (display == nullptr)
-            return false;
+        if (connection != nullptr && xcbConnectionHasError (connection) != 0)
+        {
+            xcbDisconnect (connection);
+            connection = nullptr;
+        }
 
-        root = xDefaultRootWindow (display);
-        ownDisplay = display;
-
-        // Installed once: when a connection of an earlier object left it in place (a later handler came after
-        // it), the handler it replaced then is still the one to hand on to.
-        const auto previous = xSetErrorHandler (passOverOwnErrors);
-
-        if (previous != passOverOwnErrors)
-            replacedHandler = previous;
-
-        return true;
+        return connection != nullptr;
     }
 
     void disconnect()
     {
-        if (display == nullptr)
+        heldEvent.reset();
+
+        if (connection == nullptr)
             return;
 
-        ownDisplay = nullptr;
-
-        // Our handler goes only when it is still the one installed; a handler installed after it stays, and
-        // ours, left behind it, hands every error on.
-        const auto current = xSetErrorHandler (replacedHandler.load());
-
-        if (current != passOverOwnErrors)
-            xSetErrorHandler (current);
-
-        xCloseDisplay (display);
-        display = nullptr;
+        xcbDisconnect (connection);
+        connection = nullptr;
     }
+
+    bool isBroken() const { return connection != nullptr && xcbConnectionHasError (connection) != 0; }
 
     bool loadFunctions()
     {
@@ -87,53 +69,95 @@ struct HostWindowLink::Native
             return function != nullptr;
         };
 
-        return load (xOpenDisplay, "XOpenDisplay") && load (xCloseDisplay, "XCloseDisplay")
-            && load (xDefaultRootWindow, "XDefaultRootWindow") && load (xConnectionNumber, "XConnectionNumber")
-            && load (xSetErrorHandler, "XSetErrorHandler") && load (xGetWindowAttributes, "XGetWindowAttributes")
-            && load (xSelectInput, "XSelectInput") && load (xQueryTree, "XQueryTree") && load (xFree, "XFree")
-            && load (xPending, "XPending") && load (xEventsQueued, "XEventsQueued")
-            && load (xNextEvent, "XNextEvent") && load (xGetInputFocus, "XGetInputFocus")
-            && load (xSetInputFocus, "XSetInputFocus") && load (xQueryPointer, "XQueryPointer")
-            && load (xFlush, "XFlush");
+        return load (xcbConnect, "xcb_connect") && load (xcbDisconnect, "xcb_disconnect")
+            && load (xcbConnectionHasError, "xcb_connection_has_error")
+            && load (xcbGetFileDescriptor, "xcb_get_file_descriptor") && load (xcbFlush, "xcb_flush")
+            && load (xcbPollForEvent, "xcb_poll_for_event")
+            && load (xcbPollForQueuedEvent, "xcb_poll_for_queued_event")
+            && load (xcbChangeWindowAttributes, "xcb_change_window_attributes")
+            && load (xcbGetWindowAttributes, "xcb_get_window_attributes")
+            && load (xcbGetWindowAttributesReply, "xcb_get_window_attributes_reply")
+            && load (xcbGetGeometry, "xcb_get_geometry") && load (xcbGetGeometryReply, "xcb_get_geometry_reply")
+            && load (xcbQueryTree, "xcb_query_tree") && load (xcbQueryTreeReply, "xcb_query_tree_reply")
+            && load (xcbGetInputFocus, "xcb_get_input_focus")
+            && load (xcbGetInputFocusReply, "xcb_get_input_focus_reply")
+            && load (xcbSetInputFocus, "xcb_set_input_focus") && load (xcbQueryPointer, "xcb_query_pointer")
+            && load (xcbQueryPointerReply, "xcb_query_pointer_reply");
     }
 
-    /** The window's parent; 0 when the window is gone or is the root. */
-    Window parentOf (Window window)
+    /** Hands the answer back, or null when the question caused an error, which is passed over here. */
+    template <typename T>
+    static Reply<T> answerOrNothing (T* answer, xcb_generic_error_t* error)
     {
-        Window rootReturn = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
+        std::free (error);
+        return Reply<T> (answer);
+    }
 
-        if (xQueryTree (display, window, &rootReturn, &parent, &children, &count) == 0)
-            return 0;
+    Reply<xcb_get_window_attributes_reply_t> attributesOf (xcb_window_t window)
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* answer = xcbGetWindowAttributesReply (connection, xcbGetWindowAttributes (connection, window), &error);
+        return answerOrNothing (answer, error);
+    }
 
-        if (children != nullptr)
-            xFree (children);
+    Reply<xcb_get_geometry_reply_t> geometryOf (xcb_window_t window)
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* answer = xcbGetGeometryReply (connection, xcbGetGeometry (connection, window), &error);
+        return answerOrNothing (answer, error);
+    }
 
-        return parent;
+    Reply<xcb_query_tree_reply_t> treeOf (xcb_window_t window)
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* answer = xcbQueryTreeReply (connection, xcbQueryTree (connection, window), &error);
+        return answerOrNothing (answer, error);
+    }
+
+    Reply<xcb_get_input_focus_reply_t> focus()
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* answer = xcbGetInputFocusReply (connection, xcbGetInputFocus (connection), &error);
+        return answerOrNothing (answer, error);
+    }
+
+    Reply<xcb_query_pointer_reply_t> pointerOn (xcb_window_t window)
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* answer = xcbQueryPointerReply (connection, xcbQueryPointer (connection, window), &error);
+        return answerOrNothing (answer, error);
     }
 
     juce::DynamicLibrary library;
-    Display* display = nullptr;
-    Window root = 0;
+    xcb_connection_t* connection = nullptr;
     bool triedToConnect = false;
 
-    Display* (*xOpenDisplay) (const char*) = nullptr;
-    int (*xCloseDisplay) (Display*) = nullptr;
-    Window (*xDefaultRootWindow) (Display*) = nullptr;
-    int (*xConnectionNumber) (Display*) = nullptr;
-    ErrorHandler (*xSetErrorHandler) (ErrorHandler) = nullptr;
-    Status (*xGetWindowAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
-    int (*xSelectInput) (Display*, Window, long) = nullptr;
-    Status (*xQueryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
-    int (*xFree) (void*) = nullptr;
-    int (*xPending) (Display*) = nullptr;
-    int (*xEventsQueued) (Display*, int) = nullptr;
-    int (*xNextEvent) (Display*, XEvent*) = nullptr;
-    int (*xGetInputFocus) (Display*, Window*, int*) = nullptr;
-    int (*xSetInputFocus) (Display*, Window, int, Time) = nullptr;
-    Bool (*xQueryPointer) (Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*) = nullptr;
-    int (*xFlush) (Display*) = nullptr;
+    /** An event read along with an answer, kept for the next reading of events. */
+    Reply<xcb_generic_event_t> heldEvent;
+
+    xcb_connection_t* (*xcbConnect) (const char*, int*) = nullptr;
+    void (*xcbDisconnect) (xcb_connection_t*) = nullptr;
+    int (*xcbConnectionHasError) (xcb_connection_t*) = nullptr;
+    int (*xcbGetFileDescriptor) (xcb_connection_t*) = nullptr;
+    int (*xcbFlush) (xcb_connection_t*) = nullptr;
+    xcb_generic_event_t* (*xcbPollForEvent) (xcb_connection_t*) = nullptr;
+    xcb_generic_event_t* (*xcbPollForQueuedEvent) (xcb_connection_t*) = nullptr;
+    xcb_void_cookie_t (*xcbChangeWindowAttributes) (xcb_connection_t*, xcb_window_t, uint32_t, const void*) = nullptr;
+    xcb_get_window_attributes_cookie_t (*xcbGetWindowAttributes) (xcb_connection_t*, xcb_window_t) = nullptr;
+    xcb_get_window_attributes_reply_t* (*xcbGetWindowAttributesReply) (xcb_connection_t*, xcb_get_window_attributes_cookie_t,
+                                                                       xcb_generic_error_t**) = nullptr;
+    xcb_get_geometry_cookie_t (*xcbGetGeometry) (xcb_connection_t*, xcb_drawable_t) = nullptr;
+    xcb_get_geometry_reply_t* (*xcbGetGeometryReply) (xcb_connection_t*, xcb_get_geometry_cookie_t,
+                                                      xcb_generic_error_t**) = nullptr;
+    xcb_query_tree_cookie_t (*xcbQueryTree) (xcb_connection_t*, xcb_window_t) = nullptr;
+    xcb_query_tree_reply_t* (*xcbQueryTreeReply) (xcb_connection_t*, xcb_query_tree_cookie_t, xcb_generic_error_t**) = nullptr;
+    xcb_get_input_focus_cookie_t (*xcbGetInputFocus) (xcb_connection_t*) = nullptr;
+    xcb_get_input_focus_reply_t* (*xcbGetInputFocusReply) (xcb_connection_t*, xcb_get_input_focus_cookie_t,
+                                                           xcb_generic_error_t**) = nullptr;
+    xcb_void_cookie_t (*xcbSetInputFocus) (xcb_connection_t*, uint8_t, xcb_window_t, xcb_timestamp_t) = nullptr;
+    xcb_query_pointer_cookie_t (*xcbQueryPointer) (xcb_connection_t*, xcb_window_t) = nullptr;
+    xcb_query_pointer_reply_t* (*xcbQueryPointerReply) (xcb_connection_t*, xcb_query_pointer_cookie_t,
+                                                        xcb_generic_error_t**) = nullptr;
 };
 
 HostWindowLink::HostWindowLink()
@@ -144,20 +168,29 @@ HostWindowLink::HostWindowLink()
 HostWindowLink::~HostWindowLink()
 {
     cancelPendingUpdate();
+    closeConnection();
+}
 
-    if (native->display != nullptr)
-        juce::LinuxEventLoop::unregisterFdCallback (native->xConnectionNumber (native->display));
+void HostWindowLink::closeConnection()
+{
+    if (native->connection != nullptr)
+        juce::LinuxEventLoop::unregisterFdCallback (native->xcbGetFileDescriptor (native->connection));
+
+    native->disconnect();
 }
 
 bool HostWindowLink::isConnected()
 {
-    if (native->display != nullptr)
+    if (native->isBroken())
+        closeConnection(); // the server went away: every answer is the neutral one from now on
+
+    if (native->connection != nullptr)
         return true;
 
     if (! native->connect())
         return false;
 
-    juce::LinuxEventLoop::registerFdCallback (native->xConnectionNumber (native->display),
+    juce::LinuxEventLoop::registerFdCallback (native->xcbGetFileDescriptor (native->connection),
                                               [this] (int) { readEvents(); });
     return true;
 }
@@ -167,10 +200,12 @@ void HostWindowLink::watch (WindowId window)
     if (window == 0 || ! isConnected())
         return;
 
-    for (auto w : getAncestry (window))
-        native->xSelectInput (native->display, (Window) w, StructureNotifyMask | FocusChangeMask);
+    const uint32_t events[] = { XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE };
 
-    native->xFlush (native->display);
+    for (auto w : getAncestry (window))
+        native->xcbChangeWindowAttributes (native->connection, (xcb_window_t) w, XCB_CW_EVENT_MASK, events);
+
+    native->xcbFlush (native->connection);
     readQueuedEventsSoon();
 }
 
@@ -182,10 +217,9 @@ bool HostWindowLink::isViewable (WindowId window)
     if (! isConnected())
         return true;
 
-    XWindowAttributes attributes {};
-    const auto known = native->xGetWindowAttributes (native->display, (Window) window, &attributes) != 0;
+    const auto attributes = native->attributesOf ((xcb_window_t) window);
     readQueuedEventsSoon();
-    return known && attributes.map_state == IsViewable;
+    return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 juce::Array<HostWindowLink::WindowId> HostWindowLink::getAncestry (WindowId window)
@@ -195,15 +229,21 @@ juce::Array<HostWindowLink::WindowId> HostWindowLink::getAncestry (WindowId wind
     if (window == 0 || ! isConnected())
         return ancestry;
 
-    for (auto w = (Window) window; w != 0 && w != native->root && w != PointerRoot;)
+    for (auto w = (xcb_window_t) window; w != XCB_NONE && w != pointerRoot;)
     {
-        const auto parent = native->parentOf (w);
+        const auto tree = native->treeOf (w);
 
-        if (parent == 0)
-            return {}; // gone
+        if (tree == nullptr)
+        {
+            ancestry.clear(); // gone
+            break;
+        }
+
+        if (w == tree->root)
+            break;
 
         ancestry.add ((WindowId) w);
-        w = parent;
+        w = tree->parent;
     }
 
     readQueuedEventsSoon();
@@ -215,11 +255,9 @@ HostWindowLink::WindowId HostWindowLink::getFocus()
     if (! isConnected())
         return 0;
 
-    Window focus = 0;
-    int revertTo = 0;
-    native->xGetInputFocus (native->display, &focus, &revertTo);
+    const auto focus = native->focus();
     readQueuedEventsSoon();
-    return focus == PointerRoot ? 0 : (WindowId) focus;
+    return focus == nullptr || focus->focus == pointerRoot ? 0 : (WindowId) focus->focus;
 }
 
 void HostWindowLink::setFocus (WindowId window)
@@ -227,8 +265,8 @@ void HostWindowLink::setFocus (WindowId window)
     if (window == 0 || ! isConnected())
         return;
 
-    native->xSetInputFocus (native->display, (Window) window, RevertToParent, CurrentTime);
-    native->xFlush (native->display);
+    native->xcbSetInputFocus (native->connection, XCB_INPUT_FOCUS_PARENT, (xcb_window_t) window, XCB_CURRENT_TIME);
+    native->xcbFlush (native->connection);
 }
 
 bool HostWindowLink::isPointerOver (WindowId window)
@@ -236,22 +274,25 @@ bool HostWindowLink::isPointerOver (WindowId window)
     if (window == 0 || ! isConnected())
         return false;
 
-    XWindowAttributes attributes {};
-    Window rootReturn = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int buttons = 0;
-
-    const auto over = native->xGetWindowAttributes (native->display, (Window) window, &attributes) != 0
-                   && native->xQueryPointer (native->display, (Window) window, &rootReturn, &child, &rootX, &rootY,
-                                             &x, &y, &buttons) != 0
-                   && juce::isPositiveAndBelow (x, attributes.width) && juce::isPositiveAndBelow (y, attributes.height);
+    const auto geometry = native->geometryOf ((xcb_window_t) window);
+    const auto pointer = geometry != nullptr ? native->pointerOn ((xcb_window_t) window) : nullptr;
     readQueuedEventsSoon();
-    return over;
+
+    return pointer != nullptr && pointer->same_screen != 0
+        && juce::isPositiveAndBelow ((int) pointer->win_x, (int) geometry->width)
+        && juce::isPositiveAndBelow ((int) pointer->win_y, (int) geometry->height);
 }
 
 void HostWindowLink::readQueuedEventsSoon()
 {
-    if (native->display != nullptr && native->xEventsQueued (native->display, QueuedAlready) > 0)
+    // An answer may have brought events with it, which the connection's socket will not announce again.
+    if (native->connection == nullptr)
+        return;
+
+    if (native->heldEvent == nullptr)
+        native->heldEvent.reset (native->xcbPollForQueuedEvent (native->connection));
+
+    if (native->heldEvent != nullptr)
         triggerAsyncUpdate();
 }
 
@@ -262,34 +303,41 @@ void HostWindowLink::handleAsyncUpdate()
 
 void HostWindowLink::readEvents()
 {
-    if (native->display == nullptr)
+    if (native->connection == nullptr)
         return;
 
     bool structureChanged = false, focusMoved = false;
 
-    while (native->xPending (native->display) > 0)
+    const auto take = [&] (const xcb_generic_event_t& event)
     {
-        XEvent event {};
-        native->xNextEvent (native->display, &event);
-
-        switch (event.type)
+        switch (event.response_type & 0x7f)
         {
-            case MapNotify:
-            case UnmapNotify:
-            case ReparentNotify:
-            case DestroyNotify:
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
                 structureChanged = true;
                 break;
 
-            case FocusIn:
-            case FocusOut:
+            case XCB_FOCUS_IN:
+            case XCB_FOCUS_OUT:
                 focusMoved = true;
                 break;
 
-            default: // moves and resizes tell nothing of what is shown or focused
+            default: // our own errors (type 0), moves and resizes tell nothing of what is shown or focused
                 break;
         }
-    }
+    };
+
+    if (const auto held = std::move (native->heldEvent))
+        take (*held);
+
+    while (const auto event = Reply<xcb_generic_event_t> (native->xcbPollForEvent (native->connection)))
+        take (*event);
+
+    // A connection the server dropped stays readable for ever: it is let go rather than read in a loop.
+    if (native->isBroken())
+        closeConnection();
 
     if (structureChanged)
         listeners.call ([] (Listener& l) { l.watchedWindowsChanged(); });
@@ -306,6 +354,7 @@ struct HostWindowLink::Native
 
 HostWindowLink::HostWindowLink() : native (std::make_unique<Native>()) {}
 HostWindowLink::~HostWindowLink() { cancelPendingUpdate(); }
+void HostWindowLink::closeConnection() {}
 bool HostWindowLink::isConnected() { return false; }
 void HostWindowLink::watch (WindowId) {}
 bool HostWindowLink::isViewable (WindowId window) { return window != 0; }

@@ -8,21 +8,20 @@
     A connection of our own to the display server, for what the framework does not tell a plug-in about the
     host's windows around its own: whether they are mapped, and where the keyboard focus is.
 
-    On X11 one connection serves the whole process: the first user's object opens it (through the libX11 that
-    the framework loads at run time) and the last one's closes it. Its events are read on the message thread:
-    the connection is registered with the framework's event loop, which a plug-in's wrapper hands on to the
-    host's run loop. A watched window reports being mapped, unmapped, moved to another parent or destroyed, and
-    the keyboard focus entering or leaving it or a window inside it. Elsewhere there is no connection and every
-    answer is the neutral one.
+    On X11 one connection serves the whole process: the first user's object opens it (through the libxcb that
+    the framework's libX11 itself runs on, loaded at run time) and the last one's closes it. Its events are read
+    on the message thread: the connection is registered with the framework's event loop, which a plug-in's
+    wrapper hands on to the host's run loop. A watched window reports being mapped, unmapped, moved to another
+    parent or destroyed, and the keyboard focus entering or leaving it or a window inside it. Elsewhere there is
+    no connection and every answer is the neutral one.
 
-    X errors: with the connection, one error handler is installed for the process. It passes over the errors
-    of this connection only (a window may be gone by the time the server reads a question about it) and hands
-    every other error, whichever thread reads it, to the handler it replaced. It is never swapped around a
-    question. When the connection closes, the replaced handler is put back unless a later one has been
-    installed meanwhile, which is then left in place.
+    X errors: the connection's own errors come back to it, with the answer to the question that caused them or
+    among its events (a window may be gone by the time the server reads a question about it), and are passed
+    over there. Nothing is installed in the process for them: the error handler of libX11 is one for the whole
+    process, and a handler of ours left in it would point into a library the host may unload. Every other
+    connection's errors reach whatever handler the host has, as before the link opened.
 
-    Threads: message thread only (the error handler excepted, see above). Use through
-    juce::SharedResourcePointer<HostWindowLink>.
+    Threads: message thread only. Use through juce::SharedResourcePointer<HostWindowLink>.
 */
 class HostWindowLink : private juce::AsyncUpdater
 {
@@ -77,6 +76,9 @@ private:
 
     /** Reads every event the connection holds and tells the listeners what it saw. */
     void readEvents();
+
+    /** Lets go of the connection and its place in the event loop. */
+    void closeConnection();
 
     /** Events may have been read along with the answer to a question: they are read soon, not left waiting for
         the next one to arrive. */
