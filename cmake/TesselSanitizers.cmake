@@ -1,9 +1,10 @@
 # Instrumented builds for the tests: every target of the tree, JUCE included, gets the same flags.
 if(TESSEL_SANITIZE STREQUAL "address")
-    # Bounds findings stay recoverable only so that the suppressions file can pass over the framework's own;
-    # with halt_on_error every other finding still stops the run.
+    # Every finding stops the run. The framework's own findings are left out at compile time, by source file
+    # (tests/sanitizers/ubsan-ignore.txt), not passed over at run time: a run-time suppression must symbolize the
+    # finding first, which a test acting as another user cannot always do.
     set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-             -fsanitize-recover=bounds)
+             -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan-ignore.txt)
     if(TESSEL_BUILD_FUZZERS)
         list(APPEND _san -fsanitize=fuzzer-no-link)
     endif()
