@@ -4,31 +4,18 @@
 #include "midi/MidiSenderThread.h"
 #include "midi/MustNotWait.h"
 
+#include <array>
+
 namespace
 {
-/** A send of a thread that must not wait: into the queue, tried again while another such thread is inside
-    it for a moment, and dropped (counted) when that thread stays. */
-template <typename Push, typename NumMessages>
-MidiOutputQueue::PushResult queueOrDrop (MidiOutputQueue& queue, Push&& push, NumMessages&& numMessages)
+/** True for a controller that changes what the synthesizer's NRPN registers hold: data entry (6, 38) and the
+    NRPN number (98, 99). */
+bool isNrpnController (const juce::uint8* data, int numBytes) noexcept
 {
-    const auto result = MustNotWait::pushWithoutWaiting (push, MidiOutputQueue::PushResult::busy);
+    if (numBytes < 3 || (data[0] & 0xf0) != 0xb0)
+        return false;
 
-    if (result == MidiOutputQueue::PushResult::busy)
-        queue.noteDropped (numMessages());
-
-    return result;
-}
-
-/** The events of [first, last) that the filter accepts. */
-int countAccepted (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter)
-{
-    int count = 0;
-
-    for (auto it = first; it != last; ++it)
-        if (const auto meta = *it; meta.numBytes > 0 && (filter == nullptr || filter (meta.data, meta.numBytes)))
-            ++count;
-
-    return count;
+    return data[1] == 6 || data[1] == 38 || data[1] == 98 || data[1] == 99;
 }
 } // namespace
 
@@ -37,12 +24,19 @@ MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
     , queue (std::make_unique<MidiOutputQueue> (realtimeQueueBytes))
 {
     handOverBlock.ensureSize (4096);
+    nrpnBlock.ensureSize (256);
 
     sender = std::make_unique<MidiSenderThread> (
         [this]
         {
-            const juce::ScopedLock sl (outputLock);
-            return handOverQueuedLocked();
+            bool found = false;
+            {
+                const juce::ScopedLock sl (outputLock);
+                found = handOverQueuedLocked();
+            }
+
+            tellDroppedMessages();
+            return found;
         },
         [this] { return ! queue->isEmpty(); });
 }
@@ -204,6 +198,9 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     entry->outDevice = std::move (device);
     openOutputIndex = index;
     outputOpen = true;
+
+    // A newly opened output may lead to a synthesizer that has never heard our last NRPN number.
+    nrpnRecord.number = -1;
     return true;
 }
 
@@ -321,12 +318,156 @@ bool MIDI_PORTS_Control::handOverQueuedLocked()
     // Without an open output the queued blocks are lost, as a send to a closed output is.
     auto* device = openOutputDevice();
     double startMs = 0.0, rate = 0.0;
+    auto kind = MidiOutputQueue::BlockKind::messages;
 
-    while (queue->pop (handOverBlock, startMs, rate))
+    while (queue->pop (handOverBlock, startMs, rate, kind))
         if (device != nullptr && ! handOverBlock.isEmpty())
-            device->sendBlockOfMessages (handOverBlock, startMs, rate);
+            deliverLocked (*device, handOverBlock, startMs, rate, kind);
 
     handOverBlock.clear();
+    return true;
+}
+
+void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::MidiBuffer& block, double startMs,
+                                        double rate, MidiOutputQueue::BlockKind kind)
+{
+    using Kind = MidiOutputQueue::BlockKind;
+
+    if (kind == Kind::messages)
+    {
+        // Data entry and the NRPN number controllers sent as they are change what the synthesizer has
+        // selected, so the next NRPN change must carry its number again.
+        for (const auto meta : block)
+            if (isNrpnController (meta.data, meta.numBytes))
+                nrpnRecord.number = -1;
+
+        device.sendBlockOfMessages (block, startMs, rate);
+        return;
+    }
+
+    // The four controllers of one NRPN change, in the order 99, 98, 6, 38.
+    std::array<juce::MidiMessageMetadata, 4> parts {};
+    int numParts = 0;
+
+    for (const auto meta : block)
+        if (numParts < 4 && meta.numBytes == 3)
+            parts[(size_t) numParts++] = meta;
+
+    if (numParts < 4)
+        return;
+
+    const auto number = parts[0].data[2] * 128 + parts[1].data[2];
+    const int msb = parts[2].data[2];
+    const int lsb = parts[3].data[2];
+
+    nrpnBlock.clear();
+    const auto add = [this] (const juce::MidiMessageMetadata& meta)
+    { nrpnBlock.addEvent (meta.data, meta.numBytes, meta.samplePosition); };
+
+    if (kind == Kind::nrpnChangeInFull || number != nrpnRecord.number)
+    {
+        for (const auto& meta : parts)
+            add (meta);
+    }
+    else if (msb == nrpnRecord.valueMsb)
+    {
+        // The synthesizer already holds this very value.
+        if (lsb == nrpnRecord.valueLsb)
+            return;
+
+        add (parts[3]);
+    }
+    else
+    {
+        add (parts[2]);
+        add (parts[3]);
+    }
+
+    nrpnRecord = { number, msb, lsb };
+    device.sendBlockOfMessages (nrpnBlock, startMs, rate);
+}
+
+void MIDI_PORTS_Control::tellDroppedMessages()
+{
+    const auto dropped = queue->getDroppedCount();
+
+    if (dropped <= droppedMessagesTold.load())
+        return;
+
+    droppedMessagesTold = dropped;
+    std::function<void (juce::int64)> listener;
+    {
+        const juce::ScopedLock sl (outputLock);
+        listener = droppedMessagesListener;
+    }
+
+    if (listener != nullptr)
+        listener (dropped);
+}
+
+void MIDI_PORTS_Control::setDroppedMessagesListener (std::function<void (juce::int64)> listener)
+{
+    const juce::ScopedLock sl (outputLock);
+    droppedMessagesListener = std::move (listener);
+}
+
+MIDI_PORTS_Control::NrpnRecord MIDI_PORTS_Control::getNrpnRecord() const
+{
+    const juce::ScopedLock sl (outputLock);
+    return nrpnRecord;
+}
+
+void MIDI_PORTS_Control::forgetNrpnNumber()
+{
+    const juce::ScopedLock sl (outputLock);
+    nrpnRecord.number = -1;
+}
+
+void MIDI_PORTS_Control::forgetNrpnNumberIf (int number)
+{
+    const juce::ScopedLock sl (outputLock);
+
+    if (nrpnRecord.number == number)
+        nrpnRecord.number = -1;
+}
+
+bool MIDI_PORTS_Control::sendNrpnChange (int channelBits, int number, int value, double startMs, double rate,
+                                         NrpnSend how)
+{
+    if (! outputOpen)
+        return false;
+
+    const auto status = (juce::uint8) (0xb0 | (channelBits & 15));
+    const juce::uint8 change[] = { status, 99, (juce::uint8) ((number >> 7) & 127),
+                                   status, 98, (juce::uint8) (number & 127),
+                                   status, 6,  (juce::uint8) ((value >> 7) & 127),
+                                   status, 38, (juce::uint8) (value & 127) };
+    const auto kind = how == NrpnSend::inFull ? MidiOutputQueue::BlockKind::nrpnChangeInFull
+                                              : MidiOutputQueue::BlockKind::nrpnChange;
+
+    if (mustQueue())
+    {
+        const auto result = queue->push (change, (int) sizeof (change), 0, startMs, rate, kind);
+
+        if (result == MidiOutputQueue::PushResult::queued)
+            queued();
+
+        return result == MidiOutputQueue::PushResult::queued;
+    }
+
+    const juce::ScopedLock sl (outputLock);
+    auto* device = openOutputDevice();
+
+    if (device == nullptr)
+        return false;
+
+    handOverQueuedLocked();
+
+    juce::MidiBuffer whole;
+    for (int c = 0; c < (int) sizeof (change); c += 3)
+        whole.addEvent (change + c, 3, 0);
+
+    deliverLocked (*device, whole, startMs, rate, kind);
     return true;
 }
 
@@ -337,8 +478,7 @@ bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double
 
     if (mustQueue())
     {
-        const auto result = queueOrDrop (*queue, [&] { return queue->push (block, startMs, rate); },
-                                         [&] { return block.getNumEvents(); });
+        const auto result = queue->push (block, startMs, rate);
 
         if (result == MidiOutputQueue::PushResult::queued)
             queued();
@@ -361,7 +501,7 @@ bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double start
     // What the audio thread queued before goes first, as if it had been sent directly too: an NRPN change
     // that leaves out the number relies on the one sent before it having arrived.
     handOverQueuedLocked();
-    device->sendBlockOfMessages (block, startMs, rate);
+    deliverLocked (*device, block, startMs, rate, MidiOutputQueue::BlockKind::messages);
     return true;
 }
 
@@ -374,8 +514,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
     if (mustQueue())
     {
         int numQueued = 0;
-        queueOrDrop (*queue, [&] { return queue->pushEach (first, last, filter, startMs, rate, numQueued); },
-                     [&] { return countAccepted (first, last, filter); });
+        queue->pushEach (first, last, filter, startMs, rate, numQueued);
 
         if (numQueued > 0)
             queued();
@@ -414,8 +553,7 @@ bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
 
     if (mustQueue())
     {
-        const auto result = queueOrDrop (*queue, [&] { return queue->push (data, numBytes, 0, nowMs, 1000.0); },
-                                         [] { return 1; });
+        const auto result = queue->push (data, numBytes, 0, nowMs, 1000.0);
 
         if (result == MidiOutputQueue::PushResult::queued)
             queued();

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class MidiSenderThread;
@@ -28,10 +29,15 @@ class MidiSenderThread;
     workers of a host's process graph, its parameter threads) never reaches the output itself: the
     framework's output allocates for every message and locks a list that its own thread walks. Its sends go
     into a pre-allocated queue instead, stamped as they would have been, and a sender thread of the
-    handler's own hands them to the open output under the lock, in the order they were made. When the queue
-    is full, or another such thread keeps it busy, the send is dropped and counted; these threads never
-    wait. Sends on every other thread go to the output directly, as before, after whatever the queue still
-    holds.
+    handler's own hands them to the open output under the lock, in the order they were made. Any number of
+    such threads may send at once: none waits for another and none is turned away. Only a queue that is
+    really full drops a send; it is counted and told once (onMessagesDropped). Sends on every other thread go
+    to the output directly, as before, after whatever the queue still holds.
+
+    The record of the last NRPN change the synthesizer received lives here, where the order in which
+    messages reach the output is decided: an NRPN change is shortened against it when it is handed to the
+    output (queued changes when the sender thread hands them over), so that whichever thread sends, and
+    whether or not it may wait, the record always describes what went out before.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
@@ -98,6 +104,45 @@ public:
         sends nothing) when no output is open, the message is empty, or the audio thread's queue is full. */
     bool sendMessageNow (const juce::uint8* data, int numBytes);
 
+    /** How an NRPN change goes out: shortened by what the synthesizer last received (the number left out
+        when it is the same, the value's high part when that is the same too, nothing at all when the whole
+        value is), or whole. */
+    enum class NrpnSend
+    {
+        shortened,
+        inFull
+    };
+
+    /** Sends the NRPN change of number (0-16,383) to value (0-16,383) on the status byte's channel bits, to go
+        out at startMs, positions at rate. The shortening is decided when the change reaches the output,
+        against the record of what went out before it. Returns false when no output is open or the queue of
+        the threads that must not wait is full. */
+    bool sendNrpnChange (int channelBits, int number, int value, double startMs, double rate, NrpnSend how);
+
+    /** What the synthesizer last received of NRPN: the number (-1 when unknown) and the value's two parts. */
+    struct NrpnRecord
+    {
+        int number = -1;
+        int valueMsb = 0;
+        int valueLsb = 0;
+    };
+
+    /** The record as it stands. Not for a thread that must not wait. */
+    NrpnRecord getNrpnRecord() const;
+
+    /** Forgets the NRPN number, so that the next change goes out whole. Not for a thread that must not
+        wait (its own sends of the NRPN controllers make the output forget the number by themselves). */
+    void forgetNrpnNumber();
+
+    /** Forgets the NRPN number when it is the one given: the synthesizer now holds a value of it that we
+        did not send. Not for a thread that must not wait. */
+    void forgetNrpnNumberIf (int number);
+
+    /** Called with the number of sends dropped so far when the queue of the threads that must not wait was
+        found full since the last call; on the sender thread or a thread that sends directly, never on a
+        thread that must not wait, without the handler's lock. nullptr: nobody is told. */
+    void setDroppedMessagesListener (std::function<void (juce::int64 numDropped)> listener);
+
     //==============================================================================
     /** Called by the audio callback at the start of every block: holds the sender thread's wake-up back
         until endAudioBlock. (Which sends are queued is MustNotWait's to say, not the block's.) */
@@ -112,12 +157,11 @@ public:
         because no output is open); false when that takes longer than timeoutMs. Not for the audio thread. */
     bool waitUntilHandedOver (int timeoutMs = 5000);
 
-    /** Messages dropped since construction because the queue of the threads that must not wait was full
-        or kept busy. */
+    /** Messages dropped since construction because the queue of the threads that must not wait was full. */
     juce::int64 getDroppedMessageCount() const noexcept;
 
-    /** Bytes of the audio thread's queue. A block takes 24 bytes and each of its messages 6 more than its
-        own bytes: 7,279 three-byte messages in one block, or 1,985 sent one by one. */
+    /** Bytes of the audio thread's queue, in chunks of MidiOutputQueue::chunkSize: 6,824 three-byte messages
+        in one block, or 2,048 sent one by one. */
     static constexpr int realtimeQueueBytes = 65536;
 
     /** The status byte's low four bits for a channel argument or the channel member: 0 for any value up
@@ -161,6 +205,9 @@ private:
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
     bool handOverQueuedLocked();
+    void deliverLocked (MidiOutputDevice& device, const juce::MidiBuffer& block, double startMs, double rate,
+                        MidiOutputQueue::BlockKind kind);
+    void tellDroppedMessages();
 
     MidiDeviceLayer& deviceLayer;
 
@@ -171,6 +218,10 @@ private:
     std::unique_ptr<MidiOutputQueue> queue;
     std::atomic<bool> insideAudioBlock { false }, queuedInBlock { false };
     juce::MidiBuffer handOverBlock; // guarded by outputLock
+    juce::MidiBuffer nrpnBlock;     // guarded by outputLock: an NRPN change as it goes out
+    NrpnRecord nrpnRecord;          // guarded by outputLock
+    std::function<void (juce::int64)> droppedMessagesListener; // guarded by outputLock
+    std::atomic<juce::int64> droppedMessagesTold { 0 };
     std::unique_ptr<MidiSenderThread> sender;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDI_PORTS_Control)

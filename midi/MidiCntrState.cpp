@@ -33,7 +33,6 @@ MidiCntrState::MidiCntrState (MidiDeviceLayer& layer)
     sysExAccumulator.ensureStorageAllocated (sysExAccumulatorLimit);
     heldNoteFlags.ensureStorageAllocated (128);
     hostNoteBuffer.ensureSize (4096);
-    nrpnBlock.ensureSize (256);
 }
 
 MidiCntrState::~MidiCntrState()
@@ -237,6 +236,7 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
 
     // 6. The port handler and the port settings.
     portHandler = std::make_unique<MIDI_PORTS_Control> (deviceLayer);
+    portHandler->setDroppedMessagesListener ([this] (juce::int64 numDropped) { tellAboutDroppedMessages (numDropped); });
     readPortSettings (0);
 
     // 7 and 8. The saved input, then output, reopened by exact name.
@@ -339,17 +339,12 @@ void MidiCntrState::postStateEvent (juce::uint32 type, juce::uint32 b, juce::uin
 
     // A thread that must not wait hands its word over without a lock and calls nobody: a listener's
     // asynchronous update would allocate and write to the window system's queue there, and the lock may be
-    // held by the message thread across MIDI output or a page refresh. A full ring drops the word (nobody
-    // drains it), and so does one that another such thread keeps busy.
+    // held by the message thread across MIDI output or a page refresh. Only a full queue (nobody drains it)
+    // drops the word.
     if (MustNotWait::onThisThread())
     {
-        const auto pushed = MustNotWait::pushWithoutWaiting ([&] { return realtimeEvents.push (word); },
-                                                             RealtimeEventFifo::PushResult::busy);
-
-        if (pushed == RealtimeEventFifo::PushResult::pushed)
+        if (realtimeEvents.push (word) == RealtimeEventFifo::PushResult::pushed)
             wakeRealtimeEventWaiterOnce();
-        else if (pushed == RealtimeEventFifo::PushResult::busy)
-            realtimeEvents.noteDropped();
 
         return;
     }
@@ -652,11 +647,17 @@ void MidiCntrState::openDevice (bool isInput, int index)
     if (portHandler == nullptr)
         return;
 
-    const auto opened = portHandler->openDevice (isInput, index, this);
+    // A newly opened output forgets the last NRPN number itself: its synthesizer may never have heard it.
+    portHandler->openDevice (isInput, index, this);
+}
 
-    // A newly opened output may lead to a synthesizer that has never heard our last NRPN number.
-    if (opened && ! isInput)
-        lastNrpnNumber = -1;
+void MidiCntrState::tellAboutDroppedMessages (juce::int64 numDropped)
+{
+    notices.tell ("midiOutputQueueFull", "Dirad MIDI Output",
+                  "Some MIDI for the synthesizer was not sent: the host sent more at once than the MIDI output "
+                  "took in time, and the plug-in's queue for it was full. "
+                  + juce::String (numDropped) + (numDropped == 1 ? " message was" : " messages were")
+                  + " left out, so the synthesizer may miss a change or hold a note that has ended.");
 }
 
 std::array<int, 7> MidiCntrState::getUserLatencies() const noexcept

@@ -224,16 +224,21 @@ public:
         update that direction's device list just before. Message thread. */
     void openDevice (bool isInput, int index);
 
+    /** Tells the user, once, that the port handler's queue was full and how many sends it left out. Not
+        for a thread that must not wait. */
+    void tellAboutDroppedMessages (juce::int64 numDropped);
+
     /** The port-settings file "mhxkvports.dat" in the settings folder. */
     static juce::File getPortSettingsFile();
 
     //==============================================================================
     // -- begin MIDI output section --
     /** Sends a program-parameter change with running-state suppression, at once (delay 0 or less) or
-        timed by the delay at the given sample rate. */
+        timed by the delay at the given sample rate. Any thread, without the lock: the port handler shortens
+        the change by the record of what the synthesizer last received. */
     void sendTimedNrpn (unsigned int nrpn, int value, int delayMs, double sampleRate);
 
-    /** Sends the full NRPN change at once on the MIDI channel and records what it sent. */
+    /** Sends the full NRPN change at once on the MIDI channel; the port handler records what it sent. */
     void sendNrpn (int nrpn, int value);
 
     /** Sends a note on at once (channel 0 to 16, note below 128, velocity limited to 127). */
@@ -255,15 +260,16 @@ public:
         sends bank select and program change. */
     void selectProgram (int bank, int program, bool send, bool notifyHost);
 
+    /** Sends bank select (controller 32) and, for a program 0-127, program change to the synthesizer at
+        once. Any thread, without the lock. */
+    void sendProgramSelection (int bank, int program);
+
     /** Reloads the edit buffer from the working bank's current program and posts event 33. */
     void reloadEditBuffer();
 
     /** Stores bytes into a bank slot (toBank) or the edit buffer, posting the events that go with it. */
     void storeProgram (bool toBank, int bank, int program, const juce::uint8* bytes, int length);
 
-    /** The block the NRPN senders build their controllers in, kept so that a change sent from the audio
-        thread does not allocate; guarded by lock. */
-    juce::MidiBuffer nrpnBlock;
     // -- end MIDI output section --
 
     //==============================================================================
@@ -405,11 +411,6 @@ public:
 
     /** Program number of the last selected or received program. */
     std::atomic<int> currentProgram { 0 };
-
-    /** Running-state record of the NRPN senders: the number is -1 when nothing was sent. */
-    std::atomic<int> lastNrpnNumber { -1 };
-    std::atomic<int> lastNrpnValueMsb { 0 };
-    std::atomic<int> lastNrpnValueLsb { 0 };
 
     /** Assembly state of received NRPNs (MIDI input thread; set to 0xFF by each editor opening). */
     juce::uint8 incomingNrpnNumberLsb = 0;

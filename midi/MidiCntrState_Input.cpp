@@ -172,8 +172,8 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
                         {
                             // The synthesizer now holds a value we did not send: the next change of this
                             // number must go out even when it equals the value we sent last.
-                            if (number == lastNrpnNumber.load())
-                                lastNrpnNumber = -1;
+                            if (portHandler != nullptr)
+                                portHandler->forgetNrpnNumberIf (number);
 
                             queueParameterChange (parameter, value);
                         }

@@ -53,82 +53,28 @@ void sendSysExNow (MidiCntrState& state, const juce::uint8* bytes, int length)
 //==============================================================================
 void MidiCntrState::sendTimedNrpn (unsigned int nrpn, int value, int delayMs, double rate)
 {
-    // Held for the whole call: the record must describe what the synthesizer last received, also when host
-    // automation and an editor edit send at the same moment.
-    const juce::ScopedLock sl (lock);
-
     if (! outputIsOpen (*this))
         return;
 
-    const int msb = value / 128;
-    const int lsb = value - 128 * msb;
-    const auto bits = channelBitsOf (*this);
-
-    auto& block = nrpnBlock;
-    block.clear();
-
-    if ((int) nrpn != lastNrpnNumber.load())
-    {
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 99, (int) ((nrpn >> 7) & 127)), 0);
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 98, (int) (nrpn & 127)), 0);
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 6, msb & 127), 0);
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 38, lsb & 127), 0);
-        lastNrpnNumber = (int) nrpn;
-        lastNrpnValueMsb = msb;
-    }
-    else if (msb == lastNrpnValueMsb.load())
-    {
-        if (lsb == lastNrpnValueLsb.load())
-            return;
-
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 38, lsb & 127), 0);
-    }
+    // Shortened by the port handler when the change reaches the output, against what went out before it:
+    // no lock here, so that a host thread that must not wait sends its change at its call.
+    if (delayMs <= 0)
+        portHandler->sendNrpnChange (channelBitsOf (*this), (int) nrpn, value, (double) juce::Time::getMillisecondCounter(),
+                                     1000.0, MIDI_PORTS_Control::NrpnSend::shortened);
     else
-    {
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 6, msb & 127), 0);
-        block.addEvent (juce::MidiMessage::controllerEvent (bits + 1, 38, lsb & 127), 0);
-        lastNrpnValueMsb = msb;
-    }
-
-    lastNrpnValueLsb = lsb;
-
-    // Every event sits at position 0, so the rate of a timed send only has to be a valid one.
-    const auto sent = delayMs <= 0 ? sendNow (*this, block)
-                                   : portHandler->sendBlockAt (block, millisecondCounterHiRes() + (double) delayMs,
-                                                               rate > 0.0 ? rate : 1000.0);
-
-    // A change the audio thread's full queue dropped never reached the synthesizer: the record forgets the
-    // number, so that the next change goes out in full.
-    if (! sent)
-        lastNrpnNumber = -1;
+        portHandler->sendNrpnChange (channelBitsOf (*this), (int) nrpn, value, millisecondCounterHiRes() + (double) delayMs,
+                                     rate > 0.0 ? rate : 1000.0, MIDI_PORTS_Control::NrpnSend::shortened);
 }
 
 void MidiCntrState::sendNrpn (int nrpn, int value)
 {
-    const juce::ScopedLock sl (lock);
-
     if (! outputIsOpen (*this))
         return;
 
-    const int msb = value / 128;
-    const int lsb = value - 128 * msb;
-    const auto channel = channelBitsOf (*this) + 1;
-
-    auto& block = nrpnBlock;
-    block.clear();
-    block.addEvent (juce::MidiMessage::controllerEvent (channel, 99, (nrpn / 128) & 127), 0);
-    block.addEvent (juce::MidiMessage::controllerEvent (channel, 98, nrpn & 127), 0);
-    block.addEvent (juce::MidiMessage::controllerEvent (channel, 6, msb & 127), 0);
-    block.addEvent (juce::MidiMessage::controllerEvent (channel, 38, lsb & 127), 0);
-
-    // The record says what the synthesizer now has selected, so the next program-parameter change after a
-    // global setting carries its own number again.
-    if (sendNow (*this, block))
-    {
-        lastNrpnNumber = nrpn;
-        lastNrpnValueMsb = msb;
-        lastNrpnValueLsb = lsb;
-    }
+    // Whole, and the record then says what the synthesizer has selected, so the next program-parameter
+    // change after a global setting carries its own number again.
+    portHandler->sendNrpnChange (channelBitsOf (*this), nrpn, value, (double) juce::Time::getMillisecondCounter(),
+                                 1000.0, MIDI_PORTS_Control::NrpnSend::inFull);
 }
 
 void MidiCntrState::sendNoteOn (int channel, int note, int velocity)
@@ -220,7 +166,13 @@ void MidiCntrState::selectProgram (int bank, int program, bool send, bool notify
         }
     }
 
-    if (! send || portHandler == nullptr)
+    if (send)
+        sendProgramSelection (bank, program);
+}
+
+void MidiCntrState::sendProgramSelection (int bank, int program)
+{
+    if (portHandler == nullptr)
         return;
 
     portHandler->sendControlChange (midiChannel.load(), bankSelectController, bank);

@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include <thread>
+#include <atomic>
 
 /**
     The one mark of a thread that must not wait: a host call made on any thread but the message thread (the
@@ -15,6 +15,15 @@
     state); the mark therefore holds from a block's first parameter change on, whichever thread the host
     picks for that block, and does not depend on which thread ran an earlier block. Threads of our own (the
     MIDI input thread, the sender thread) and the message thread are never marked.
+
+    Which thread is the message thread can change while the plug-in lives: on Linux the framework's VST3
+    wrapper moves it to the host's user-interface thread when the first editor opens and back to a thread of
+    its own after the last one closes. The answer therefore follows the framework (MessageThreadWatch): an
+    atomic copy of the message thread's id, refreshed from callbacks that the message loop itself dispatches,
+    so that a host call never takes the framework's lock to ask. A thread the copy names is asked again of
+    the framework (it may wait, being the message thread as far as anyone knew), so that one the message
+    thread has just left is marked at once; a thread the message thread has just moved to is taken for the
+    message thread from the copy's next refresh on, at most refreshMs later, and its work waits until then.
 
     Threads: each thread has its own mark; reading and setting it takes no lock.
 */
@@ -47,45 +56,55 @@ public:
         JUCE_DECLARE_NON_COPYABLE (HostCall)
     };
 
-    /** A producer's push into a queue that another producer may be inside for a moment (two host threads
-        at once): tried again a bounded number of times, giving the other thread the processor in between,
-        and never waited for. Returns the last result; busy when the other producer stayed inside. */
-    template <typename Push, typename Result>
-    static Result pushWithoutWaiting (Push&& push, Result busy)
+    /** Keeps the copy of the message thread's id in step with the framework while it exists: one for the
+        process, shared by every processor (juce::SharedResourcePointer<MessageThreadWatch>). Built on any
+        thread; its timer's callbacks come on whatever thread the framework's message loop runs on. */
+    class MessageThreadWatch final : private juce::Timer
     {
-        auto result = push();
-
-        for (int attempt = 0; result == busy && attempt < busyRetries; ++attempt)
+    public:
+        MessageThreadWatch()
         {
-            std::this_thread::yield();
-            result = push();
+            // Built on the message thread (as in most hosts), the copy is right from the start; otherwise the
+            // first refresh brings it.
+            if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr
+                                                                                    && manager->isThisTheMessageThread())
+                refresh();
+
+            startTimer (refreshMs);
         }
 
-        return result;
-    }
+        ~MessageThreadWatch() override
+        {
+            stopTimer();
+            messageThread.store (nullptr);
+        }
 
-    /** How often pushWithoutWaiting tries again. */
-    static constexpr int busyRetries = 64;
+    private:
+        void timerCallback() override { refresh(); }
+
+        JUCE_DECLARE_NON_COPYABLE (MessageThreadWatch)
+    };
+
+    /** How often the copy of the message thread's id is refreshed. */
+    static constexpr int refreshMs = 10;
+
+    /** Takes the calling thread as the message thread: for callbacks the message loop dispatches. */
+    static void refresh() noexcept { messageThread.store (juce::Thread::getCurrentThreadId()); }
 
 private:
-    /** Whether the calling thread is the message thread, asked of the framework once per thread: its answer
-        takes a lock of its own. Not kept while no message manager exists. */
+    /** Whether the calling thread is the message thread. A thread the copy does not name is not, without
+        asking anyone; one it names is asked again of the framework, which takes a lock of its own. While
+        no copy is kept yet (no watch), the framework is asked. */
     static bool isMessageThread() noexcept
     {
-        static thread_local int known = -1;
+        const auto known = messageThread.load();
 
-        if (known < 0)
-        {
-            auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        if (known != nullptr && known != juce::Thread::getCurrentThreadId())
+            return false;
 
-            if (messageManager == nullptr)
-                return false;
-
-            known = messageManager->isThisTheMessageThread() ? 1 : 0;
-        }
-
-        return known == 1;
+        return juce::MessageManager::existsAndIsCurrentThread();
     }
 
+    static inline std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
     static inline thread_local int depth = 0;
 };

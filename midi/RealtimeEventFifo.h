@@ -2,20 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <boost/lockfree/queue.hpp>
+
 #include <atomic>
-#include <vector>
 
 /**
     The road of the StateEvent words that threads which must not wait post (host calls off the message
-    thread, see MustNotWait): a ring of words reserved at construction, filled by one producer at a time and
-    emptied by one consumer without a lock, so that posting never waits, never allocates and never reaches
-    the framework's message queue.
+    thread, see MustNotWait): Boost.Lockfree's fixed-size multi-producer queue of words, its room made at
+    construction, so that posting never waits, never allocates, never turns a second poster away and never
+    reaches the framework's message queue.
 
-    Threads: push is for the threads that must not wait. Two of them may post at the same moment (a host
-    that runs its calls on a pool of workers): push then refuses the second (returns busy) rather than let
-    two producers meet; the caller tries again a few times and otherwise drops the word (noteDropped).
-    popAll is for one consumer at a time (the controller state calls it under its own lock). hasWaiting is
-    safe anywhere.
+    Threads: push from any number of threads that must not wait at once. popAll is for one consumer at a time
+    (the controller state calls it under its own lock). hasWaiting is safe anywhere.
 */
 class RealtimeEventFifo
 {
@@ -23,75 +21,54 @@ public:
     /** The outcome of a push. */
     enum class PushResult
     {
-        pushed,   ///< the word waits for the consumer
-        full,     ///< no room: the word is dropped and counted
-        busy      ///< another thread is pushing at this moment: nothing happened
+        pushed, ///< the word waits for the consumer
+        full    ///< no room (nobody drained the words): the word is dropped and counted
     };
 
-    /** Reserves room for capacity words. */
-    explicit RealtimeEventFifo (int capacity)
-        : fifo (capacity + 1), words ((size_t) capacity + 1)
-    {
-    }
+    /** Makes room for capacity words. */
+    explicit RealtimeEventFifo (int capacity) : words ((size_t) juce::jlimit (1, 65000, capacity)) {}
 
     /** Appends one word; never waits and never allocates. */
     PushResult push (juce::uint64 word) noexcept
     {
-        if (producing.exchange (true, std::memory_order_acquire))
-            return PushResult::busy;
+        // Counted before it can be taken, so that hasWaiting never says no while a word is on its way.
+        numWaiting.fetch_add (1);
 
-        auto result = PushResult::full;
+        if (words.bounded_push (word))
+            return PushResult::pushed;
 
-        if (fifo.getFreeSpace() > 0)
-        {
-            const juce::AbstractFifo::ScopedWrite write (fifo, 1);
-            words[(size_t) (write.blockSize1 > 0 ? write.startIndex1 : write.startIndex2)] = word;
-            result = PushResult::pushed;
-        }
-        else
-        {
-            dropped.fetch_add (1, std::memory_order_relaxed);
-        }
-
-        producing.store (false, std::memory_order_release);
-        return result;
+        numWaiting.fetch_sub (1);
+        dropped.fetch_add (1, std::memory_order_relaxed);
+        return PushResult::full;
     }
 
-    /** Moves every waiting word, oldest first, to the end of destination through add (a callable taking
-        one word). Returns how many were moved. One consumer at a time. */
+    /** Hands every waiting word, oldest first, to add (a callable taking one word). Returns how many were
+        handed over. One consumer at a time. */
     template <typename Add>
     int popAll (Add&& add)
     {
-        const auto ready = fifo.getNumReady();
+        int count = 0;
+        juce::uint64 word = 0;
 
-        if (ready <= 0)
-            return 0;
+        while (words.pop (word))
+        {
+            numWaiting.fetch_sub (1);
+            add (word);
+            ++count;
+        }
 
-        const juce::AbstractFifo::ScopedRead read (fifo, ready);
-
-        for (int i = 0; i < read.blockSize1; ++i)
-            add (words[(size_t) (read.startIndex1 + i)]);
-
-        for (int i = 0; i < read.blockSize2; ++i)
-            add (words[(size_t) (read.startIndex2 + i)]);
-
-        return ready;
+        return count;
     }
 
     /** True when words wait for the consumer. */
-    bool hasWaiting() const noexcept { return fifo.getNumReady() > 0; }
+    bool hasWaiting() const noexcept { return numWaiting.load() > 0; }
 
-    /** Words dropped since construction because the ring was full (no one drained it) or another thread
-        kept pushing. */
+    /** Words dropped since construction because the queue was full (no one drained it). */
     juce::int64 getDroppedCount() const noexcept { return dropped.load (std::memory_order_relaxed); }
 
-    /** Counts a word that the caller gave up on because another producer stayed busy. */
-    void noteDropped() noexcept { dropped.fetch_add (1, std::memory_order_relaxed); }
-
 private:
-    juce::AbstractFifo fifo;
-    std::vector<juce::uint64> words;
-    std::atomic<bool> producing { false };
+    boost::lockfree::queue<juce::uint64, boost::lockfree::fixed_sized<true>> words;
+    std::atomic<int> numWaiting { 0 };
     std::atomic<juce::int64> dropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (RealtimeEventFifo)

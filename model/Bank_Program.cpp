@@ -30,6 +30,34 @@ void Bank_Program::initWithDefaultProgram()
 
     for (int i = 0; i < numPrograms; ++i)
         bank.addArray (record.bytes.data(), ProgramRecord::size);
+
+    refreshBankCopy (0, bankSize);
+}
+
+void Bank_Program::refreshBankCopy (int start, int count) noexcept
+{
+    for (int position = juce::jmax (0, start); position < juce::jmin (bankSize, start + count); ++position)
+        bankCopy[(size_t) position].store (bankByte (position), std::memory_order_relaxed);
+}
+
+juce::uint8 Bank_Program::programByteNow (int program, int index) const noexcept
+{
+    if (! isProgramIndex (program) || ! juce::isPositiveAndBelow (index, ProgramRecord::size))
+        return 0;
+
+    return bankCopy[(size_t) (program * ProgramRecord::size + index)].load (std::memory_order_relaxed);
+}
+
+void Bank_Program::showProgramAsEditBuffer (const Bank_Program& source, int program) noexcept
+{
+    for (int i = 0; i < ProgramRecord::size; ++i)
+        editBufferCopy[(size_t) i].store (source.programByteNow (program, i), std::memory_order_relaxed);
+}
+
+void Bank_Program::showEditBufferByte (int index, juce::uint8 value) noexcept
+{
+    if (juce::isPositiveAndBelow (index, ProgramRecord::size))
+        editBufferCopy[(size_t) index].store (value, std::memory_order_relaxed);
 }
 
 void Bank_Program::setEditBuffer (const juce::uint8* bytes, int numBytes)
@@ -96,14 +124,20 @@ juce::String Bank_Program::programNameAt (int index) const
 void Bank_Program::setProgramCategory (int index, int category)
 {
     if (isProgramIndex (index))
+    {
         ProgramRecord::writeByte (bank, index * ProgramRecord::size + ProgramRecord::categoryByte,
                                   (juce::uint8) category);
+        refreshBankCopy (index * ProgramRecord::size, ProgramRecord::size);
+    }
 }
 
 void Bank_Program::setProgramName (int index, const juce::String& programName)
 {
     if (isProgramIndex (index))
+    {
         ProgramRecord::writeName (bank, index * ProgramRecord::size, programName);
+        refreshBankCopy (index * ProgramRecord::size, ProgramRecord::size);
+    }
 }
 
 void Bank_Program::setProgramData (int index, const juce::uint8* bytes, int numBytes)
@@ -116,13 +150,13 @@ void Bank_Program::setProgramData (int index, const juce::uint8* bytes, int numB
 
     // Inside the bank the bytes are copied at once; past its end each one is appended in turn.
     if (start + count <= bank.size())
-    {
         std::memcpy (bank.getRawDataPointer() + start, bytes, (size_t) count);
-        return;
-    }
+    else
+        for (int k = 0; k < count; ++k)
+            ProgramRecord::writeByte (bank, start + k, bytes[k]);
 
-    for (int k = 0; k < count; ++k)
-        ProgramRecord::writeByte (bank, start + k, bytes[k]);
+    // Bytes appended past the end may have filled a gap before start with zeros, which read as 0 anyway.
+    refreshBankCopy (start, count);
 }
 
 void Bank_Program::setProgramData (int index, const juce::Array<juce::uint8>& bytes)
@@ -163,6 +197,7 @@ void Bank_Program::loadSysexBank (const juce::uint8* fileData, size_t numBytes)
         for (int i = 0; i < numPrograms; ++i)
             bank.addArray (parseSlice (i).bytes.data(), ProgramRecord::size);
 
+        refreshBankCopy (0, bankSize);
         return;
     }
 
@@ -188,6 +223,7 @@ void Bank_Program::loadFactoryBank (int factoryBank)
     {
         bank.clearQuick();
         bank.addArray (data, bankSize);
+        refreshBankCopy (0, bankSize);
     }
     else
     {

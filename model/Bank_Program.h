@@ -19,7 +19,8 @@
 
     Threads: no lock of its own. The working bank's edit buffer is written from several threads and is
     guarded by the MIDI controller state's lock; the other banks are written on the message thread and,
-    during a bulk receive, on the MIDI input thread under the same lock.
+    during a bulk receive, on the MIDI input thread under the same lock. Copies of the edit buffer and of the
+    programs, kept by every writer, can be read on any thread without that lock.
 */
 class Bank_Program
 {
@@ -60,6 +61,20 @@ public:
                    ? editBufferCopy[(size_t) index].load (std::memory_order_relaxed)
                    : (juce::uint8) 0;
     }
+
+    /** Sets the lock-free copy of the edit buffer (editBufferByteNow) to a program of a bank as that bank's
+        own copy holds it, leaving the edit buffer itself alone: what the edit buffer will hold once a program
+        selection that waits for the lock is done, shown at once. Any thread, without the lock. */
+    void showProgramAsEditBuffer (const Bank_Program& source, int program) noexcept;
+
+    /** Sets one byte of the lock-free copy of the edit buffer, leaving the edit buffer itself alone: a write
+        that waits for the lock, shown at once. Any thread, without the lock. */
+    void showEditBufferByte (int index, juce::uint8 value) noexcept;
+
+    /** A byte of a program (0 outside 0-127 and 0-255, and where the bank holds nothing) as the last write
+        left it, read from a copy that every write of the bank keeps: any thread, without the lock that
+        guards the bank. */
+    juce::uint8 programByteNow (int program, int index) const noexcept;
 
     /** The edit buffer as a record (missing bytes 0). */
     ProgramRecord getEditBufferRecord() const noexcept;
@@ -123,6 +138,13 @@ public:
 private:
     /** The edit buffer's bytes again, for readers that must not take the lock (editBufferByteNow). */
     std::array<std::atomic<juce::uint8>, ProgramRecord::size> editBufferCopy {};
+
+    /** The bank's 128 programs again, for readers that must not take the lock (programByteNow); bytes the
+        bank does not hold are 0. */
+    std::array<std::atomic<juce::uint8>, bankSize> bankCopy {};
+
+    /** Copies bank bytes [start, start + count) into bankCopy. */
+    void refreshBankCopy (int start, int count) noexcept;
 
     static bool isProgramIndex (int index) noexcept { return juce::isPositiveAndBelow (index, numPrograms); }
     juce::uint8 bankByte (int position) const noexcept;

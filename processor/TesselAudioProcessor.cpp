@@ -7,8 +7,6 @@
 #include "processor/PluginBankChunk.h"
 #include "processor/PluginSettingsChunk.h"
 
-#include <algorithm>
-
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -73,7 +71,10 @@ TesselAudioProcessor::~TesselAudioProcessor()
     midiState.removeChangeListener (this);
 
     {
+        // What the host left waiting is done before the processor goes, so that the edit buffer ends as
+        // the host's last change left it (the synthesizer heard it at the host's call).
         const juce::ScopedLock sl (midiState.lock);
+        runWaitingHostWork();
         midiState.waitingHostWorkRunner = nullptr;
     }
 
@@ -157,22 +158,50 @@ void TesselAudioProcessor::setCurrentProgram (int index)
 
     const MustNotWait::HostCall call;
     midiState.hostProgram = index;
+    selectForHost (WaitingHostWork::workingBank, index, false);
+}
 
-    // A busy state loads the program with its next holder, in its place among the host's other changes.
+void TesselAudioProcessor::selectForHost (int bank, int program, bool send)
+{
+    // What the synthesizer hears is decided and sent now, in the host's order, lock or no lock: a program
+    // change that waited would reach it after the notes the host plays next.
+    if (send)
+        midiState.sendProgramSelection (bank, program);
+
+    // A busy state loads the program with its next holder, in its place among the host's other changes;
+    // meanwhile getParameter answers the program's bytes, as the loaded edit buffer will.
     withControllerState ([&] (WaitingHostWork* waiting)
     {
-        if (waiting != nullptr)
-            waiting->noteSelection (WaitingHostWork::Kind::hostProgram, index);
-        else
-            selectHostProgram (index);
+        if (waiting == nullptr)
+        {
+            loadSelection (bank, program);
+            return;
+        }
+
+        waiting->noteSelection (bank, program);
+
+        const auto* source = bank == WaitingHostWork::workingBank ? midiState.workingBank.get() : midiState.banks[bank];
+
+        if (source != nullptr)
+            midiState.workingBank->showProgramAsEditBuffer (*source, program);
     });
 }
 
-void TesselAudioProcessor::selectHostProgram (int index)
+void TesselAudioProcessor::loadSelection (int bank, int program)
 {
-    midiState.hostProgram = index;
-    midiState.reloadEditBuffer();
-    midiState.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
+    auto& state = midiState;
+    const auto fromWorkingBank = bank == WaitingHostWork::workingBank;
+    const auto* source = fromWorkingBank ? state.workingBank.get() : state.banks[bank];
+
+    if (source == nullptr)
+        return;
+
+    const auto record = source->programAt (program);
+    state.workingBank->setEditBuffer (record.bytes.data(), ProgramRecord::size);
+    state.postStateEvent (editBufferReplacedEvent, 0, 0, 0);
+
+    if (fromWorkingBank)
+        state.postStateEvent (hostSelectedProgramEvent, 0, 0, 0);
 }
 
 const juce::String TesselAudioProcessor::getProgramName (int index)
@@ -349,17 +378,7 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
 
     if (HostParameterTable::isProgramParameter (index))
     {
-        const auto v = HostParameterTable::integerFor (newValue, programParameterMax (index));
-
-        // A busy state takes the write with its next holder, in its place among the host's other changes.
-        withControllerState ([&] (WaitingHostWork* waiting)
-        {
-            if (waiting != nullptr)
-                waiting->noteProgramWrite (index, v);
-            else
-                writeProgramParameter (index, v);
-        });
-
+        writeProgramParameter (index, HostParameterTable::integerFor (newValue, programParameterMax (index)));
         return;
     }
 
@@ -377,13 +396,9 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
 
     if (index == HostParameterTable::programIndex)
     {
-        withControllerState ([&] (WaitingHostWork* waiting)
-        {
-            if (waiting != nullptr)
-                waiting->noteSelection (WaitingHostWork::Kind::programParameter, v);
-            else
-                selectProgramOfCurrentBank (v);
-        });
+        // The program of the bank current now: a bank the host sets later is for later selections.
+        midiState.currentProgram = v;
+        selectForHost (midiState.currentBank.load(), v, true);
     }
     else if (index == HostParameterTable::bankIndex)
     {
@@ -394,13 +409,10 @@ void TesselAudioProcessor::setParameter (int index, float newValue)
     {
         const auto controller = index - HostParameterTable::firstControllerIndex;
 
+        // Data entry and the NRPN number controllers change what the synthesizer has selected: the port
+        // handler sees them go out and sends the next program-parameter change with its number again.
         if (midiState.portHandler != nullptr)
             midiState.portHandler->sendControlChange (channel, controller, v);
-
-        // Data entry and the NRPN number controllers change what the synthesizer has selected, so the next
-        // program-parameter change must carry its number again.
-        if (controller == 6 || controller == 38 || controller == 98 || controller == 99)
-            midiState.lastNrpnNumber = -1;
 
         if (index == HostParameterTable::modWheelIndex)
             midiState.postStateEvent (controllerEvent, (juce::uint32) channel, 1, (juce::uint32) v);
@@ -426,26 +438,38 @@ void TesselAudioProcessor::writeProgramParameter (int index, int value)
 {
     const auto max = programParameterMax (index);
 
-    // The value the host has been shown: a write that rounds to it, the host's echo included, does nothing.
+    // Decided against the edit buffer as the host's changes so far leave it (the lock-free copy, which
+    // follows the waiting ones too): a write that rounds to the value the host has been shown, the host's
+    // echo included, does nothing.
     if (value == HostParameterTable::shownValueFor (editBufferByte (index), max))
         return;
 
-    midiState.setEditBufferByte (index, value);
-
+    // Host automation follows the host's timeline, so it goes out late by the MIDI latency, and now, in the
+    // host's order, lock or no lock.
     const auto nrpn = (unsigned int) midiState.parameterTables.nrpnNumber (index);
-
-    // Host automation follows the host's timeline, so it goes out late by the MIDI latency.
     midiState.sendTimedNrpn (nrpn, value, midiLatencyMs(), midiState.sampleRate);
+
+    // A busy state takes the write with its next holder, in its place among the host's other changes.
+    withControllerState ([&] (WaitingHostWork* waiting)
+    {
+        if (waiting == nullptr)
+        {
+            applyProgramWrite (index, value);
+            return;
+        }
+
+        waiting->noteProgramWrite (index, value);
+        midiState.workingBank->showEditBufferByte (index, (juce::uint8) (value & 0xff));
+    });
+}
+
+void TesselAudioProcessor::applyProgramWrite (int index, int value)
+{
+    midiState.setEditBufferByte (index, value);
     midiState.postStateEvent (programParameterEvent, 0, (juce::uint32) index, (juce::uint32) value);
 }
 
 //==============================================================================
-void TesselAudioProcessor::selectProgramOfCurrentBank (int program)
-{
-    midiState.currentProgram = program;
-    midiState.selectProgram (midiState.currentBank, program, true, false);
-}
-
 void TesselAudioProcessor::runWaitingHostWork()
 {
     // What this runs changes the edit buffer through midiState, which would start it again: the items left
@@ -458,15 +482,16 @@ void TesselAudioProcessor::runWaitingHostWork()
 
     WaitingHostWork::Items items;
     const auto count = waitingHostWork.take (items);
-    auto bankOnly = false;
 
+    // Only the edit buffer catches up here: the synthesizer heard each change at the host's call.
     for (int i = 0; i < count; ++i)
     {
-        // A MIDI bank select with a selection after it only makes its bank current: the selection loads the
-        // program from it, so that the synthesizer hears the one selection that wins.
-        const auto selectionFollows = std::any_of (items.begin() + i + 1, items.begin() + count,
-                                                   [] (const auto& later) { return WaitingHostWork::isSelection (later.kind); });
-        bankOnly = runWaitingItem (items[(size_t) i], selectionFollows, bankOnly);
+        const auto& item = items[(size_t) i];
+
+        if (item.kind == WaitingHostWork::Kind::selection)
+            loadSelection (item.index, item.value);
+        else
+            applyProgramWrite (item.index, item.value);
     }
 
     waitingHostWork.takeHeldNotes ([this] (int key, bool held)
@@ -476,66 +501,22 @@ void TesselAudioProcessor::runWaitingHostWork()
     });
 }
 
-bool TesselAudioProcessor::runWaitingItem (const WaitingHostWork::Item& item, bool selectionFollows, bool bankOnly)
-{
-    using Kind = WaitingHostWork::Kind;
-
-    switch (item.kind)
-    {
-        case Kind::programWrite:
-            writeProgramParameter (item.index, item.value);
-            return bankOnly;
-
-        case Kind::midiBank:
-            if (! selectionFollows)
-            {
-                answerHostSelection (true, item.value);
-                return false;
-            }
-
-            if (juce::isPositiveAndBelow (item.value, MidiCntrState::numBanks) && item.value != midiState.currentBank.load())
-            {
-                midiState.currentBank = item.value;
-                return true;
-            }
-
-            return bankOnly;
-
-        case Kind::midiProgram:
-            // After a bank that only became current, even the current program number loads from it.
-            if (bankOnly)
-                selectProgramOfCurrentBank (item.value);
-            else
-                answerHostSelection (false, item.value);
-
-            return false;
-
-        case Kind::programParameter:
-            selectProgramOfCurrentBank (item.value);
-            return false;
-
-        case Kind::hostProgram:
-            selectHostProgram (item.value);
-            return false;
-    }
-
-    return bankOnly;
-}
-
 void TesselAudioProcessor::answerHostSelection (bool isBankSelect, int value)
 {
-    // Only the eight banks can be selected, and a bank or program already current selects nothing.
+    // Only the eight banks can be selected, and a bank or program already current selects nothing. Decided
+    // at the host's call from the bank and program its earlier changes made current.
     if (isBankSelect)
     {
         if (juce::isPositiveAndBelow (value, MidiCntrState::numBanks) && value != midiState.currentBank.load())
         {
             midiState.currentBank = value;
-            midiState.selectProgram (value, midiState.currentProgram.load(), true, false);
+            selectForHost (value, midiState.currentProgram.load(), true);
         }
     }
-    else if (value != midiState.currentProgram.load())
+    else if (juce::isPositiveAndBelow (value, 128) && value != midiState.currentProgram.load())
     {
-        selectProgramOfCurrentBank (value);
+        midiState.currentProgram = value;
+        selectForHost (midiState.currentBank.load(), value, true);
     }
 }
 

@@ -30,9 +30,11 @@
       from the destructor.
     The working bank and its edit buffer are shared with the audio callback and the MIDI input thread and
     are touched under midiState's lock. A host call on any thread but the message thread (MustNotWait: the
-    audio thread, a host's workers, its parameter threads) only tries that lock (withControllerState): what
-    needs it while another thread holds it waits in waitingHostWork, in the host's order, for the next
-    holder of the lock. getParameter reads the edit buffer's lock-free copy and hostParameterValues.
+    audio thread, a host's workers, its parameter threads) only tries that lock (withControllerState). What
+    the synthesizer hears of a host call (NRPN changes, bank select and program change) is sent at the call,
+    in the host's order, lock or no lock; only the edit buffer's share waits in waitingHostWork, in the
+    host's order, for the next holder of the lock, and the edit buffer's lock-free copy shows it meanwhile.
+    getParameter reads that copy and hostParameterValues.
 */
 class TesselAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
@@ -94,7 +96,9 @@ public:
     int getCurrentProgram() override;
 
     /** Makes the program (0-127) current, loads it into the edit buffer (event 33) and posts event 32.
-        Nothing is sent to the synthesizer. Other indices are ignored. */
+        Nothing is sent to the synthesizer. Other indices are ignored. While the state is busy on a thread
+        that must not wait, the load waits for the next holder of the lock and getParameter answers the
+        program's bytes meanwhile. */
     void setCurrentProgram (int index) override;
 
     /** The 16-character name of a program of the working bank, trailing blanks included. */
@@ -147,7 +151,8 @@ public:
 
     /** The host's write of a normalised value: a program parameter goes to the edit buffer and to the
         synthesizer as an NRPN change late by the MIDI latency; the others send their controller, aftertouch,
-        pitch-bend or program message at once. A value that rounds to the one held does nothing. */
+        pitch-bend or program message at once. A value that rounds to the one held does nothing. What the
+        synthesizer hears is sent at the call, lock or no lock; only the edit buffer may catch up later. */
     void setParameter (int index, float newValue) override;
 
     /** What a host's reset gives: a program parameter's value in the built-in default program, the other
@@ -279,9 +284,10 @@ public:
         it before anything else. */
     WaitingHostWork waitingHostWork;
 
-    /** The host's MIDI bank select (isBankSelect) or program change, under midiState's lock: a bank of the
-        eight or a program that differs from the current one becomes current and that program of the current
-        bank is loaded and sent to the synthesizer; anything else does nothing. */
+    /** The host's MIDI bank select (isBankSelect) or program change, on the host's thread: a bank of the
+        eight or a program that differs from the current one becomes current, bank select and program change
+        go to the synthesizer at once, and that program of the current bank is loaded into the edit buffer
+        (when the state is busy, by the next holder of the lock); anything else does nothing. */
     void answerHostSelection (bool isBankSelect, int value);
 
     /** Does what waitingHostWork holds, in the host's order, then its held-note flags. Under midiState's lock
@@ -323,19 +329,25 @@ private:
     /** The edit buffer's byte of a program parameter (0 past its end), from its lock-free copy. */
     int editBufferByte (int index) const;
 
-    /** A host write of a program parameter: edit buffer, NRPN change late by the latency, state event. */
+    /** A host write of a program parameter, on the host's thread: the NRPN change late by the latency is
+        sent at once, the edit buffer and its state event follow now or with the next holder of the lock. */
     void writeProgramParameter (int index, int value);
 
-    /** The host's program selection of the working bank: the edit buffer reloaded, events 33 and 32. */
-    void selectHostProgram (int index);
+    /** A write's share of the edit buffer: the byte and its state event. Under midiState's lock. */
+    void applyProgramWrite (int index, int value);
 
-    /** The "PROGRAM" parameter's selection: the program of the current bank loaded and sent. */
-    void selectProgramOfCurrentBank (int program);
+    /** A host's selection of program (0-127) of bank (0-7, or WaitingHostWork::workingBank), on the host's
+        thread: bank select and program change go to the synthesizer at once when send is set, and the
+        program is loaded into the edit buffer now or with the next holder of the lock. */
+    void selectForHost (int bank, int program, bool send);
 
-    /** Does one waiting item (runWaitingHostWork); selectionFollows tells whether a selection waits after
-        it, bankOnly whether a MIDI bank select before it only made its bank current. Returns bankOnly for
-        the next item. */
-    bool runWaitingItem (const WaitingHostWork::Item& item, bool selectionFollows, bool bankOnly);
+    /** A selection's share of the edit buffer: the program loaded, event 33 (and 32 for the working bank).
+        Under midiState's lock. */
+    void loadSelection (int bank, int program);
+
+    /** Keeps the must-not-wait mark's copy of the message thread in step with the framework while any
+        processor lives. */
+    juce::SharedResourcePointer<MustNotWait::MessageThreadWatch> messageThreadWatch;
 
     /** Set while runWaitingHostWork runs, so that what it calls does not start it again; under the lock. */
     bool runningWaitingHostWork = false;

@@ -7,12 +7,13 @@
 // across MIDI output, painting, file work or a page refresh, never allocates and never calls a listener:
 // - the clock runs under clockLock, which only refreshClockSetting takes besides, for one assignment, on a
 //   host thread outside audio blocks;
-// - midiState's lock (the message thread holds it while it sends NRPN changes and refreshes pages) is only
-//   tried (withControllerState). Held, the block first does the host work left waiting by earlier calls,
-//   then answers the host's bank selects and program changes from our banks and moves the synthesizer's
-//   notes to the host. Busy, the block forwards and reports the host's MIDI all the same, notes its bank
-//   selects, program changes and held-note changes in the processor's waitingHostWork, in the host's order,
-//   for the next holder of the lock, and leaves the synthesizer's notes waiting for the next block;
+// - midiState's lock (the message thread holds it while it refreshes pages) is only tried
+//   (withControllerState). Lock or no lock, the block forwards and reports the host's MIDI and answers its
+//   bank selects and program changes by sending them on to the synthesizer at once, in their place among
+//   the forwarded events. Held, the block first does the host work left waiting by earlier calls, loads the
+//   programs those answers select from our banks and moves the synthesizer's notes to the host. Busy, it
+//   notes the loads and the held-note changes in the processor's waitingHostWork, in the host's order, for
+//   the next holder of the lock, and leaves the synthesizer's notes waiting for the next block;
 // - the host's notes, controllers and pitch bend become state events through midiState's lock-free ring
 //   (MidiCntrState::postStateEvent), which the open editor empties on the message thread;
 // - what the callback sends is queued by the port handler and handed to the output by its sender thread.
@@ -136,10 +137,10 @@ juce::AudioPlayHead::CurrentPositionInfo readTransport (juce::AudioPlayHead* pla
     return info;
 }
 
-/** Answers one event of the host's MIDI: bank select and program change load from our own copy of the
-    bank and tell the synthesizer at once (with waiting given, the state is busy: they are noted there for
-    its next holder); notes, controllers and pitch bend become state events. */
-void answerHostEvent (TesselAudioProcessor& processor, const juce::uint8* data, int size, WaitingHostWork* waiting)
+/** Answers one event of the host's MIDI: bank select and program change tell the synthesizer at once, in
+    their place among the forwarded events, and load from our own copy of the bank (when the state is busy,
+    with its next holder); notes, controllers and pitch bend become state events. */
+void answerHostEvent (TesselAudioProcessor& processor, const juce::uint8* data, int size)
 {
     auto& state = processor.midiState;
     const auto status = data[0];
@@ -166,10 +167,7 @@ void answerHostEvent (TesselAudioProcessor& processor, const juce::uint8* data, 
             if (controller == bankSelectController)
             {
                 // Only the eight banks can be selected; any other number is ignored.
-                if (waiting != nullptr && juce::isPositiveAndBelow (value, MidiCntrState::numBanks))
-                    waiting->noteSelection (WaitingHostWork::Kind::midiBank, value);
-                else if (waiting == nullptr)
-                    processor.answerHostSelection (true, value);
+                processor.answerHostSelection (true, value);
             }
             else if (controller != 0)
             {
@@ -180,16 +178,8 @@ void answerHostEvent (TesselAudioProcessor& processor, const juce::uint8* data, 
         }
 
         case 0xc0:
-        {
-            const int program = data[1];
-
-            if (waiting != nullptr)
-                waiting->noteSelection (WaitingHostWork::Kind::midiProgram, program);
-            else
-                processor.answerHostSelection (false, program);
-
+            processor.answerHostSelection (false, data[1]);
             return;
-        }
 
         case 0x90:
             if (size < 3)
@@ -367,7 +357,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 forwardRun (it);
             }
 
-            answerHostEvent (*this, meta.data, meta.numBytes, waiting);
+            answerHostEvent (*this, meta.data, meta.numBytes);
         }
 
         forwardRun (midi.end());

@@ -10,19 +10,20 @@ WaitingHostWork::WaitingHostWork() noexcept
     forgetHeldNotes();
 }
 
-juce::uint64 WaitingHostWork::pack (juce::uint64 stamp, Kind kind, int value) noexcept
+juce::uint64 WaitingHostWork::pack (juce::uint64 stamp, int value) noexcept
 {
-    return (stamp << 24) | ((juce::uint64) kind << 16) | (juce::uint64) (value & 0xffff);
+    return (stamp << 24) | (juce::uint64) (value & 0xffff);
 }
 
-WaitingHostWork::Item WaitingHostWork::unpack (juce::uint64 slot, int index) noexcept
+void WaitingHostWork::storeIfLater (std::atomic<juce::uint64>& slot, juce::uint64 packed) noexcept
 {
-    Item item;
-    item.stamp = slot >> 24;
-    item.kind = (Kind) ((slot >> 16) & 0xff);
-    item.index = index;
-    item.value = (int) (slot & 0xffff);
-    return item;
+    // A failed exchange means another thread stored (or the taker emptied the slot) meanwhile; each round
+    // either stores or finds a later note in place, so this ends without waiting for anyone.
+    auto current = slot.load();
+
+    while (stampOf (current) < stampOf (packed) && ! slot.compare_exchange_weak (current, packed))
+    {
+    }
 }
 
 void WaitingHostWork::noteProgramWrite (int index, int value) noexcept
@@ -31,14 +32,16 @@ void WaitingHostWork::noteProgramWrite (int index, int value) noexcept
         return;
 
     // The slot first, then the flag: whoever sees the flag finds the write.
-    writes[(size_t) index].store (pack (nextStamp(), Kind::programWrite, value));
+    storeIfLater (writes[(size_t) index], pack (nextStamp(), value));
     waiting.store (true);
 }
 
-void WaitingHostWork::noteSelection (Kind kind, int value) noexcept
+void WaitingHostWork::noteSelection (int bank, int program) noexcept
 {
-    auto& slot = kind == Kind::midiBank ? bank : selection;
-    slot.store (pack (nextStamp(), kind, value));
+    if (! juce::isPositiveAndBelow (bank, workingBank + 1) || ! juce::isPositiveAndBelow (program, 128))
+        return;
+
+    storeIfLater (selection, pack (nextStamp(), bank << 8 | program));
     waiting.store (true);
 }
 
@@ -65,17 +68,27 @@ int WaitingHostWork::take (Items& items) noexcept
 
     int count = 0;
 
-    const auto takeSlot = [&] (std::atomic<juce::uint64>& slot, int index)
+    // The selection before the writes: a thread stores a write before a selection it makes later, so every
+    // write noted before the selection found here is found too, and goes as the selection overtook it.
+    if (const auto slot = selection.exchange (0); slot != 0 && stampOf (slot) > lastSelectionTaken)
     {
-        if (const auto packed = slot.exchange (0); packed != 0)
-            items[(size_t) count++] = unpack (packed, index);
-    };
+        lastSelectionTaken = stampOf (slot);
+        const auto value = valueOf (slot);
+        items[(size_t) count++] = { stampOf (slot), Kind::selection, value >> 8, value & 0xff };
+    }
 
     for (int index = 0; index < numProgramParameters; ++index)
-        takeSlot (writes[(size_t) index], index);
+    {
+        const auto slot = writes[(size_t) index].exchange (0);
+        const auto stamp = stampOf (slot);
+        auto& lastTaken = lastWriteTaken[(size_t) index];
 
-    takeSlot (selection, 0);
-    takeSlot (bank, 0);
+        if (slot == 0 || stamp <= lastSelectionTaken || stamp <= lastTaken)
+            continue;
+
+        lastTaken = stamp;
+        items[(size_t) count++] = { stamp, Kind::programWrite, index, valueOf (slot) };
+    }
 
     std::sort (items.begin(), items.begin() + count, [] (const Item& a, const Item& b) { return a.stamp < b.stamp; });
     return count;

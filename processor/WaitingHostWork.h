@@ -6,16 +6,18 @@
 #include <atomic>
 
 /**
-    The host's work that could not be done at once because a thread that must not wait (MustNotWait) found
-    the controller state's lock busy: program-parameter writes, program selections and the held-note flags
-    of forwarded notes. Whoever takes the lock next runs it first (TesselAudioProcessor::runWaitingHostWork),
-    so that a later change always lands after it.
+    The edit buffer's share of the host's work that could not be done at once because a thread that must not
+    wait (MustNotWait) found the controller state's lock busy: program-parameter writes, the program a
+    selection loads, and the held-note flags of forwarded notes. What the synthesizer hears of that work was
+    sent at the host's call already; only the edit buffer catches up here. Whoever takes the lock next runs
+    it first (TesselAudioProcessor::runWaitingHostWork), so that a later change always lands after it.
 
-    One record in the host's order: every change noted gets the next stamp. Of each parameter's writes the
-    latest wins, and so does the latest of the selections (the host's program, the "PROGRAM" parameter, a
-    MIDI program change), while a MIDI bank select keeps a place of its own; take() hands the survivors back
-    ordered by their stamps, so that a write noted before a selection goes before it and one noted after it
-    goes after it.
+    One record in the host's order: every change noted draws the next stamp. Of each parameter's writes the
+    latest stamp wins, and so does the latest of the selections; a selection loads a whole program, so the
+    writes stamped before it have nothing left to do. take() therefore hands back the selection that waits,
+    if any, and after it the writes stamped later than every selection taken so far, ordered by their stamps:
+    a write never comes out after a selection stamped later than it, whichever thread noted either and
+    however a take meets the notes.
 
     Threads: the notes are made on any thread that must not wait, several at once included; they take no
     lock, never wait and never allocate. take() and takeHeldNotes() run under the controller state's lock,
@@ -27,18 +29,12 @@ public:
     /** What a waiting item does. */
     enum class Kind
     {
-        programWrite,     ///< the host wrote a program parameter: index, value
-        hostProgram,      ///< the host selected a program of the working bank: value
-        programParameter, ///< the host wrote the "PROGRAM" parameter: value
-        midiBank,         ///< a bank select in the host's MIDI: value
-        midiProgram       ///< a program change in the host's MIDI: value
+        programWrite, ///< the host wrote a program parameter: index, value
+        selection     ///< a selection loads program `value` of bank `index` (workingBank: the working bank)
     };
 
-    /** True for the kinds that load a program into the edit buffer on their own. */
-    static bool isSelection (Kind kind) noexcept
-    {
-        return kind == Kind::hostProgram || kind == Kind::programParameter || kind == Kind::midiProgram;
-    }
+    /** The bank number of the working bank in a selection; the eight banks are 0-7. */
+    static constexpr int workingBank = 8;
 
     /** One waiting item. */
     struct Item
@@ -51,8 +47,8 @@ public:
 
     static constexpr int numProgramParameters = 184;
 
-    /** The most items take() can hand back: one write per program parameter, a selection and a bank. */
-    static constexpr int maxItems = numProgramParameters + 2;
+    /** The most items take() can hand back: one write per program parameter and a selection. */
+    static constexpr int maxItems = numProgramParameters + 1;
 
     using Items = std::array<Item, (size_t) maxItems>;
 
@@ -61,8 +57,8 @@ public:
     /** Notes a host write of a program parameter (0-183); the value is 0-65535. */
     void noteProgramWrite (int index, int value) noexcept;
 
-    /** Notes a selection (hostProgram, programParameter or midiProgram) or a MIDI bank select (midiBank). */
-    void noteSelection (Kind kind, int value) noexcept;
+    /** Notes that the edit buffer is to load program (0-127) of bank (0-7, or workingBank). */
+    void noteSelection (int bank, int program) noexcept;
 
     /** Notes the held-note flag a forwarded note left for a key 0-127. */
     void noteHeldNote (int key, bool held) noexcept;
@@ -70,7 +66,8 @@ public:
     /** True when anything was noted since the last take. Any thread. */
     bool hasWaiting() const noexcept { return waiting.load(); }
 
-    /** Takes every waiting item into items, oldest stamp first, and returns how many. Under the lock. */
+    /** Takes every waiting item into items, in the order they are to be done, and returns how many. Under
+        the lock. */
     int take (Items& items) noexcept;
 
     /** Hands each key's waiting held-note flag to apply (key, flag) and forgets it. Under the lock. */
@@ -86,17 +83,26 @@ public:
     void forgetHeldNotes() noexcept;
 
 private:
-    /** A slot holds stamp << 24 | kind << 16 | value, 0 when empty. */
-    static juce::uint64 pack (juce::uint64 stamp, Kind kind, int value) noexcept;
-    static Item unpack (juce::uint64 slot, int index) noexcept;
+    /** A slot holds stamp << 24 | value, 0 when empty. */
+    static juce::uint64 pack (juce::uint64 stamp, int value) noexcept;
+    static juce::uint64 stampOf (juce::uint64 slot) noexcept { return slot >> 24; }
+    static int valueOf (juce::uint64 slot) noexcept { return (int) (slot & 0xffff); }
     juce::uint64 nextStamp() noexcept { return stamps.fetch_add (1) + 1; }
+
+    /** Stores the packed note unless the slot holds a later one; never waits for another noting thread. */
+    static void storeIfLater (std::atomic<juce::uint64>& slot, juce::uint64 packed) noexcept;
 
     std::atomic<bool> waiting { false };
     std::atomic<juce::uint64> stamps { 0 };
     std::array<std::atomic<juce::uint64>, (size_t) numProgramParameters> writes;
     std::atomic<juce::uint64> selection { 0 };
-    std::atomic<juce::uint64> bank { 0 };
     std::array<std::atomic<juce::int8>, 128> heldNotes;
+
+    /** The taker's side, under the lock: the stamp of the latest selection taken, and of each parameter's
+        latest write taken. A note that comes out of its slot with a stamp at or below them was overtaken
+        (its thread drew its stamp first and stored it last) and has nothing left to do. */
+    juce::uint64 lastSelectionTaken = 0;
+    std::array<juce::uint64, (size_t) numProgramParameters> lastWriteTaken {};
 
     JUCE_DECLARE_NON_COPYABLE (WaitingHostWork)
 };

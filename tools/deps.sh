@@ -31,9 +31,10 @@ tessel_install_packages()
 }
 
 # What every build needs: compilers, CMake, JUCE 7.0.5 with the libraries its modules link, the X protocol
-# library's headers for the editor's own display connection (ui/shell/HostWindowLink), and patch for the
-# framework files built from a patched copy (cmake/TesselJucePatches.cmake).
-TESSEL_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache git patch
+# library's headers for the editor's own display connection (ui/shell/HostWindowLink), patch for the
+# framework files built from a patched copy (cmake/TesselJucePatches.cmake), and Boost's headers for the
+# lock-free queues between the host's threads and ours.
+TESSEL_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache git patch libboost-dev
     juce-modules-source libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libxcb1-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev fonts-liberation)

@@ -155,7 +155,7 @@ TEST_F (ControlProcessor, TheChannelSettingChoosesTheStatusByte)
     {
         SCOPED_TRACE (c.channel);
         state().midiChannel = c.channel;
-        state().lastNrpnNumber = -1;
+        state().portHandler->forgetNrpnNumber();
         EXPECT_EQ (receivedFrom ([&] { sendProgramChange (40, 5); }), fullNrpn (40, 5, c.status));
     }
 }
@@ -216,8 +216,8 @@ TEST_F (ControlProcessor, WithNoOutputOpenNothingIsSentAndTheRecordKeepsItsValue
     for (int i = 0; i < 3; ++i)
         sendProgramChange (21, 7);
 
-    EXPECT_EQ (state().lastNrpnNumber.load(), 20);
-    EXPECT_EQ (state().lastNrpnValueLsb.load(), 60);
+    EXPECT_EQ (state().portHandler->getNrpnRecord().number, 20);
+    EXPECT_EQ (state().portHandler->getNrpnRecord().valueLsb, 60);
     state().portHandler->outputOpen = true;
     EXPECT_EQ (receivedFrom ([] {}), ByteList {});
 }
@@ -251,7 +251,7 @@ TEST_F (ControlProcessor, HostWritesOfProgramParametersSendAtOnceAndSkipUnchange
         SCOPED_TRACE (juce::String (index) + " max " + juce::String (max));
 
         state().setEditBufferByte (index, max);
-        state().lastNrpnNumber = -1;
+        state().portHandler->forgetNrpnNumber();
         takeEvents();
 
         EXPECT_EQ (receivedFrom ([&] { processor->setParameter (index, 0.5f); }), fullNrpn (nrpn, expected));

@@ -56,7 +56,6 @@ TEST_F (ControllerSetUp, ConstructionValues)
     EXPECT_EQ (s.hostProgram.load(), -1);
     EXPECT_EQ (s.keyboardOctave.load(), 2);
     EXPECT_EQ (s.keyboardVelocity.load(), 100);
-    EXPECT_EQ (s.lastNrpnNumber.load(), -1);
     EXPECT_EQ (s.uiScale.load(), 1.0f);
     EXPECT_EQ (s.currentBank.load(), 0);
     EXPECT_FALSE (s.clockOn.load());

@@ -165,10 +165,12 @@ TEST (MidiOutputQueue, KeepsOrderAndContentWhileRecordsWrapAroundTheRing)
 
 TEST (MidiOutputQueue, ABlockThatDoesNotFitIsDroppedWholeAndCounted)
 {
-    MidiOutputQueue queue (256);
-
-    // 24 + 4 × 9 = 60 bytes per NRPN block: four fit into the 255 bytes, the fifth does not.
     const auto nrpn = bufferOf ({ { { 0xb0, 99, 0 }, 0 }, { { 0xb0, 98, 20 }, 0 }, { { 0xb0, 6, 1 }, 0 }, { { 0xb0, 38, 20 }, 0 } });
+    const auto chunksPerNrpn = MidiOutputQueue::chunksFor (4, 12);
+    ASSERT_GE (chunksPerNrpn, 2) << "the blocks below must span chunks";
+
+    // Room for four NRPN blocks exactly: the fifth does not fit.
+    MidiOutputQueue queue (4 * chunksPerNrpn * MidiOutputQueue::chunkSize);
 
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ (queue.push (nrpn, k, 1000.0), MidiOutputQueue::PushResult::queued);
@@ -176,7 +178,7 @@ TEST (MidiOutputQueue, ABlockThatDoesNotFitIsDroppedWholeAndCounted)
     EXPECT_EQ (queue.push (nrpn, 4, 1000.0), MidiOutputQueue::PushResult::full);
     EXPECT_EQ (queue.getDroppedCount(), 4);
 
-    // Nor does a single tick (31 bytes) in the 15 bytes left.
+    // Nor does a single tick.
     const juce::uint8 tick[] = { 0xf8 };
     EXPECT_EQ (queue.push (tick, 1, 0, 9.0, 1000.0), MidiOutputQueue::PushResult::full);
     EXPECT_EQ (queue.getDroppedCount(), 5);
@@ -217,7 +219,9 @@ TEST (MidiOutputQueue, ARunOfEventsKeepsTheFirstThatFitAndDropsTheRestInOrder)
         for (int k = 0; k < c.alreadyQueued; ++k)
             ASSERT_EQ (queue.push (tick, 1, 0, 0.0, 1000.0), MidiOutputQueue::PushResult::queued);
 
-        const auto roomForRun = (1023 - c.alreadyQueued * MidiOutputQueue::recordSize (1, 1) - MidiOutputQueue::recordSize (0, 0)) / 9;
+        // What a queue of the chunks the ticks left free holds in one block.
+        const auto freeChunks = 1024 / MidiOutputQueue::chunkSize - c.alreadyQueued * MidiOutputQueue::chunksFor (1, 1);
+        const auto roomForRun = MidiOutputQueue (freeChunks * MidiOutputQueue::chunkSize).getCapacityForBlockOf (3);
         const auto n = c.numEvents == -1 ? queue.getCapacityForBlockOf (3) : c.numEvents == -2 ? 2 * roomForRun : c.numEvents;
         const auto expectedQueued = juce::jmin (n, roomForRun);
 
@@ -295,12 +299,13 @@ TEST (MidiOutputQueue, RefusesWhatItCannotCarry)
     EXPECT_TRUE (small.isEmpty());
 }
 
-TEST (MidiOutputQueue, ASecondProducerIsTurnedAwayInsteadOfWaiting)
+TEST (MidiOutputQueue, AProducerInsideAPushDoesNotKeepAnotherOut)
 {
     MidiOutputQueue queue (1024);
-    MidiOutputQueue::PushResult inner = MidiOutputQueue::PushResult::queued;
+    auto inner = MidiOutputQueue::PushResult::full;
 
-    // The filter runs while the first producer is inside pushEach: a push from there meets the queue busy.
+    // The filter runs while the first producer is inside pushEach: a push from there goes in all the same,
+    // and, having finished first, comes out first.
     static MidiOutputQueue* target = nullptr;
     static MidiOutputQueue::PushResult* innerResult = nullptr;
     target = &queue;
@@ -309,22 +314,54 @@ TEST (MidiOutputQueue, ASecondProducerIsTurnedAwayInsteadOfWaiting)
     const auto filter = [] (const juce::uint8*, int)
     {
         const juce::uint8 tick[] = { 0xf8 };
-        *innerResult = target->push (tick, 1, 0, 0.0, 1000.0);
+        *innerResult = target->push (tick, 1, 0, 7.0, 1000.0);
         return true;
     };
 
     const auto host = numberedNotes (2);
     int numQueued = 0;
     EXPECT_EQ (queue.pushEach (host.cbegin(), host.cend(), filter, 0.0, 1000.0, numQueued), MidiOutputQueue::PushResult::queued);
-    EXPECT_EQ (inner, MidiOutputQueue::PushResult::busy);
+    EXPECT_EQ (inner, MidiOutputQueue::PushResult::queued);
     EXPECT_EQ (numQueued, 2);
-    EXPECT_EQ (queue.getDroppedCount(), 0) << "a producer turned away has dropped nothing";
+    EXPECT_EQ (queue.getDroppedCount(), 0);
 
     const auto popped = popAll (queue);
-    ASSERT_EQ (popped.size(), 1u);
-    EXPECT_EQ (popped[0].events.size(), 2u);
+    ASSERT_EQ (popped.size(), 3u);
+    EXPECT_EQ (popped[0].events, (std::vector<Event> { { { 0xf8 }, 0 } }));
+    EXPECT_EQ (popped[1].events, (std::vector<Event> { { { 0xf8 }, 0 } }));
+    EXPECT_EQ (popped[2].events.size(), 2u);
+}
 
-    // Once the first producer has left, the queue takes pushes again.
-    const juce::uint8 tick[] = { 0xf8 };
-    EXPECT_EQ (queue.push (tick, 1, 0, 0.0, 1000.0), MidiOutputQueue::PushResult::queued);
+TEST (MidiOutputQueue, AnNrpnChangeComesOutAsItsFourControllersWithItsKind)
+{
+    MidiOutputQueue queue (1024);
+    const juce::uint8 change[] = { 0xb3, 99, 1, 0xb3, 98, 20, 0xb3, 6, 0, 0xb3, 38, 60 };
+
+    EXPECT_EQ (queue.push (change, 12, 0, 5.0, 1000.0, MidiOutputQueue::BlockKind::nrpnChange),
+               MidiOutputQueue::PushResult::queued);
+    EXPECT_EQ (queue.push (change, 12, 0, 6.0, 1000.0, MidiOutputQueue::BlockKind::nrpnChangeInFull),
+               MidiOutputQueue::PushResult::queued);
+    EXPECT_EQ (queue.push (change, 9, 0, 6.0, 1000.0, MidiOutputQueue::BlockKind::nrpnChange),
+               MidiOutputQueue::PushResult::full) << "an NRPN change is four controllers or nothing";
+    EXPECT_EQ (queue.getDroppedCount(), 4);
+
+    const std::vector<Event> controllers { { { 0xb3, 99, 1 }, 0 }, { { 0xb3, 98, 20 }, 0 }, { { 0xb3, 6, 0 }, 0 },
+                                           { { 0xb3, 38, 60 }, 0 } };
+
+    for (const auto expectedKind : { MidiOutputQueue::BlockKind::nrpnChange, MidiOutputQueue::BlockKind::nrpnChangeInFull })
+    {
+        juce::MidiBuffer block;
+        double startMs = 0.0, rate = 0.0;
+        auto kind = MidiOutputQueue::BlockKind::messages;
+        ASSERT_TRUE (queue.pop (block, startMs, rate, kind));
+        EXPECT_EQ (kind, expectedKind);
+
+        std::vector<Event> events;
+        for (const auto meta : block)
+            events.push_back ({ Bytes (meta.data, meta.data + meta.numBytes), meta.samplePosition });
+
+        EXPECT_EQ (events, controllers);
+    }
+
+    EXPECT_TRUE (queue.isEmpty());
 }

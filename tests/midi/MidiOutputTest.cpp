@@ -42,8 +42,9 @@ TEST_F (MidiOutput, TimedNrpnLeavesOutWhatTheSynthesizerAlreadyHas)
         { false, 20, 20, { { 0xb0, 6, 0 }, { 0xb0, 38, 20 } } },                   // the MSB changed
         { false, 21, 20, { { 0xb0, 99, 0 }, { 0xb0, 98, 21 }, { 0xb0, 6, 0 }, { 0xb0, 38, 20 } } },
         { false, 130, 20, { { 0xb0, 99, 1 }, { 0xb0, 98, 2 }, { 0xb0, 6, 0 }, { 0xb0, 38, 20 } } },
-        // A value past 14 bits loses its high bits in the controllers.
-        { false, 130, 16384 + 5, { { 0xb0, 6, 0 }, { 0xb0, 38, 5 } } },
+        // A value past 14 bits loses its high bits in the controllers, and the part the synthesizer
+        // already holds is left out as for any other value.
+        { false, 130, 16384 + 5, { { 0xb0, 38, 5 } } },
     };
 
     ByteList expected;
@@ -94,9 +95,10 @@ TEST_F (MidiOutput, ClosedOutputSendsNothingAndRecordsNothing)
     state->sendTimedNrpn (21, 1, 0, 44100.0);
     state->sendNrpn (400, 3);
 
-    EXPECT_EQ (state->lastNrpnNumber.load(), 20);
-    EXPECT_EQ (state->lastNrpnValueMsb.load(), 0);
-    EXPECT_EQ (state->lastNrpnValueLsb.load(), 60);
+    const auto record = state->portHandler->getNrpnRecord();
+    EXPECT_EQ (record.number, 20);
+    EXPECT_EQ (record.valueMsb, 0);
+    EXPECT_EQ (record.valueLsb, 60);
 
     // Another synthesizer may sit behind a newly opened output: the first change goes out in full.
     openPort (false);

@@ -149,19 +149,30 @@ TEST_F (AudioThreadState, ABlockThatFindsTheStateBusyFinishesAndTheNextBlockDoes
                                }))
             << "the audio thread waited for the lock";
 
-        // The note was reported; nothing that needs the state happened yet.
+        // The note was reported, and what the synthesizer hears went out at once, in the host's order: the
+        // bank select's answer (bank 1 with the program current then), the program change's, the write's
+        // NRPN change. The edit buffer waits, while the host reads the program it selected with the write.
         EXPECT_TRUE (hostOut.isEmpty());
         EXPECT_EQ (state().workingBank->getEditBufferRecord().bytes, before.bytes);
-        EXPECT_EQ (state().currentProgram.load(), 0);
+        EXPECT_EQ (state().currentBank.load(), 1);
+        EXPECT_EQ (state().currentProgram.load(), 5);
+        EXPECT_EQ (processor->getParameter (parameter), HostParameterTable::normalisedFor (written, max));
+
+        const auto nrpn = state().parameterTables.nrpnNumber (parameter);
+        const auto sent = received (8);
+        EXPECT_EQ (sent, (std::vector<Bytes> { { 0xb0, 32, 1 }, { 0xc0, 0 }, { 0xb0, 32, 1 }, { 0xc0, 5 },
+                                               { 0xb0, 99, (juce::uint8) ((nrpn >> 7) & 127) },
+                                               { 0xb0, 98, (juce::uint8) (nrpn & 127) },
+                                               { 0xb0, 6, (juce::uint8) ((written >> 7) & 127) },
+                                               { 0xb0, 38, (juce::uint8) (written & 127) } }));
+        synth.clearReceived();
     }
 
     EXPECT_EQ (eventTypesOf (takeEvents()), (std::vector<juce::uint32> { noteOnEvent }));
-    EXPECT_TRUE (receivesNothingWithin (20));
 
-    // The next block gets the lock: the selection, then the write made after it, then the waiting note.
+    // The next block gets the lock: the selection's load, then the write made after it, then the waiting
+    // note; nothing more goes to the synthesizer.
     ASSERT_TRUE (runBlock ({}));
-    EXPECT_EQ (state().currentBank.load(), 1);
-    EXPECT_EQ (state().currentProgram.load(), 5);
 
     auto expected = expectedProgram;
     expected.bytes[(size_t) parameter] = (juce::uint8) written;
@@ -170,11 +181,7 @@ TEST_F (AudioThreadState, ABlockThatFindsTheStateBusyFinishesAndTheNextBlockDoes
 
     ASSERT_EQ (hostOut.getNumEvents(), 1);
     EXPECT_TRUE ((*hostOut.begin()).getMessage().isNoteOn());
-
-    const auto sent = received (2);
-    ASSERT_GE (sent.size(), 2u);
-    EXPECT_EQ (sent[0], (Bytes { 0xb0, 32, 1 }));
-    EXPECT_EQ (sent[1], (Bytes { 0xc0, 5 }));
+    EXPECT_TRUE (receivesNothingWithin (20));
 }
 
 TEST_F (AudioThreadState, AHostProgramSelectionOnABusyAudioThreadLoadsWithTheNextBlock)

@@ -230,10 +230,16 @@ TEST_F (ProcessorWithSynth, HostCallsOnAFreshWorkerReturnAtOnceWhileTheMessageTh
     EXPECT_EQ (editBuffer().bytes, expected.bytes);
     EXPECT_FALSE (processor->waitingHostWork.hasWaiting());
 
-    // The pitch bend went out through the port handler's queue.
-    const auto sent = received (1);
-    ASSERT_FALSE (sent.empty());
-    EXPECT_EQ (sent.front(), (Bytes { 0xe0, 0x6b, 0x7f }));
+    // What the synthesizer hears went out at the worker's calls, through the port handler's queue, in
+    // their order: the write's NRPN change, the "PROGRAM" selection and the pitch bend.
+    const auto nrpn = state.parameterTables.nrpnNumber (0);
+    EXPECT_EQ (received (7), (std::vector<Bytes> { { 0xb0, 99, (juce::uint8) ((nrpn >> 7) & 127) },
+                                                   { 0xb0, 98, (juce::uint8) (nrpn & 127) },
+                                                   { 0xb0, 6, (juce::uint8) ((written >> 7) & 127) },
+                                                   { 0xb0, 38, (juce::uint8) (written & 127) },
+                                                   { 0xb0, 32, 0 },
+                                                   { 0xc0, 5 },
+                                                   { 0xe0, 0x6b, 0x7f } }));
 
     state.removeMidiCntrStateListener (&listener);
 
