@@ -4,6 +4,8 @@
     The host's changes land in the host's order, whichever of its calls found the controller state busy: the
     calls run on a host worker the way the framework's VST3 wrapper makes them (parameter changes, then the
     block), some while the message thread holds the state's lock, and each sequence ends as the host expects.
+    The same sequence with the state free all along is the reference: what the synthesizer receives (its
+    messages and their order) and the whole edit buffer must come out the same, busy or free.
     A host call on a worker that never ran a block returns at once while the lock is held.
 */
 namespace
@@ -42,6 +44,13 @@ HostProcessCall::Change programParameter (int program)
 {
     return { HostParameterTable::programIndex, (float) program / 127.0f };
 }
+
+HostProcessCall::Change bankParameter (int bank)
+{
+    return { HostParameterTable::bankIndex, (float) bank / 7.0f };
+}
+
+const Bytes noteOn60 { 0x90, 60, 100 };
 
 const Sequence sequences[] = {
     { "WriteThenWrite",
@@ -84,6 +93,58 @@ const Sequence sequences[] = {
     { "RepeatedValueAfterASelection",
       [] (int p, int max) { return std::vector<HostProcessCall> { { { write (p, max, 120) }, {}, {}, false },
                                                                    { {}, 7, {}, false },
+                                                                   { { write (p, max, 120) }, {}, {}, true },
+                                                                   { {}, {}, {}, false } }; },
+      { Outcome::Base::workingProgram, 0, 7, 120 } },
+
+    { "WriteThenProgramParameterBothBusy",
+      [] (int p, int max) { return std::vector<HostProcessCall> { { { write (p, max, 120) }, {}, {}, true },
+                                                                   { { programParameter (5) }, {}, {}, true },
+                                                                   { {}, {}, {}, false } }; },
+      { Outcome::Base::bankProgram, 0, 5, {} } },
+
+    { "WriteThenNoteInOneBusyBlock",
+      [] (int p, int max) { return std::vector<HostProcessCall> { { { write (p, max, 120) }, {}, { noteOn60 }, true },
+                                                                   { {}, {}, {}, false } }; },
+      { Outcome::Base::startingEditBuffer, 0, 0, 120 } },
+
+    // A program change and the note after it in one block: the note plays the new program.
+    { "MidiProgramChangeThenNoteInOneBusyBlock",
+      [] (int, int) { return std::vector<HostProcessCall> { { {}, {}, { { 0xc0, 5 }, noteOn60 }, true },
+                                                             { {}, {}, {}, false } }; },
+      { Outcome::Base::bankProgram, 0, 5, {} } },
+
+    // A later selection of the host's own program leaves the synthesizer's program change in place.
+    { "ProgramParameterThenHostProgramBothBusy",
+      [] (int, int) { return std::vector<HostProcessCall> { { { programParameter (5) }, {}, {}, true },
+                                                             { {}, 7, {}, true },
+                                                             { {}, {}, {}, false } }; },
+      { Outcome::Base::workingProgram, 0, 7, {} } },
+
+    { "MidiProgramChangeThenHostProgramBothBusy",
+      [] (int, int) { return std::vector<HostProcessCall> { { {}, {}, { { 0xc0, 5 } }, true },
+                                                             { {}, 7, {}, true },
+                                                             { {}, {}, {}, false } }; },
+      { Outcome::Base::workingProgram, 0, 7, {} } },
+
+    // A bank set after a selection is for later selections: the waiting one loads from bank 0.
+    { "MidiProgramChangeThenBankBothBusy",
+      [] (int, int) { return std::vector<HostProcessCall> { { {}, {}, { { 0xc0, 5 } }, true },
+                                                             { { bankParameter (1) }, {}, {}, true },
+                                                             { {}, {}, {}, false } }; },
+      { Outcome::Base::bankProgram, 0, 5, {} } },
+
+    { "ProgramParameterThenBankBothBusy",
+      [] (int, int) { return std::vector<HostProcessCall> { { { programParameter (5) }, {}, {}, true },
+                                                             { { bankParameter (1) }, {}, {}, true },
+                                                             { {}, {}, {}, false } }; },
+      { Outcome::Base::bankProgram, 0, 5, {} } },
+
+    // The wrapper skips a write that getParameter already answers: while a selection waits it answers the
+    // selected program's byte, so the repeated value is written.
+    { "RepeatedValueWhileASelectionWaits",
+      [] (int p, int max) { return std::vector<HostProcessCall> { { { write (p, max, 120) }, {}, {}, false },
+                                                                   { {}, 7, {}, true },
                                                                    { { write (p, max, 120) }, {}, {}, true },
                                                                    { {}, {}, {}, false } }; },
       { Outcome::Base::workingProgram, 0, 7, 120 } },
@@ -148,6 +209,42 @@ protected:
         return record;
     }
 
+    /** What a run of a sequence leaves: the messages the synthesizer received, in order, and the edit
+        buffer. */
+    struct Run
+    {
+        std::vector<Bytes> received;
+        ProgramRecord editBuffer;
+    };
+
+    /** Runs the calls on the worker (every one with the state free when allFree) with forwarding on, then
+        waits until everything sent has reached the synthesizer. */
+    Run runSequence (const std::vector<HostProcessCall>& calls, bool allFree)
+    {
+        auto& state = processor->midiState;
+        state.thruHostToOut = true;
+        state.latencyMode = 100; // no latency: what is forwarded is due at once, as everything else sent
+        synth.clearReceived();
+
+        for (auto call : calls)
+        {
+            call.stateBusy = call.stateBusy && ! allFree;
+            EXPECT_TRUE (runHostProcessCall (*processor, worker, call)) << "a host call waited";
+        }
+
+        // A note sent from here goes out after whatever the worker's calls queued.
+        const auto received = synth.receivedBeforeMarker ([&state] { state.sendNoteOn (1, 0x7f, 1); });
+        return { received, editBuffer() };
+    }
+
+    /** A new processor in place of the fixture's, set up as the fixture sets one up. */
+    void restartProcessor()
+    {
+        processor->removeListener (&host);
+        processor.reset();
+        ProcessorWithSynth::SetUp();
+    }
+
     AudioThread worker;
 };
 } // namespace
@@ -161,11 +258,16 @@ TEST_P (HostOrder, EndsAsTheHostExpects)
     ASSERT_GE (parameter, 0);
     const auto max = processor->midiState.parameterTables.maxValue (parameter);
     const auto startingEditBuffer = editBuffer();
-
-    for (const auto& call : sequence.calls (parameter, max))
-        ASSERT_TRUE (runHostProcessCall (*processor, worker, call)) << "a host call waited";
-
     const auto expected = expectedFor (sequence.outcome, startingEditBuffer, parameter);
+
+    // The reference: the state free at every call, on a processor of its own.
+    const auto free = runSequence (sequence.calls (parameter, max), true);
+    EXPECT_EQ (free.editBuffer.bytes, expected.bytes) << "free";
+    restartProcessor();
+
+    const auto busy = runSequence (sequence.calls (parameter, max), false);
+    EXPECT_EQ (busy.received, free.received) << "the synthesizer heard otherwise than with the state free";
+    EXPECT_EQ (busy.editBuffer.bytes, free.editBuffer.bytes);
     EXPECT_EQ (editBuffer().bytes, expected.bytes);
 
     // What the host reads back follows the edit buffer.
@@ -244,4 +346,102 @@ TEST_F (ProcessorWithSynth, HostCallsOnAFreshWorkerReturnAtOnceWhileTheMessageTh
     state.removeMidiCntrStateListener (&listener);
 
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+TEST_F (ProcessorWithSynth, WorkStillWaitingWhenTheProcessorGoesIsDoneBeforeIt)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    // What the edit buffer holds each time the state tells its listeners, to the very end.
+    struct EditBufferWatch : MidiCntrStateListener
+    {
+        void midiCntrStateChanged (MidiCntrState* state) override
+        {
+            if (state->workingBank != nullptr)
+                last = state->workingBank->getEditBufferRecord();
+        }
+
+        ProgramRecord last;
+    } watch;
+
+    auto& state = processor->midiState;
+    const auto max = state.parameterTables.maxValue (0);
+    auto expected = [&] { const juce::ScopedLock sl (state.lock); return state.workingBank->programAt (7); }();
+    const auto written = expected.bytes[0] != max ? max : 0;
+    expected.bytes[0] = (juce::uint8) written;
+
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.addMidiCntrStateListener (&watch);
+        AudioThread worker;
+
+        ASSERT_TRUE (worker.run ([&]
+        {
+            processor->setCurrentProgram (7);
+            processor->setParameter (0, (float) written / (float) max);
+        }, 500));
+
+        ASSERT_TRUE (processor->waitingHostWork.hasWaiting());
+    }
+
+    // The host deletes the plug-in before any other call takes the lock.
+    synth.clearReceived();
+    processor->removeListener (&host);
+    processor.reset();
+
+    EXPECT_EQ (watch.last.bytes, expected.bytes) << "the edit buffer did not end as the host's last change left it";
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+TEST_F (ProcessorWithSynth, TheMustNotWaitMarkFollowsTheMessageThreadWhereTheFrameworkMovesIt)
+{
+    const auto markedHere = []
+    {
+        const MustNotWait::HostCall call;
+        return MustNotWait::onThisThread();
+    };
+
+    ASSERT_FALSE (markedHere()) << "the test's own thread is the message thread";
+
+    // A host thread takes the message loop over, as the framework's VST3 wrapper makes the host's
+    // user-interface thread the message thread at the first editor, and hands it back after the last.
+    std::atomic<int> step { 0 };
+    std::atomic<bool> hostMarkedOnceRefreshed { true }, hostMarkedOnceLeft { false };
+    const auto waitFor = [&step] (int s) { while (step.load() < s) juce::Thread::yield(); };
+
+    std::thread hostThread ([&]
+    {
+        auto& messageManager = *juce::MessageManager::getInstance();
+        messageManager.setCurrentThreadAsMessageThread();
+        step = 1;
+
+        // Its own loop refreshes the copy within a few periods; from then on its calls may wait.
+        messageManager.runDispatchLoopUntil (5 * MustNotWait::refreshMs + 50);
+        hostMarkedOnceRefreshed = markedHere();
+        step = 2;
+
+        waitFor (3);
+        hostMarkedOnceLeft = markedHere();
+        step = 4;
+    });
+
+    // The thread that was the message thread must not wait from the moment it is no longer.
+    waitFor (1);
+    EXPECT_TRUE (markedHere());
+
+    waitFor (2);
+    EXPECT_FALSE (hostMarkedOnceRefreshed.load());
+    EXPECT_TRUE (markedHere());
+
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    step = 3;
+    waitFor (4);
+    hostThread.join();
+
+    // The host thread it left is marked at once; this one is taken for the message thread again once its
+    // own loop has refreshed the copy.
+    EXPECT_TRUE (hostMarkedOnceLeft.load());
+    runMessageLoopFor (5 * MustNotWait::refreshMs + 50);
+    EXPECT_FALSE (markedHere());
 }

@@ -2,6 +2,9 @@
 
 #include "midi/MidiOutputQueue.h"
 #include "support/AudioThread.h"
+#include "support/Snapshot.h"
+
+#include <thread>
 
 /*
     What the audio thread sends to the synthesizer goes through the port handler's queue and its sender
@@ -84,6 +87,25 @@ Bytes numberedAftertouch (int i)
 }
 
 int numberOf (const Bytes& b) { return b[1] + 128 * b[2]; }
+
+/** Draws a notice as the editor's message box shows it into NAME.png. */
+void drawNotice (const SettingsNotices::Notice& notice, const juce::String& name)
+{
+    juce::AlertWindow box (notice.title, notice.text, juce::MessageBoxIconType::WarningIcon);
+    box.addButton ("OK", 1);
+    EXPECT_TRUE (writeSnapshot (box, name).existsAsFile());
+}
+
+/** Set while a host thread is held inside the port handler's queue by slowFilter. */
+std::atomic<bool> heldInsideTheQueue { false };
+
+/** A filter that holds its thread inside the push for 200 ms, as a host thread the system preempted there. */
+bool slowFilter (const juce::uint8*, int)
+{
+    heldInsideTheQueue = true;
+    juce::Thread::sleep (200);
+    return true;
+}
 } // namespace
 
 TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBlock)
@@ -146,6 +168,15 @@ TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBl
         ASSERT_DOUBLE_EQ (entry.scheduledMs, 1000.0 + positionOf ((size_t) k) * (1000.0 / 48000.0)) << k;
     }
 
+    // The user is told, in the editor, that the full queue left sends out.
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return state().notices.hasWaiting(); }));
+    const auto notices = state().notices.take();
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].title, "Dirad MIDI Output");
+    EXPECT_TRUE (notices[0].text.contains (juce::String ((int) flood.size() - capacity) + " messages were left out"))
+        << notices[0].text;
+    drawNotice (notices[0], "MidiOutputQueueFull");
+
     // The queue has room again: the next block goes through whole.
     synth.clearReceived();
     juce::MidiBuffer next;
@@ -155,6 +186,50 @@ TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBl
     ASSERT_TRUE (synth.waitForReceived (1));
     EXPECT_EQ (synth.getReceivedBytes(), (std::vector<Bytes> { { 0x80, 60, 0 } }));
     EXPECT_EQ (ports().getDroppedMessageCount() - droppedBefore, (juce::int64) (flood.size() - (size_t) capacity));
+
+    // A second flood is not told again.
+    getSenderStuck (31);
+    ASSERT_TRUE (runBlock (host));
+    midi.holdOutput (synth.outputIdentifier(), false);
+    ASSERT_TRUE (ports().waitUntilHandedOver (20000));
+    runMessageLoopFor (50);
+    EXPECT_FALSE (state().notices.hasWaiting());
+}
+
+TEST_F (RealtimeHandOff, ANoteOffGetsThroughWhileAnotherHostThreadIsHeldInsideTheQueue)
+{
+    // A second host thread (a parameter thread, another worker of the host's pool) is held inside the
+    // queue for 200 ms with one note of its own.
+    juce::MidiBuffer otherNote;
+    const juce::uint8 noteOn62[] = { 0x90, 62, 100 };
+    otherNote.addEvent (noteOn62, 3, 0);
+    heldInsideTheQueue = false;
+    std::atomic<bool> otherDone { false };
+
+    std::thread other ([&]
+    {
+        const MustNotWait::HostCall call;
+        ports().sendEachAt (otherNote.begin(), otherNote.end(), slowFilter, 1000.0, 48000.0);
+        otherDone = true;
+    });
+
+    while (! heldInsideTheQueue)
+        juce::Thread::yield();
+
+    // Meanwhile the audio thread forwards a note-off: the block finishes at once and nothing is dropped.
+    juce::MidiBuffer noteOff;
+    const juce::uint8 noteOff60[] = { 0x80, 60, 0 };
+    noteOff.addEvent (noteOff60, 3, 0);
+    ASSERT_TRUE (runBlock (noteOff));
+    EXPECT_FALSE (otherDone) << "the other thread was let out before the block ended: the test proves nothing";
+
+    ASSERT_TRUE (synth.waitForReceived (1, 150)) << "the note-off waited for the other thread";
+    EXPECT_EQ (synth.getReceivedBytes().front(), (Bytes { 0x80, 60, 0 }));
+
+    other.join();
+    ASSERT_TRUE (synth.waitForReceived (2));
+    EXPECT_EQ (synth.getReceivedBytes(), (std::vector<Bytes> { { 0x80, 60, 0 }, { 0x90, 62, 100 } }));
+    EXPECT_EQ (ports().getDroppedMessageCount(), 0);
 }
 
 TEST_F (RealtimeHandOff, HostWritesOnTheAudioThreadGoOutAsBeforeWithoutWaitingForTheOutput)
