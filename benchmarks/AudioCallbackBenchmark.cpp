@@ -14,7 +14,10 @@
 //   - the real-time-paced run (BM_RealtimePacedRun): 100,000 64-sample blocks on a real-time thread at the
 //     pace of 48 kHz, as above, first without an editor, then with one, then with the editor open on a host's
 //     pool of two workers that take turns (each block on the other thread than the one before, a host write
-//     of a program parameter before each block, as the framework's wrapper hands it over); it reports the
+//     of a program parameter before each block, as the framework's wrapper hands it over), each with a
+//     second producer beside the blocks: a host parameter thread that writes the pitch bend in the middle of
+//     every block, pushing into the same queue of the port handler and the same ring of state events while
+//     the block does; it reports the
 //     median, p99.9 and worst block time of each, the blocks over 1 ms, the allocations per block and the
 //     ratio of the p99.9 figures with and without the editor. It takes about seven minutes;
 //     TESSEL_PACED_BLOCKS sets another number of blocks (the test command's single run of every benchmark
@@ -610,6 +613,8 @@ struct PacedFigures
     int overOneMs = 0;
     double allocationsPerBlock = 0.0;
     bool realtime = false;
+    int secondProducerWrites = 0;
+    juce::int64 dropped = 0;
 };
 
 /** The turns of a host's pool of workers: which of numWorkers a worker is, the count of finished blocks they
@@ -714,6 +719,28 @@ PacedFigures runPaced (int numBlocks, bool withEditor, int numWorkers = 1)
 
     std::atomic<bool> done { false };
 
+    // A second producer: a host parameter thread writing the pitch bend half a block after each block starts,
+    // so that its sends meet the block's in the port handler's queue. Its allocations are counted with the
+    // blocks'.
+    std::atomic<int> secondProducerWrites { 0 };
+    std::thread parameterThread ([&]
+    {
+        const auto period = std::chrono::duration<double> ((double) rig.blockSize / 48000.0);
+        const auto first = BenchClock::now();
+
+        for (int k = 0; ! done && k < numBlocks; ++k)
+        {
+            std::this_thread::sleep_until (first + std::chrono::duration_cast<BenchClock::duration> (period * (k + 0.5)));
+
+            countedHere = true;
+            JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+            rig.processor->setParameter (HostParameterTable::pitchBendIndex, (float) (k % 2));
+            JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+            countedHere = false;
+            ++secondProducerWrites;
+        }
+    });
+
     // An edit every 3.84 ms, a dump every 100 edits, from the synthesizer's side.
     std::thread synthesizer ([&]
     {
@@ -749,8 +776,9 @@ PacedFigures runPaced (int numBlocks, bool withEditor, int numWorkers = 1)
     while (running())
         CallbackRig::runMessageThreadFor (5);
 
-    const auto allocationsCounted = allocations.finish();
     done = true;
+    parameterThread.join();
+    const auto allocationsCounted = allocations.finish();
     synthesizer.join();
     rig.synth->waitUntilIdle (10000);
     CallbackRig::runMessageThreadFor (50);
@@ -774,6 +802,9 @@ PacedFigures runPaced (int numBlocks, bool withEditor, int numWorkers = 1)
         figures.overOneMs = (int) std::count_if (sorted.begin(), sorted.end(), [] (double s) { return s > 0.001; });
         figures.allocationsPerBlock = (double) allocationsCounted / (double) sorted.size();
     }
+
+    figures.secondProducerWrites = secondProducerWrites.load();
+    figures.dropped = rig.dropped();
 
     return figures;
 }
@@ -799,6 +830,8 @@ void BM_RealtimePacedRun (benchmark::State& state)
             state.counters[(p + "over_1ms").toStdString()] = f.overOneMs;
             state.counters[(p + "allocs_per_block").toStdString()] = f.allocationsPerBlock;
             state.counters[(p + "realtime").toStdString()] = f.realtime ? 1.0 : 0.0;
+            state.counters[(p + "second_producer_writes").toStdString()] = f.secondProducerWrites;
+            state.counters[(p + "dropped").toStdString()] = (double) f.dropped;
         };
 
         report ("no_editor_", plain);

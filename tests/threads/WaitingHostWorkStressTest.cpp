@@ -1,0 +1,103 @@
+#include "processor/WaitingHostWork.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+/*
+    The waiting host work as two host threads note it while a third holds the controller state's lock in a
+    loop and takes what waits each time: every note draws its stamp in its thread's order, so a write that
+    comes out after a selection stamped later than it would land on the wrong program. No write ever does,
+    whichever way the takes cut through the notes, and each thread's writes come out in the order it made
+    them. Run in the normal build and under ThreadSanitizer.
+*/
+namespace
+{
+constexpr int numNotes = 20000; // per host thread: a write, then a selection
+
+struct Taken
+{
+    std::vector<WaitingHostWork::Item> items;
+    int numTakes = 0;
+};
+} // namespace
+
+TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
+{
+    WaitingHostWork work;
+    std::mutex stateLock;
+    std::atomic<int> hostsRunning { 2 };
+
+    const auto host = [&] (int h)
+    {
+        for (int k = 1; k <= numNotes; ++k)
+        {
+            // Thread h writes parameter h (and now and then parameter 2 + h), then selects a program of bank h.
+            work.noteProgramWrite (h, k);
+
+            if (k % 3 == 0)
+                work.noteProgramWrite (2 + h, k);
+
+            work.noteSelection (h, k % 128);
+        }
+
+        --hostsRunning;
+    };
+
+    Taken taken;
+
+    std::thread taker ([&]
+    {
+        WaitingHostWork::Items items;
+
+        for (auto last = false; ! last;)
+        {
+            last = hostsRunning.load() == 0;
+            const std::lock_guard<std::mutex> sl (stateLock);
+            const auto count = work.take (items);
+            taken.items.insert (taken.items.end(), items.begin(), items.begin() + count);
+            ++taken.numTakes;
+        }
+    });
+
+    std::thread first (host, 0), second (host, 1);
+    first.join();
+    second.join();
+    taker.join();
+
+    ASSERT_GT (taken.numTakes, 10) << "the takes never cut through the notes: the test proves nothing";
+
+    juce::uint64 lastStamp = 0, lastSelection = 0;
+    int numSelections = 0;
+    std::array<int, 4> lastValue {};
+
+    for (const auto& item : taken.items)
+    {
+        // One record in the host's order across all takes.
+        ASSERT_GT (item.stamp, lastStamp);
+        lastStamp = item.stamp;
+
+        if (item.kind == WaitingHostWork::Kind::selection)
+        {
+            lastSelection = item.stamp;
+            ++numSelections;
+            continue;
+        }
+
+        ASSERT_GT (item.stamp, lastSelection) << "a write came out after a selection noted later than it";
+        ASSERT_TRUE (juce::isPositiveAndBelow (item.index, 4));
+        ASSERT_GT (item.value, lastValue[(size_t) item.index]) << "an older write came out after a newer one";
+        lastValue[(size_t) item.index] = item.value;
+    }
+
+    EXPECT_GT (numSelections, 0);
+
+    // The last thing either thread noted was a selection: the last to come out is one of those two, and no
+    // write is left after it.
+    ASSERT_FALSE (taken.items.empty());
+    const auto& lastOut = taken.items.back();
+    EXPECT_EQ (lastOut.kind, WaitingHostWork::Kind::selection);
+    EXPECT_EQ (lastOut.value, numNotes % 128);
+    EXPECT_FALSE (work.hasWaiting());
+}
