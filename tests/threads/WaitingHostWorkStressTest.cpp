@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <mutex>
 #include <thread>
 
@@ -14,12 +15,14 @@
 */
 namespace
 {
-constexpr int numNotes = 20000; // per host thread: a write, then a selection
+constexpr int minNotes = 20000;  // per host thread: a write, then a selection
+constexpr int maxNotes = 65000;  // the writes' values stay within 16 bits
+constexpr int minTakes = 200;    // the takes that must cut through the notes
 
 struct Taken
 {
     std::vector<WaitingHostWork::Item> items;
-    int numTakes = 0;
+    std::atomic<int> numTakes { 0 };
 };
 } // namespace
 
@@ -29,10 +32,19 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
     std::mutex stateLock;
     std::atomic<int> hostsRunning { 2 };
 
+    Taken taken;
+    std::array<std::atomic<int>, 2> lastNoted {};
+
     const auto host = [&] (int h)
     {
-        for (int k = 1; k <= numNotes; ++k)
+        // On as long as the takes have not cut through the notes often enough, so that a loaded machine
+        // that keeps the taker off the processor does not leave the test with nothing to check.
+        for (int k = 1; k <= maxNotes && (k <= minNotes || taken.numTakes.load() < minTakes); ++k)
         {
+            if (k % 64 == 0)
+                std::this_thread::yield();
+
+            lastNoted[(size_t) h] = k;
             // Thread h writes parameter h (and now and then parameter 2 + h), then selects a program of bank h.
             work.noteProgramWrite (h, k);
 
@@ -44,8 +56,6 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
 
         --hostsRunning;
     };
-
-    Taken taken;
 
     std::thread taker ([&]
     {
@@ -66,7 +76,7 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
     second.join();
     taker.join();
 
-    ASSERT_GT (taken.numTakes, 10) << "the takes never cut through the notes: the test proves nothing";
+    ASSERT_GE (taken.numTakes.load(), minTakes) << "the takes never cut through the notes: the test proves nothing";
 
     juce::uint64 lastStamp = 0, lastSelection = 0;
     int numSelections = 0;
@@ -98,6 +108,6 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
     ASSERT_FALSE (taken.items.empty());
     const auto& lastOut = taken.items.back();
     EXPECT_EQ (lastOut.kind, WaitingHostWork::Kind::selection);
-    EXPECT_EQ (lastOut.value, numNotes % 128);
+    EXPECT_EQ (lastOut.value, lastNoted[(size_t) lastOut.index].load() % 128);
     EXPECT_FALSE (work.hasWaiting());
 }
