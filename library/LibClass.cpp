@@ -3,7 +3,10 @@
 #include "library/LibraryRecords.h"
 #include "library/UnsavedLibrary.h"
 #include "model/ChooserSeam.h"
+#include "midi/KeptFiles.h"
+#include "midi/MidiCntrState.h"
 #include "midi/SettingsFolder.h"
+#include "midi/SettingsNotices.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramCategoryNames.h"
 #include "model/ProgramRecord.h"
@@ -102,9 +105,13 @@ LibClass::~LibClass()
     // whole is left alone and the library kept beside it. What cannot be written now outlives the page.
     writeLibraryAsThePageGoes();
 
-    // What the write has to tell is shown once the page (and most likely its editor) has gone.
+    // What the write has to tell is shown once the page (and most likely its editor) has gone; the file it
+    // names is told of from then on.
     if (const auto notice = fileList->writeNotice; notice.isNotEmpty())
+    {
+        KeptFiles::markToldOf (fileList->writeNoticeFile);
         juce::MessageManager::callAsync ([notice] { ChooserSeam::get().showMessage ("Dirad Program Library", notice); });
+    }
 
     while (! buttons.isEmpty())
         buttons.removeLast();
@@ -132,7 +139,8 @@ void LibClass::loadDefaultLibrary()
         if (auto* unsaved = dynamic_cast<UnsavedLibrary*> (state.unsavedLibrary.get()))
         {
             fileList->takeUpUnsaved (unsaved->baseline, unsaved->current, unsaved->reading,
-                                     LibraryFile::isRefused (unsaved->reading) ? unsaved->target : juce::File());
+                                     LibraryFile::isRefused (unsaved->reading) ? unsaved->target : juce::File(),
+                                     unsaved->repairFirst);
             state.unsavedLibrary.reset();
             return;
         }
@@ -151,36 +159,52 @@ void LibClass::writeLibraryAsThePageGoes()
 
     auto& state = processor->midiState;
 
+    if (const auto copy = fileList->repairedAtWrite; copy != juce::File())
+        state.notices.tell (copy.getFullPathName() + "|repaired", libraryTitle, SettingsNotices::damagedText (file, { copy }),
+                            { copy });
+
     if (fileList->refusedAtWrite && result.done())
         state.notices.tell (file.getFullPathName() + "|refusedAtWrite", libraryTitle,
                             "The program library \"" + file.getFullPathName() + "\" was damaged by something "
                             "else while it was open here. It is left as it is. The library as you left it in "
-                            "that session was kept in \"" + fileList->keptFile.getFullPathName() + "\".");
+                            "that session was kept in \"" + fileList->keptFile.getFullPathName() + "\".",
+                            { fileList->keptFile });
+
+    const auto numBytes = fileList->records.getSize() + (size_t) (LibraryFile::headLength + LibraryFile::tailLength);
 
     if (result.done())
+    {
+        state.tellAboutWrite (file, file, "The program library", result, numBytes, libraryTitle);
         return;
+    }
 
-    // The changes stay with the plug-in: written at the next chance, kept beside the file at the close.
+    // The changes stay with the plug-in: written at the next chance, kept in a file of their own at the close.
     const bool refused = LibraryFile::isRefused (fileList->defaultReading);
-    state.unsavedLibrary = std::make_unique<UnsavedLibrary> (file, refused ? fileList->keptFile : file,
-                                                             fileList->defaultReading, fileList->getSavedRecords(),
-                                                             fileList->records);
-    state.tellAboutWrite (refused ? fileList->keptFile : file, "The program library", result, libraryTitle);
+    const auto target = refused ? fileList->keptFile : file;
+    state.unsavedLibrary = std::make_unique<UnsavedLibrary> (file, target, fileList->defaultReading,
+                                                             fileList->getSavedRecords(), fileList->records,
+                                                             fileList->repairPending);
+    state.tellAboutWrite (target != juce::File() ? target : file, file, "The program library", result, numBytes,
+                          libraryTitle);
 }
 
 juce::String LibClass::refusedLibraryMessage() const
 {
+    const auto file = getLibraryFile();
+
     if (fileList->damagedCopy != juce::File() && ! LibraryFile::isRefused (fileList->defaultReading))
-        return "The program library \"" + getLibraryFile().getFullPathName() + "\" was damaged. Its whole "
-               "programs are the library now, and the file as it was is kept in \""
-             + fileList->damagedCopy.getFullPathName() + "\".";
+        return SettingsNotices::damagedText (file, { fileList->damagedCopy });
 
     if (! LibraryFile::isRefused (fileList->defaultReading))
         return {};
 
-    return "The program library \"" + getLibraryFile().getFullPathName() + "\" "
-         + LibraryFile::refusalText (fileList->defaultReading)
-         + ". It is left as it is. The library as you leave it in this session will be kept in \""
+    const auto refusal = "The program library \"" + file.getFullPathName() + "\" "
+                       + LibraryFile::refusalText (fileList->defaultReading) + ". It is left as it is.";
+
+    if (fileList->keptFile == juce::File())
+        return refusal + " No file can be made beside it (" + fileList->keptFileWhyNot + ").";
+
+    return refusal + " The library as you leave it in this session will be kept in \""
          + fileList->keptFile.getFullPathName() + "\".";
 }
 
@@ -188,8 +212,19 @@ void LibClass::tellAboutRefusedLibrary()
 {
     const auto message = refusedLibraryMessage();
 
-    if (message.isNotEmpty())
-        ChooserSeam::get().showMessage (libraryTitle, message);
+    if (message.isEmpty())
+        return;
+
+    // The file it names is told of from now on (a kept file perhaps before it is written). A copy that a
+    // repair cut short by a kill left, and that this one used again, may have been told already.
+    if (fileList->keptFile != juce::File())
+        KeptFiles::markToldOf (fileList->keptFile);
+
+    if (fileList->damagedCopy != juce::File() && ! LibraryFile::isRefused (fileList->defaultReading)
+        && KeptFiles::markToldOf (fileList->damagedCopy) == KeptFiles::Marking::markedBefore)
+        return;
+
+    ChooserSeam::get().showMessage (libraryTitle, message);
 }
 
 //==============================================================================

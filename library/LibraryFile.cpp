@@ -1,12 +1,16 @@
 #include "library/LibraryFile.h"
 
 #include "library/RecordIndex.h"
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 #include "midi/SettingsFolderLock.h"
 #include "model/ProgramRecord.h"
 
+#include <cerrno>
 #include <new>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -586,13 +590,44 @@ SettingsWrite LibraryFile::toSettingsWrite (Writing writing, const juce::String&
     }
 }
 
-juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock& records, Reading& reading,
-                                       juce::String& whyNot, int lockWaitMs)
+namespace
 {
+/** A copy beside the file that holds exactly these bytes already (one that a repair cut short by a kill
+    made), or a default File. */
+juce::File copyHolding (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto candidate = file.getSiblingFile (KeptFiles::nameFor (file.getFileName(), KeptFiles::Kind::damaged, n));
+
+        if (! SettingsFolder::isRegularFile (candidate) || candidate.getSize() != (juce::int64) bytes.getSize())
+            continue;
+
+        juce::MemoryBlock held;
+
+        if (SettingsFolder::readFile (candidate, held, bytes.getSize()) == SettingsFolder::ReadOutcome::read
+            && held.getSize() == bytes.getSize()
+            && (bytes.isEmpty() || std::memcmp (held.getData(), bytes.getData(), bytes.getSize()) == 0))
+            return candidate;
+    }
+
+    return {};
+}
+} // namespace
+
+juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock& records, Reading& reading,
+                                       juce::String& whyNot, int lockWaitMs, bool* wasBusy)
+{
+    if (wasBusy != nullptr)
+        *wasBusy = false;
+
     const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
 
     if (! lock.isLocked())
     {
+        if (wasBusy != nullptr)
+            *wasBusy = lock.busy();
+
         whyNot = lock.busy() ? juce::String ("another instance kept the settings folder busy") : lock.failureReason();
         return {};
     }
@@ -609,9 +644,15 @@ juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock
     }
 
     records = recordsOf (bytes);
-    const auto copy = SettingsFolder::freeFileBeside (file, "damaged");
 
-    if (! SettingsFolder::replaceFileWith (copy, bytes.getData(), bytes.getSize(), &whyNot))
+    // A kill between the copy and the repair left the copy: it is used again rather than made twice.
+    auto copy = copyHolding (file, bytes);
+    const bool copiedNow = copy == juce::File();
+
+    if (copiedNow)
+        copy = KeptFiles::writeBeside (file, KeptFiles::Kind::damaged, {{ bytes.getData(), bytes.getSize() }}, &whyNot);
+
+    if (copy == juce::File())
     {
         whyNot = "a copy of it could not be written: " + whyNot;
         reading = Reading::damaged;
@@ -625,29 +666,52 @@ juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock
                                                         {records.getData(), (size_t) count * recordSize},
                                                         {tail(), (size_t) tailLength}}, &whyNot))
     {
-        // The copy stays: it is the same bytes as the file, which is left damaged.
+        // The file is left damaged, so a copy of it made just now would only tell of a repair that never
+        // was: it goes again.
+        if (copiedNow)
+            copy.deleteFile();
+
         reading = Reading::damaged;
-        return copy;
+        return {};
     }
 
     reading = Reading::whole;
     return copy;
 }
 
-juce::File LibraryFile::keptFileBeside (const juce::File& refused)
+juce::File LibraryFile::keptFileBeside (const juce::File& refused, juce::String* whyNot)
 {
-    const auto folder = refused.getParentDirectory();
-
-    for (int n = 1; n < 100; ++n)
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
     {
-        const auto candidate = folder.getChildFile (n == 1 ? juce::String ("x4Lib_kept.m_l")
-                                                           : "x4Lib_kept_" + juce::String (n) + ".m_l");
-        juce::MemoryBlock records;
-        const auto reading = read (candidate, records);
+        const auto candidate = refused.getSiblingFile (KeptFiles::nameFor (defaultFileName, KeptFiles::Kind::kept, n));
+        struct stat info {};
 
-        if (reading == Reading::missing || reading == Reading::whole)
+        if (::lstat (candidate.getFullPathName().toRawUTF8(), &info) != 0)
+        {
+            // A folder that cannot be looked into makes every name look taken: it is no place for it.
+            if (errno != ENOENT)
+            {
+                if (whyNot != nullptr)
+                    *whyNot = errno == EACCES ? "its folder cannot be looked into" : SettingsFolder::describeError (errno);
+
+                return {};
+            }
+
+            // A name whose mark outlived its file would make the new file look told of already.
+            if (! KeptFiles::isToldOf (candidate))
+                return candidate;
+
+            continue;
+        }
+
+        juce::MemoryBlock records;
+
+        if (read (candidate, records) == Reading::whole)
             return candidate;
     }
 
-    return folder.getChildFile ("x4Lib_kept_" + juce::String (juce::Time::currentTimeMillis()) + ".m_l");
+    if (whyNot != nullptr)
+        *whyNot = "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken";
+
+    return {};
 }

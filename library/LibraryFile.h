@@ -115,15 +115,18 @@ struct LibraryFile
 
     /** Repairs a default library that reads as damaged (not unreadable, not too large): under the folder's
         lock, a byte-for-byte copy of the file is kept beside it ("x4Lib_damaged.m_l", numbered when one
-        exists) and the file is replaced by its whole records. records is then the library (also when
-        another instance repaired the file first, which leaves no copy). Returns the copy; a default File
-        when none was made, with reading saying what the file is now (damaged when it could not be
-        repaired: the lock was busy, or a write failed, whyNot then saying why). */
+        exists, made as KeptFiles makes its files; a copy of the same bytes that is there already is used
+        again) and the file is replaced by its whole records. records is then the library (also when another
+        instance repaired the file first, which leaves no copy). Returns the copy; a default File when none
+        was made, with reading saying what the file is now (damaged when it could not be repaired: the lock
+        was busy, which wasBusy then says, or a write failed, whyNot then saying why). */
     static juce::File repairDamaged (const juce::File& file, juce::MemoryBlock& records, Reading& reading,
-                                     juce::String& whyNot, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
+                                     juce::String& whyNot, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs,
+                                     bool* wasBusy = nullptr);
 
     /** Where a session's library is kept when the default library file beside it is refused: the first of
-        "x4Lib_kept.m_l", "x4Lib_kept_2.m_l", ... in the same folder that is missing or a whole library
-        file. */
-    static juce::File keptFileBeside (const juce::File& refused);
+        "x4Lib_kept.m_l", "x4Lib_kept_2.m_l", ... (at most KeptFiles::mostNames) in the same folder that is
+        missing or a whole library file. A default File, with whyNot set, when none is (the folder cannot be
+        looked into, every name is taken). */
+    static juce::File keptFileBeside (const juce::File& refused, juce::String* whyNot = nullptr);
 };

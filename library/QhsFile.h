@@ -83,7 +83,10 @@ public:
         duplicate test, and the view is rebuilt showing all records (also when the file holds none). A
         missing file, folder, special, unreadable or oversized file leaves the library as it is. A file that
         cannot be read whole (see LibraryFile::isRefused) is never written over: keptFile then names where
-        writeDefaultLibrary keeps the library instead. Returns what the reading found. */
+        writeDefaultLibrary keeps the library instead. A damaged file is repaired (see
+        LibraryFile::repairDamaged); when another instance keeps the folder busy meanwhile, its whole records
+        are the library all the same and the repair waits for the write (repairPending). Returns what the
+        reading found. */
     LibraryFile::Reading readDefaultLibrary (const juce::File& file);
 
     /** When the library changed since readDefaultLibrary (or the last write here), applies the changes to
@@ -97,9 +100,10 @@ public:
     SettingsWrite writeDefaultLibrary (const juce::File& file, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** Takes up changes that an earlier page could not write: the library becomes current, the changes
-        since baseline still to be written into target (the default file, or keptFile after a refused reading). */
+        since baseline still to be written into target (the default file, or keptFile after a refused reading;
+        repaired first when repairFirst is set, see repairPending). */
     void takeUpUnsaved (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
-                        LibraryFile::Reading reading, const juce::File& kept);
+                        LibraryFile::Reading reading, const juce::File& kept, bool repairFirst = false);
 
     /** The library as last read from or written to its file (what writeDefaultLibrary's changes count from). */
     const juce::MemoryBlock& getSavedRecords() const noexcept { return savedRecords; }
@@ -152,9 +156,14 @@ public:
     int selectedRecord = -1;            ///< record index, -1 none
     LibraryFile::Reading defaultReading = LibraryFile::Reading::missing; ///< what readDefaultLibrary found
     juce::File keptFile;                ///< where the library goes when the default file was refused
+    juce::String keptFileWhyNot;        ///< why there is no such file when none could be found
     juce::File damagedCopy;             ///< the copy of a damaged default file made when it was repaired
+    bool repairPending = false;         ///< damaged when read, not repaired then (the folder was busy): the
+                                        ///< whole records are the library, and the write repairs it first
+    juce::File repairedAtWrite;         ///< the copy made when the last writeDefaultLibrary repaired the file
     bool refusedAtWrite = false;        ///< the default file, whole when read, was refused when written
     juce::String writeNotice;           ///< what the last writeDefaultLibrary must tell the user; empty: nothing
+    juce::File writeNoticeFile;         ///< the kept file writeNotice names
     int recordLimit = LibraryFile::maxRecords; ///< the most records the library holds (tests lower it)
 
     int rowHeight = 34;

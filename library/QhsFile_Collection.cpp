@@ -231,16 +231,28 @@ LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
     juce::MemoryBlock fromFile;
     defaultReading = LibraryFile::read (file, fromFile);
     damagedCopy = juce::File();
+    repairPending = false;
 
     // A damaged file (cut short by an older writer, say) is kept as it was in a copy beside it, and its whole
     // records become the library, written back at once: no later session meets the damage again.
     if (defaultReading == LibraryFile::Reading::damaged)
     {
         juce::String whyNot;
-        damagedCopy = LibraryFile::repairDamaged (file, fromFile, defaultReading, whyNot);
+        bool busy = false;
+        damagedCopy = LibraryFile::repairDamaged (file, fromFile, defaultReading, whyNot,
+                                                  SettingsFolderLock::defaultTimeoutMs, &busy);
+
+        // Another instance holds the folder, repairing this very file perhaps, which takes longer than a
+        // wait for a large library: its whole records are the library all the same, as the repair makes
+        // them, and the repair is tried again when the library is written.
+        if (busy)
+        {
+            defaultReading = LibraryFile::Reading::whole;
+            repairPending = true;
+        }
     }
 
-    keptFile = LibraryFile::isRefused (defaultReading) ? LibraryFile::keptFileBeside (file) : juce::File();
+    keptFile = LibraryFile::isRefused (defaultReading) ? LibraryFile::keptFileBeside (file, &keptFileWhyNot) : juce::File();
 
     if (! fromFile.isEmpty())
         records.swapWith (fromFile);
@@ -252,10 +264,11 @@ LibraryFile::Reading QhsFile::readDefaultLibrary (const juce::File& file)
 }
 
 void QhsFile::takeUpUnsaved (const juce::MemoryBlock& baseline, const juce::MemoryBlock& current,
-                             LibraryFile::Reading reading, const juce::File& kept)
+                             LibraryFile::Reading reading, const juce::File& kept, bool repairFirst)
 {
     defaultReading = reading;
     keptFile = kept;
+    repairPending = repairFirst;
     records.replaceAll (current.getData(), current.getSize());
     savedRecords.replaceAll (baseline.getData(), baseline.getSize());
     rebuildView (0);
@@ -264,20 +277,49 @@ void QhsFile::takeUpUnsaved (const juce::MemoryBlock& baseline, const juce::Memo
 SettingsWrite QhsFile::writeDefaultLibrary (const juce::File& file, int lockWaitMs)
 {
     writeNotice.clear();
+    repairedAtWrite = juce::File();
 
     if (sameBytes (records, savedRecords))
         return SettingsWrite::written();
 
+    // The repair, the write and what goes beside it wait once for the folder between them.
+    const SettingsFolderLock::Batch batch (file.getParentDirectory());
+    const juce::MemoryBlock nothingRead;
+    juce::String whyNot;
+
+    if (repairPending)
+    {
+        juce::MemoryBlock repaired;
+        auto now = LibraryFile::Reading::damaged;
+        bool busy = false;
+        const auto copy = LibraryFile::repairDamaged (file, repaired, now, whyNot, lockWaitMs, &busy);
+
+        if (busy)
+            return SettingsWrite::busy();
+
+        repairPending = false;
+        repairedAtWrite = copy;
+
+        // Not repaired (a write failed): refused as at a reading, the library goes beside it.
+        if (now != LibraryFile::Reading::whole)
+        {
+            defaultReading = LibraryFile::Reading::damaged;
+            keptFile = LibraryFile::keptFileBeside (file, &keptFileWhyNot);
+        }
+    }
+
     // A default file that was not read whole is left alone: the library goes beside it, added to what is
     // kept there already (nothing of that file was read here, so nothing of it is taken away).
     const bool refused = LibraryFile::isRefused (defaultReading);
+
+    if (refused && keptFile == juce::File())
+        keptFile = LibraryFile::keptFileBeside (file, &keptFileWhyNot);
+
     const auto target = refused ? keptFile : file;
 
     if (target == juce::File())
-        return SettingsWrite::failed ("no file was named");
+        return SettingsWrite::failed ("no file can be made beside it (" + keptFileWhyNot + ")");
 
-    const juce::MemoryBlock nothingRead;
-    juce::String whyNot;
     juce::MemoryBlock leftOut;
     auto writing = LibraryFile::writeChanges (target, refused ? nothingRead : savedRecords, records, nullptr,
                                               &whyNot, lockWaitMs, &leftOut, recordLimit);
@@ -288,7 +330,11 @@ SettingsWrite QhsFile::writeDefaultLibrary (const juce::File& file, int lockWait
     {
         refusedAtWrite = true;
         defaultReading = LibraryFile::Reading::damaged;
-        keptFile = LibraryFile::keptFileBeside (file);
+        keptFile = LibraryFile::keptFileBeside (file, &keptFileWhyNot);
+
+        if (keptFile == juce::File())
+            return SettingsWrite::failed ("no file can be made beside it (" + keptFileWhyNot + ")");
+
         writing = LibraryFile::writeChanges (keptFile, nothingRead, records, nullptr, &whyNot, lockWaitMs,
                                              &leftOut, recordLimit);
     }
@@ -317,6 +363,7 @@ void QhsFile::keepRecordsPastTheLimit (const juce::File& file, const juce::Memor
                          && stillLeftOut.isEmpty();
 
     const auto count = recordCount (leftOut);
+    writeNoticeFile = kept;
     writeNotice = "The program library \"" + file.getFullPathName() + "\" is full: with what another instance added to it, "
                   "it holds " + juce::String (recordLimit) + " programs, the most it can hold. "
                 + (count == 1 ? juce::String ("1 program") : juce::String (count) + " programs")

@@ -41,13 +41,13 @@ MidiCntrState::~MidiCntrState()
     // arrive while they are being destroyed.
     portHandler.reset();
 
-    // Only what this instance changed goes back, merged into the files as other instances left them; what
-    // cannot be written even now is kept beside its file, and the next session says so.
+    // Only what this instance changed goes back, merged into the files as other instances left them (one
+    // wait for the folder's lock for all of them); what cannot be written even now is kept in a new file,
+    // which the next session's editor names.
     if (initialised)
     {
         saveChanges();
         keepUnsavedBeside();
-        notices.keepForNextSession (SettingsFolder::getFolder());
     }
 
     unsavedLibrary.reset();
@@ -71,22 +71,117 @@ juce::String quoted (const juce::File& file)
 {
     return "\"" + file.getFullPathName() + "\"";
 }
-} // namespace
 
-void MidiCntrState::tellAboutWrite (const juce::File& file, const juce::String& what, const SettingsWrite& result,
-                                    const juce::String& title)
+/** What is said when nothing at all can keep a change: neither a file beside its own nor one in the folder
+    outside. whose names what would be kept ("your changes"). */
+juce::String nothingKeepsIt (const KeptFiles::Keeping& place, const juce::String& whose)
+{
+    const auto outside = quoted (KeptFiles::getOutsideFolder());
+    const auto where = place.whyNotBeside == place.whyNotOutside
+                           ? " anywhere else (beside it or in " + outside + "): " + place.whyNotBeside
+                           : " anywhere else: beside it, " + place.whyNotBeside + "; in " + outside + ", " + place.whyNotOutside;
+    return " Nor can " + whose + " be kept" + where + ". They are kept only while the plug-in is open and are lost "
+           "when it closes, unless the cause is mended before then.";
+}
+
+/** The first sentence of what is told of a write that could not be done. */
+juce::String whatHappened (const juce::File& file, const juce::String& what, const SettingsWrite& result)
 {
     using Outcome = SettingsWrite::Outcome;
 
-    if (result.outcome == Outcome::failed)
-        notices.tell (file.getFullPathName() + "|failed|" + result.reason, title,
-                      what + " " + quoted (file) + " could not be written: " + result.reason
-                          + ". Your changes are kept while the plug-in is open and written at the next chance "
-                            "(when the editor closes, or when the plug-in closes).");
-    else if (result.outcome == Outcome::refused)
-        notices.tell (file.getFullPathName() + "|refused", title,
-                      what + " " + quoted (file) + " cannot be read, so it is left as it is and your changes "
-                      "are not written into it. They are kept beside it when the plug-in closes.");
+    if (result.outcome == Outcome::refused)
+        return what + " " + quoted (file) + " cannot be read, so it is left as it is and your changes are not "
+               "written into it.";
+
+    return what + " " + quoted (file) + " could not be written: "
+         + (result.outcome == Outcome::busy ? juce::String ("another instance of the plug-in keeps the settings folder busy")
+                                            : result.reason)
+         + ".";
+}
+} // namespace
+
+void MidiCntrState::tellAboutWrite (const juce::File& file, const juce::File& original, const juce::String& what,
+                                    const SettingsWrite& result, size_t numBytes, const juce::String& title)
+{
+    using Outcome = SettingsWrite::Outcome;
+
+    {
+        const juce::ScopedLock sl (outcomesLock);
+
+        if (result.done())
+            lastOutcomes.erase (file.getFullPathName());
+        else
+            lastOutcomes[file.getFullPathName()] = result;
+    }
+
+    // A busy folder alone is no failure to tell: the changes simply wait for the next chance.
+    if (result.outcome != Outcome::failed && result.outcome != Outcome::refused)
+        return;
+
+    // Nothing is promised that cannot be kept: where the close could keep the changes is asked now.
+    const auto place = KeptFiles::placeToKeep (original, numBytes);
+    auto text = whatHappened (file, what, result);
+
+    if (place.file == juce::File())
+        text << nothingKeepsIt (place, "your changes");
+    else if (result.outcome == Outcome::failed)
+        text << " Your changes are kept while the plug-in is open and written at the next chance (when the editor "
+                "closes, or when the plug-in closes).";
+    else if (! place.outside)
+        text << " They are kept beside it when the plug-in closes.";
+    else
+        text << " No file can be made beside it (" << place.whyNotBeside << "), so they are kept in "
+             << quoted (place.file) << " when the plug-in closes.";
+
+    notices.tell (file.getFullPathName() + "|" + juce::String ((int) result.outcome) + "|" + result.reason + "|"
+                      + place.file.getFullPathName(),
+                  title, text);
+}
+
+std::vector<SettingsNotices::Notice> MidiCntrState::changesThatWouldBeLost()
+{
+    std::vector<SettingsNotices::Notice> lost;
+
+    const auto check = [&] (const juce::File& file, const juce::File& original, const juce::String& what,
+                            size_t numBytes, const juce::String& title, SettingsWrite result)
+    {
+        {
+            const juce::ScopedLock sl (outcomesLock);
+
+            if (const auto found = lastOutcomes.find (file.getFullPathName()); found != lastOutcomes.end())
+                result = found->second;
+        }
+
+        const auto place = KeptFiles::placeToKeep (original, numBytes);
+
+        if (place.file == juce::File())
+            lost.push_back ({ title, whatHappened (file, what, result) + nothingKeepsIt (place, "your changes"), {}, false });
+    };
+
+    const auto busy = SettingsWrite::busy();
+
+    {
+        const juce::ScopedLock sl (editorSettingsLock);
+
+        if (editorSettingsWorthKeeping())
+            check (EditorSettingsFile::getFile(), EditorSettingsFile::getFile(), "The editor settings file",
+                   (size_t) joinSettingsFields (editorSettings).getNumBytesAsUTF8(), settingsTitle, busy);
+    }
+
+    if (banks.size() >= UserBankFile::numBanks && UserBankFile::countChangedPrograms (userBankBlock(), userBanksSaved) > 0)
+        check (userBankTarget != juce::File() ? userBankTarget : getStateDataFile(), getStateDataFile(),
+               "The user banks file", (size_t) UserBankFile::fileSize, settingsTitle,
+               userBankTarget != juce::File() ? busy : SettingsWrite::refused());
+
+    if (portSettingsUnsaved)
+        check (getPortSettingsFile(), getPortSettingsFile(), "The MIDI port settings file",
+               PortSettingsFile::compose (portSettings).getSize(), settingsTitle, busy);
+
+    if (unsavedLibrary != nullptr)
+        check (unsavedLibrary->getTarget(), unsavedLibrary->getFile(), unsavedLibrary->describe(),
+               unsavedLibrary->numBytesToKeep(), "Dirad Program Library", busy);
+
+    return lost;
 }
 
 void MidiCntrState::saveChanges (int lockWaitMs)
@@ -94,91 +189,69 @@ void MidiCntrState::saveChanges (int lockWaitMs)
     if (! initialised)
         return;
 
+    // One wait for the folder's lock, however many files are written.
+    const SettingsFolderLock::Batch batch (SettingsFolder::getFolder());
+
     writeEditorSettings (lockWaitMs);
 
-    if (banks.size() >= UserBankFile::numBanks)
+    // Without a file that can take them (the user-bank file cannot be read and nothing can stand in for
+    // it, which the start told), the banks wait for the close, which keeps them where it can.
+    if (banks.size() >= UserBankFile::numBanks && userBankTarget != juce::File())
     {
         const auto current = userBankBlock();
         const auto result = UserBankFile::writeChanges (current, userBanksSaved, userBankTarget, lockWaitMs);
 
         if (result.done())
             userBanksSaved = current;
-        else
-            tellAboutWrite (userBankTarget, "The user banks file", result);
+
+        tellAboutWrite (userBankTarget, getStateDataFile(), "The user banks file", result, current.getSize());
     }
 
     if (portSettingsUnsaved)
-        writePortSettings (lockWaitMs);
+        writePortSettings (lockWaitMs, false);
 
     if (unsavedLibrary != nullptr)
     {
         const auto result = unsavedLibrary->write (lockWaitMs);
+        tellAboutWrite (unsavedLibrary->getTarget(), unsavedLibrary->getFile(), unsavedLibrary->describe(), result,
+                        unsavedLibrary->numBytesToKeep(), "Dirad Program Library");
 
         if (result.done())
             unsavedLibrary.reset();
-        else
-            tellAboutWrite (unsavedLibrary->getFile(), unsavedLibrary->describe(), result, "Dirad Program Library");
     }
 }
 
 void MidiCntrState::keepUnsavedBeside()
 {
-    // Each kept file takes a new name, so it is written without the folder's lock: whoever holds that lock
-    // cannot lose anything to it.
-    const auto keep = [this] (const juce::File& original, const juce::String& what,
-                              const std::function<bool (const juce::File&, juce::String&)>& writeTo)
-    {
-        const auto kept = SettingsFolder::freeFileBeside (original, "kept");
-        juce::String whyNot;
-
-        if (writeTo (kept, whyNot))
-            notices.tell (kept.getFullPathName(), settingsTitle,
-                          what + " " + quoted (original) + " could not be written when the plug-in closed. "
-                              "Your changes of that session were kept in " + quoted (kept) + ".");
-        else
-            notices.tell (original.getFullPathName() + "|lost", settingsTitle,
-                          what + " " + quoted (original) + " could not be written when the plug-in closed, "
-                              "nor a file beside it: " + whyNot + ". Your changes of that session were lost.");
-    };
-
+    // Each kept file takes a new name in one step that replaces nothing, so it is written without the
+    // folder's lock: whoever holds that lock cannot lose anything to it, and two instances keeping at once
+    // keep two files. The files themselves tell the next session's editor where they are.
     {
         const juce::ScopedLock sl (editorSettingsLock);
 
-        if (EditorSettingsFile::differs (editorSettings, editorSettingsSaved))
-            keep (EditorSettingsFile::getFile(), "The editor settings file",
-                  [this] (const juce::File& kept, juce::String& whyNot)
-                  {
-                      const auto text = joinSettingsFields (editorSettings);
-                      const auto utf8 = text.toUTF8();
-                      return SettingsFolder::replaceFileWith (kept, utf8.getAddress(), utf8.sizeInBytes() - 1, &whyNot);
-                  });
+        if (editorSettingsWorthKeeping())
+        {
+            const auto text = joinSettingsFields (editorSettings);
+            const auto utf8 = text.toUTF8();
+            KeptFiles::keep (EditorSettingsFile::getFile(), {{ utf8.getAddress(), utf8.sizeInBytes() - 1 }});
+        }
     }
 
     if (banks.size() >= UserBankFile::numBanks
         && UserBankFile::countChangedPrograms (userBankBlock(), userBanksSaved) > 0)
-        keep (getStateDataFile(), "The user banks file", [this] (const juce::File& kept, juce::String& whyNot)
-              { return writeBlockToFile (userBankBlock(), kept, &whyNot); });
+    {
+        const auto block = userBankBlock();
+        KeptFiles::keep (getStateDataFile(), {{ block.getData(), block.getSize() }});
+    }
 
     if (portSettingsUnsaved)
-        keep (getPortSettingsFile(), "The MIDI port settings file", [this] (const juce::File& kept, juce::String& whyNot)
-              { return writeBlockToFile (PortSettingsFile::compose (portSettings), kept, &whyNot); });
+    {
+        const auto bytes = PortSettingsFile::compose (portSettings);
+        KeptFiles::keep (getPortSettingsFile(), {{ bytes.getData(), bytes.getSize() }});
+    }
 
     if (unsavedLibrary != nullptr)
-    {
-        juce::String whyNot;
-        const auto kept = unsavedLibrary->keepBeside (whyNot);
-        const auto original = unsavedLibrary->getFile();
-        const auto what = unsavedLibrary->describe();
-
-        if (kept != juce::File())
-            notices.tell (kept.getFullPathName(), "Dirad Program Library",
-                          what + " " + quoted (original) + " could not be written when the plug-in closed. "
-                              "Your changes of that session were kept in " + quoted (kept) + ".");
-        else
-            notices.tell (original.getFullPathName() + "|lost", "Dirad Program Library",
-                          what + " " + quoted (original) + " could not be written when the plug-in closed, "
-                              "nor a file beside it: " + whyNot + ". Your changes of that session were lost.");
-    }
+        unsavedLibrary->keep();
 }
 
 //==============================================================================
@@ -189,15 +262,24 @@ void MidiCntrState::initialiseState()
 
 void MidiCntrState::initialiseState (bool hostIsLogicHost)
 {
-    // A write that a crash interrupted left its hidden copy behind; nothing else would ever remove it.
-    // A start never waits for another instance: when the folder is busy they stay for the next start.
-    SettingsFolder::removeStaleTemporaries (SettingsFolder::getFolder(),
-                                            { EditorSettingsFile::fileName, PortSettingsFile::fileName,
-                                              getStateDataFile().getFileName(), SettingsFolder::libraryFileName },
-                                            0);
+    // A write that a crash or a kill interrupted left its hidden temporary behind; nothing else would ever
+    // remove it. A start never waits for another instance: when the folder is busy they stay for the next
+    // start.
+    const auto folder = SettingsFolder::getFolder();
+    const auto names = KeptFiles::namesWithTemporaries();
+    SettingsFolder::removeStaleTemporaries (folder, names, 0);
+    SettingsNotices::removeEarlierNoticeFiles (folder);
+    KeptFiles::removeMarksWithoutFiles (folder);
 
-    // What an earlier session could not write and kept beside its file is told by this one's editor.
-    notices.takeUpEarlierNotices (SettingsFolder::getFolder());
+    if (KeptFiles::isOutsideFolderOurs())
+    {
+        SettingsFolder::removeStaleTemporaries (KeptFiles::getOutsideFolder(), names, 0);
+        KeptFiles::removeMarksWithoutFiles (KeptFiles::getOutsideFolder());
+    }
+
+    // What an earlier session kept in a file of its own (a kill in its close included) and no editor told
+    // yet is told by this one's editor.
+    notices.tellOfUntoldFiles (folder);
 
     // 1. The global parameter block: 100 zero bytes.
     {
@@ -270,10 +352,15 @@ void MidiCntrState::initialiseState (bool hostIsLogicHost)
 
     initialised = true;
 
-    // What the set-up put right (the channel, the latency elements) is kept at once, as a change of this
+    // What the set-up put right (the channel, the latency elements) is written at once, as a change of this
     // instance, rather than at shut-down, where it would undo another instance's later choice. A start does
-    // not wait for the folder's lock: when it is busy, the next write takes the change along.
-    writeEditorSettings (0);
+    // not wait for the folder's lock, and what it could not write is no change of the user's: it is neither
+    // told nor kept, and the next start puts it right again.
+    {
+        const juce::ScopedLock sl (editorSettingsLock);
+        EditorSettingsFile::writeChanges (editorSettings, editorSettingsSaved, EditorSettingsFile::getFile(), 0);
+        editorSettingsSaved = editorSettings;
+    }
 }
 
 void MidiCntrState::loadBanks()
@@ -292,12 +379,30 @@ void MidiCntrState::loadBanks()
 
     if (UserBankFile::readContent (file, content) == SettingsFolder::ReadOutcome::unreadable)
     {
-        // Never written over: the session's banks go to a file beside it, added to what that holds.
-        userBankTarget = UserBankFile::keptFileBeside (file);
-        notices.tell (file.getFullPathName() + "|refused", settingsTitle,
-                      "The user banks file " + quoted (file) + " cannot be read. The factory banks are shown "
-                      "instead, and the file is left as it is. The banks as you leave them in this session "
-                      "will be kept in " + quoted (userBankTarget) + ".");
+        // Never written over: the session's banks go to a file beside it, added to what that holds. When no
+        // file can stand in for it (its folder cannot be looked into), the close keeps them where it can.
+        juce::String whyNot;
+        userBankTarget = UserBankFile::keptFileBeside (file, &whyNot);
+        auto text = "The user banks file " + quoted (file) + " cannot be read. The factory banks are shown instead, "
+                    "and the file is left as it is.";
+
+        if (userBankTarget != juce::File())
+        {
+            text << " The banks as you leave them in this session will be kept in " << quoted (userBankTarget) << ".";
+        }
+        else
+        {
+            const auto place = KeptFiles::placeToKeep (file, (size_t) UserBankFile::fileSize);
+
+            if (place.file == juce::File())
+                text << nothingKeepsIt ({ {}, false, whyNot, place.whyNotOutside }, "the banks you change in this session");
+            else
+                text << " No file can be made beside it (" << whyNot << "), so the banks as you leave them in this "
+                        "session will be kept in " << quoted (place.file) << " when the plug-in closes.";
+        }
+
+        notices.tell (file.getFullPathName() + "|refused", settingsTitle, text,
+                      userBankTarget != juce::File() ? juce::Array<juce::File> { userBankTarget } : juce::Array<juce::File>());
     }
 
     UserBankFile::loadBanks (content, *banks[0], *banks[1], *banks[2], *banks[3]);
@@ -492,10 +597,11 @@ void MidiCntrState::syncEditorSettings (int mode)
         // Held across the file work as well, so two threads never interleave a read and a write.
         const juce::ScopedLock sl (editorSettingsLock);
         const auto file = EditorSettingsFile::getFile();
-        firstRun = EditorSettingsFile::readFile (editorSettings) != EditorSettingsFile::ReadOutcome::usable;
+        firstRun = EditorSettingsFile::readFile (editorSettings, file) != EditorSettingsFile::ReadOutcome::usable;
 
-        // Defaults that could not be written yet are a change of this instance, written with the next write.
-        editorSettingsSaved = SettingsFolder::isRegularFile (file) ? editorSettings : juce::StringArray();
+        // Defaults that could not be written yet are no change of the user's: they are neither told nor
+        // kept. A later change finds the file missing and writes the whole list with it.
+        editorSettingsSaved = editorSettings;
     }
     else
     {
@@ -512,8 +618,25 @@ void MidiCntrState::writeEditorSettings (int lockWaitMs)
 
     if (result.done())
         editorSettingsSaved = editorSettings;
-    else
-        tellAboutWrite (EditorSettingsFile::getFile(), "The editor settings file", result);
+
+    if (result.done() || editorSettingsWorthKeeping())
+        tellAboutWrite (EditorSettingsFile::getFile(), EditorSettingsFile::getFile(), "The editor settings file", result,
+                        (size_t) joinSettingsFields (editorSettings).getNumBytesAsUTF8());
+}
+
+bool MidiCntrState::editorSettingsWorthKeeping() const
+{
+    // The editor's size (stored whenever it is laid out, its first opening included) and the connection
+    // check's attempt counts are written by the system itself and read back by nothing: on their own they
+    // are no change of the user's, and no failure of theirs is told or kept.
+    auto elements = editorSettings;
+
+    for (const auto index : { EditorSettingsFile::checkOuterAttempt, EditorSettingsFile::checkInnerAttempt,
+                              EditorSettingsFile::editorWidth, EditorSettingsFile::editorHeight })
+        if (index < elements.size())
+            elements.set (index, editorSettingsSaved[index]);
+
+    return EditorSettingsFile::differs (elements, editorSettingsSaved);
 }
 
 void MidiCntrState::setDefaultEditorSettings()
@@ -568,15 +691,17 @@ void MidiCntrState::readPortSettings (int mode)
     if (file.isDirectory())
         return;
 
-    // The set-up never waits for another instance's lock: a write it cannot do now waits for the next.
+    // The set-up never waits for another instance's lock, and what it writes of its own (the defaults of
+    // a first start) is no change of the user's: what it cannot write now is neither told nor kept.
     const auto lockWaitMs = mode == 0 ? 0 : SettingsFolderLock::defaultTimeoutMs;
+    const auto fromSetUp = mode == 0;
 
     juce::MemoryBlock bytes;
     auto outcome = SettingsFolder::readFile (file, bytes, PortSettingsFile::maxFileSize);
 
     if (outcome == SettingsFolder::ReadOutcome::missing)
     {
-        writePortSettings (lockWaitMs);
+        writePortSettings (lockWaitMs, fromSetUp);
         outcome = SettingsFolder::readFile (file, bytes, PortSettingsFile::maxFileSize);
     }
 
@@ -585,14 +710,14 @@ void MidiCntrState::readPortSettings (int mode)
     if (outcome != SettingsFolder::ReadOutcome::read)
     {
         if (mode != 0 && outcome == SettingsFolder::ReadOutcome::unreadable)
-            writePortSettings (lockWaitMs);
+            writePortSettings (lockWaitMs, fromSetUp);
 
         return;
     }
 
     if (mode != 0 || bytes.getSize() <= 2)
     {
-        writePortSettings (lockWaitMs);
+        writePortSettings (lockWaitMs, fromSetUp);
         return;
     }
 
@@ -605,10 +730,10 @@ void MidiCntrState::readPortSettings (int mode)
 
 void MidiCntrState::writePortSettings()
 {
-    writePortSettings (SettingsFolderLock::defaultTimeoutMs);
+    writePortSettings (SettingsFolderLock::defaultTimeoutMs, false);
 }
 
-void MidiCntrState::writePortSettings (int lockWaitMs)
+void MidiCntrState::writePortSettings (int lockWaitMs, bool fromSetUp)
 {
     while (portSettings.size() < 4)
         portSettings.add ({});
@@ -638,8 +763,14 @@ void MidiCntrState::writePortSettings (int lockWaitMs)
                  : SettingsWrite::failed (whyNot);
     }();
 
+    if (fromSetUp)
+    {
+        portSettingsUnsaved = false;
+        return;
+    }
+
     portSettingsUnsaved = ! result.done();
-    tellAboutWrite (file, "The MIDI port settings file", result);
+    tellAboutWrite (file, file, "The MIDI port settings file", result, bytes.getSize());
 }
 
 void MidiCntrState::openDevice (bool isInput, int index)

@@ -20,6 +20,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <map>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -69,15 +70,16 @@ public:
     /** Shut-down: closes the MIDI ports, writes back the editor settings and the user-bank programs that
         this instance changed (merged into the files as they are on disk then; nothing when nothing
         changed) and whatever else is unsaved (see saveChanges), then releases the banks and everything
-        else. What still cannot be written goes to a file beside its original, and the user is told at the
-        next session's first editor. */
+        else. What still cannot be written goes to a new file beside its original, or outside the settings
+        folder when nothing can be written there (see KeptFiles), and the next session's first editor tells
+        the user where. */
     ~MidiCntrState() override;
 
     /** Writes every change of this instance not in its file yet (editor settings, user banks, port
         settings, the library a closed page left), each merged into the file as it is on disk, waiting at
-        most lockWaitMs for the folder's lock. A busy lock leaves the changes for the next try; a write that
-        fails is told once (notices) and its changes stay for the next try. Called when an editor closes
-        and at the shut-down. Message thread or the shut-down's thread. */
+        most lockWaitMs for the folder's lock once for all of them. A busy lock leaves the changes for the
+        next try; a write that fails is told once (notices) and its changes stay for the next try. Called
+        when an editor closes and at the shut-down. Message thread or the shut-down's thread. */
     void saveChanges (int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** What the user must be told about the settings files; the editor shows them. */
@@ -87,10 +89,18 @@ public:
         saveChanges, taken back by the next library page. */
     std::unique_ptr<UnsavedChanges> unsavedLibrary;
 
-    /** Tells the user, once, about a write that failed or a file that was refused (nothing for a busy
-        lock: the changes simply wait). what names the file's content for the user ("The user banks"). */
-    void tellAboutWrite (const juce::File& file, const juce::String& what, const SettingsWrite& result,
-                         const juce::String& title = "Dirad Settings");
+    /** Tells the user, once, about a write into file that failed or a file that was refused (nothing for a
+        busy lock: the changes simply wait), and what becomes of the changes: kept for the next chance when
+        the close can keep them (beside original, the file as the user knows it, or outside the settings
+        folder), or plainly that they are lost when the plug-in closes when nothing can keep numBytes bytes.
+        what names the file's content for the user ("The user banks file"). Remembers the outcome for
+        changesThatWouldBeLost. */
+    void tellAboutWrite (const juce::File& file, const juce::File& original, const juce::String& what,
+                         const SettingsWrite& result, size_t numBytes, const juce::String& title = "Dirad Settings");
+
+    /** What must be said again when an editor closes: the changes that are not in their files and that
+        nothing could keep if the plug-in closed now (nothing at all can be written), each with why. */
+    std::vector<SettingsNotices::Notice> changesThatWouldBeLost();
 
     //==============================================================================
     /** The one-time set-up, run once right after construction: global block, editor settings, MIDI channel,
@@ -508,8 +518,16 @@ private:
     void reopenSavedPort (bool isInput);
     void loadBanks();
     void writeEditorSettings (int lockWaitMs);
-    void writePortSettings (int lockWaitMs);
+
+    /** The editor settings differ from their file in more than the editor's size; under editorSettingsLock. */
+    bool editorSettingsWorthKeeping() const;
+
+    void writePortSettings (int lockWaitMs, bool fromSetUp);
     void keepUnsavedBeside();
+
+    /** The last write of each file that could not be done, by path (see tellAboutWrite). */
+    std::map<juce::String, SettingsWrite> lastOutcomes;
+    juce::CriticalSection outcomesLock;
 
     /** The port settings changed and are not in their file yet. */
     std::atomic<bool> portSettingsUnsaved { false };

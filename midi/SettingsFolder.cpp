@@ -5,29 +5,31 @@
 #include <filesystem>
 #include <optional>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-constexpr size_t fileWriteBufferSize = 8192;
-
 /** More links than this in a row are taken as a loop. */
 constexpr int mostLinksFollowed = 32;
+
+/** Random names tried for one temporary before giving up (a clash is already rare). */
+constexpr int mostTemporaryNames = 64;
+
+/** New files are opened with this mode, which the user's umask narrows. */
+constexpr mode_t newFileMode = 0666;
 
 fs::path toPath (const juce::File& file)
 {
     return fs::path (file.getFullPathName().toStdString());
-}
-
-juce::File toFile (const fs::path& path)
-{
-    return juce::File (juce::String (path.string()));
 }
 
 /** Where the bytes of a path live: its symbolic links followed one by one to the first path that is not a
@@ -75,6 +77,228 @@ bool isHexDigits (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
 }
+
+/** The permission bits of a regular file (links followed), or nothing when there is none. */
+std::optional<mode_t> permissionsOf (const juce::File& file)
+{
+    struct stat info {};
+
+    if (file.getFullPathName().isEmpty() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0
+        || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    return (mode_t) (info.st_mode & 0777);
+}
+
+/**
+    A hidden temporary beside the file it is written for (".name_temp1a2b3c4d.ext"), made for this writer
+    alone and locked by it for as long as it lives: a temporary that nobody holds is left over from a write
+    that never finished, and the next start removes it (SettingsFolder::removeStaleTemporaries). Removed
+    again when the object goes, unless it was put in place.
+*/
+class Temporary
+{
+public:
+    Temporary (const fs::path& folder, const juce::String& forName, mode_t mode)
+    {
+        const auto stem = forName.containsChar ('.') ? forName.upToLastOccurrenceOf (".", false, false) : forName;
+        const auto extension = forName.containsChar ('.') ? forName.fromLastOccurrenceOf (".", true, false)
+                                                          : juce::String();
+
+        for (int attempt = 0; attempt < mostTemporaryNames; ++attempt)
+        {
+            const auto name = "." + stem + "_temp"
+                            + juce::String::toHexString ((int) ::arc4random()).paddedLeft ('0', 8)
+                            + extension;
+            const auto candidate = folder / name.toStdString();
+            const auto opened = ::open (candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+
+            if (opened < 0)
+            {
+                error = errno;
+
+                if (error == EEXIST || error == EINTR)
+                    continue;
+
+                return;
+            }
+
+            // Locked at once, and still ours by that name: a start that cleaned it up between the two steps
+            // holds it or took it away, and another name is tried.
+            struct stat byHandle {}, byName {};
+
+            if (::flock (opened, LOCK_EX | LOCK_NB) == 0 && ::fstat (opened, &byHandle) == 0
+                && ::lstat (candidate.c_str(), &byName) == 0 && byHandle.st_ino == byName.st_ino
+                && byHandle.st_dev == byName.st_dev)
+            {
+                handle = opened;
+                path = candidate;
+                error = 0;
+                return;
+            }
+
+            ::close (opened);
+            error = EEXIST;
+        }
+    }
+
+    ~Temporary()
+    {
+        if (handle < 0)
+            return;
+
+        if (! placed)
+            ::unlink (path.c_str());
+
+        // Closing releases the writer's lock on it.
+        ::close (handle);
+    }
+
+    bool isOpen() const noexcept { return handle >= 0; }
+
+    /** Writes the pieces one after the other and makes them durable; false with error set otherwise. */
+    bool write (std::initializer_list<SettingsFolder::Piece> pieces, std::optional<mode_t> permissions)
+    {
+        size_t total = 0;
+
+        for (const auto& piece : pieces)
+        {
+            auto* bytes = static_cast<const char*> (piece.data);
+            size_t left = piece.numBytes;
+            total += piece.numBytes;
+
+            while (left > 0)
+            {
+                const auto written = ::write (handle, bytes, left);
+
+                if (written < 0)
+                {
+                    if (errno == EINTR)
+                        continue;
+
+                    error = errno;
+                    return false;
+                }
+
+                bytes += written;
+                left -= (size_t) written;
+            }
+        }
+
+        if (::fsync (handle) != 0)
+        {
+            error = errno;
+            return false;
+        }
+
+        struct stat info {};
+
+        if (::fstat (handle, &info) != 0 || info.st_size != (off_t) total)
+        {
+            error = ENOSPC;
+            return false;
+        }
+
+        // Whoever made the original private keeps its copy private.
+        if (permissions && ::fchmod (handle, *permissions) != 0)
+        {
+            error = errno;
+            return false;
+        }
+
+        return true;
+    }
+
+    /** Asks for room for numBytes bytes without writing them (a file system that cannot reserve room is
+        asked by one byte). 0, or the error. */
+    int reserve (size_t numBytes)
+    {
+        // fallocate, not posix_fallocate: where room cannot be reserved the latter writes it out instead.
+        if (::fallocate (handle, 0, 0, (off_t) juce::jmax ((size_t) 1, numBytes)) == 0)
+            return 0;
+
+        const auto error = errno;
+
+        if (error != EOPNOTSUPP && error != ENOSYS)
+            return error;
+
+        return ::write (handle, "", 1) == 1 ? 0 : errno;
+    }
+
+    /** Moves it over the target in one step (the target's old file goes). 0, or the error. */
+    int replace (const fs::path& target)
+    {
+        if (::rename (path.c_str(), target.c_str()) != 0)
+            return errno;
+
+        placed = true;
+        return 0;
+    }
+
+    /** Puts it under the target's name in one step, unless something stands there: then EEXIST, and
+        nothing changes. 0, or the error. */
+    int placeNew (const fs::path& target)
+    {
+        if (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            placed = true;
+            return 0;
+        }
+
+        const auto error = errno;
+
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+            return error;
+
+        // A file system that cannot rename without replacing: a new link refuses an existing name just as
+        // well, and the temporary's own name goes after it.
+        if (::link (path.c_str(), target.c_str()) != 0)
+            return errno;
+
+        placed = true;
+        ::unlink (path.c_str());
+        return 0;
+    }
+
+    int error = 0;
+    fs::path path;
+
+private:
+    int handle = -1;
+    bool placed = false;
+};
+
+void reachStep (const char* step, const juce::String& fileName)
+{
+    if (SettingsFolder::stepReached != nullptr)
+        SettingsFolder::stepReached (step, fileName);
+}
+
+/** Removes a temporary that no writer holds any more; leaves one that a writer holds. */
+void removeIfAbandoned (const fs::path& path)
+{
+    struct stat info {};
+
+    if (::lstat (path.c_str(), &info) != 0 || S_ISDIR (info.st_mode))
+        return;
+
+    // A link or a pipe under a temporary's name was never a temporary of a writer.
+    if (! S_ISREG (info.st_mode))
+    {
+        ::unlink (path.c_str());
+        return;
+    }
+
+    const auto handle = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+    if (handle < 0)
+        return;
+
+    if (::flock (handle, LOCK_EX | LOCK_NB) == 0)
+        ::unlink (path.c_str());
+
+    ::close (handle);
+}
 } // namespace
 
 juce::File SettingsFolder::getFolder()
@@ -115,6 +339,7 @@ juce::String SettingsFolder::describeError (int errorNumber, const juce::String&
             case ENOENT:  return "its folder does not exist";
             case ENOTDIR: return "a file stands where its folder should be";
             case EIO:     return "the disk reported an error";
+            case EEXIST:  return "another file was put in its place meanwhile";
             default:      return {};
         }
     };
@@ -133,21 +358,6 @@ juce::String SettingsFolder::describeError (int errorNumber, const juce::String&
     return errorNumber != 0 ? juce::String (std::strerror (errorNumber)) : juce::String ("the system gave no reason");
 }
 
-juce::File SettingsFolder::freeFileBeside (const juce::File& file, const juce::String& word)
-{
-    const auto stem = file.getFileNameWithoutExtension() + "_" + word;
-    const auto extension = file.getFileExtension();
-
-    for (int n = 1;; ++n)
-    {
-        const auto candidate = file.getSiblingFile (stem + (n == 1 ? juce::String() : "_" + juce::String (n)) + extension);
-        std::error_code error;
-
-        if (fs::symlink_status (toPath (candidate), error).type() == fs::file_type::not_found)
-            return candidate;
-    }
-}
-
 bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
                                             juce::String* whyNot)
 {
@@ -159,14 +369,8 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
         return false;
     };
 
-    size_t numBytes = 0;
-
-    for (const auto& piece : pieces)
-        numBytes += piece.numBytes;
-
     if (file.getFullPathName().isEmpty())
         return fail ("no file was named");
-
 
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
         return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
@@ -187,46 +391,110 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     if (exists && ! fs::is_regular_file (existing))
         return fail ("something other than a file stands in its place");
 
-    // The hidden temporary sibling lies in the same folder, so the final move is a rename within one
-    // file system, which replaces the old file in a single step. TemporaryFile removes it on failure.
-    juce::TemporaryFile temporary (toFile (*target), juce::TemporaryFile::useHiddenFile);
-    const auto temporaryFile = temporary.getFile();
+    // The hidden temporary lies in the same folder, so the final move is a rename within one file system,
+    // which replaces the old file in a single step.
+    const auto permissions = exists ? std::optional<mode_t> ((mode_t) existing.permissions() & 0777) : std::nullopt;
+    const auto targetName = juce::String (target->filename().string());
+    Temporary temporary (target->parent_path(), targetName, permissions ? 0600 : newFileMode);
 
-    {
-        juce::FileOutputStream stream (temporaryFile, fileWriteBufferSize);
+    if (! temporary.isOpen())
+        return fail (describeError (temporary.error));
 
-        if (! stream.openedOk())
-            return fail (describeError (0, stream.getStatus().getErrorMessage()));
+    if (! temporary.write (pieces, permissions))
+        return fail (describeError (temporary.error));
 
-        bool written = true;
+    reachStep ("written", targetName);
 
-        for (const auto& piece : pieces)
-            if (piece.numBytes > 0)
-                written = written && stream.write (piece.data, piece.numBytes);
-
-        // flush() syncs the copy to disk and reports a failed write or sync only through the status.
-        stream.flush();
-
-        if (! written || stream.getStatus().failed())
-            return fail (describeError (0, stream.getStatus().getErrorMessage()));
-    }
-
-    if (temporaryFile.getSize() != (juce::int64) numBytes)
-        return fail (describeError (ENOSPC));
-
-    // Whoever made the file private keeps it private.
-    if (exists)
-        fs::permissions (toPath (temporaryFile), existing.permissions(), error);
-
-    // File::moveFileTo deletes the target before renaming, leaving a moment without any file;
-    // rename() replaces it atomically.
-    fs::rename (toPath (temporaryFile), *target, error);
-
-    if (error)
-        return fail (describeError (error.value()));
+    // File::moveFileTo deletes the target before renaming, leaving a moment without any file; rename()
+    // replaces it atomically. A file that was not there is never put over one that came meanwhile.
+    if (const auto moved = exists ? temporary.replace (*target) : temporary.placeNew (*target); moved != 0)
+        return fail (describeError (moved));
 
     syncFolder (target->parent_path());
+    reachStep ("placed", targetName);
     return true;
+}
+
+juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
+                                         int mostNames, std::initializer_list<Piece> pieces,
+                                         const juce::File& permissionsFrom, juce::String* whyNot,
+                                         const std::function<bool (const juce::File&)>& mayTake)
+{
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return juce::File();
+    };
+
+    if (folder.getFullPathName().isEmpty() || mostNames < 1)
+        return fail ("no folder was named");
+
+    if (const auto made = folder.createDirectory(); made.failed())
+        return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
+
+    const auto permissions = permissionsOf (permissionsFrom);
+    const auto firstName = nameFor (1);
+    Temporary temporary (toPath (folder), firstName, permissions ? 0600 : newFileMode);
+
+    if (! temporary.isOpen())
+        return fail (describeError (temporary.error));
+
+    if (! temporary.write (pieces, permissions))
+        return fail (describeError (temporary.error));
+
+    reachStep ("written", firstName);
+
+    // Each name is tried by putting the file there: a name that another writer took between a look and a
+    // move could never be told from a free one, so nothing is looked at first.
+    for (int n = 1; n <= mostNames; ++n)
+    {
+        const auto candidate = folder.getChildFile (nameFor (n));
+
+        if (mayTake && ! mayTake (candidate))
+            continue;
+
+        const auto placed = temporary.placeNew (toPath (candidate));
+
+        if (placed == EEXIST || placed == ENOTEMPTY)
+            continue;
+
+        if (placed != 0)
+            return fail (describeError (placed));
+
+        syncFolder (toPath (folder));
+        reachStep ("placed", candidate.getFileName());
+        return candidate;
+    }
+
+    return fail ("every one of its " + juce::String (mostNames) + " names is taken");
+}
+
+bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& fileName, size_t numBytes,
+                                 juce::String* whyNot)
+{
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return false;
+    };
+
+    if (folder.getFullPathName().isEmpty())
+        return fail ("no folder was named");
+
+    if (const auto made = folder.createDirectory(); made.failed())
+        return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
+
+    Temporary temporary (toPath (folder), fileName, 0600);
+
+    if (! temporary.isOpen())
+        return fail (describeError (temporary.error));
+
+    const auto reserved = temporary.reserve (numBytes);
+    return reserved == 0 || fail (describeError (reserved));
 }
 
 SettingsFolder::ReadOutcome SettingsFolder::readFile (const juce::File& file, juce::MemoryBlock& destination,
@@ -274,8 +542,8 @@ bool SettingsFolder::readWholeFile (const juce::File& file, juce::MemoryBlock& d
 
 bool SettingsFolder::isTemporaryCopyName (const juce::String& name, const juce::String& fileName)
 {
-    // The copies are named as juce::TemporaryFile names a hidden sibling: "." + the name without its
-    // extension + "_temp" + hexadecimal digits (a clash adds decimal ones) + the extension.
+    // The copies are named "." + the name without its extension + "_temp" + hexadecimal digits (a clash of
+    // an older writer added decimal ones) + the extension.
     const auto stem = "." + fileName.upToLastOccurrenceOf (".", false, false) + "_temp";
     const auto extension = fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", true, false)
                                                       : juce::String();
@@ -292,22 +560,28 @@ void SettingsFolder::removeStaleTemporaries (const juce::File& folder, const juc
     if (! folder.isDirectory())
         return;
 
-    // Every writer that replaces these files holds the lock from its copy's creation to its move, so what
-    // is found while holding it was left by a write that never finished.
+    // Every writer of the named files holds the folder's lock from its copy's creation to its move, and
+    // every writer holds its own temporary locked until it is gone: what is found unheld under the
+    // folder's lock was left by a write that never finished.
     const SettingsFolderLock lock (folder, lockTimeoutMs);
 
     if (! lock.isLocked())
         return;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFiles))
+    std::error_code error;
+
+    for (fs::directory_iterator it (toPath (folder), error), end; ! error && it != end; it.increment (error))
     {
-        const auto name = entry.getFile().getFileName();
+        const juce::String name (it->path().filename().string());
+
+        if (! name.startsWithChar ('.'))
+            continue;
 
         for (const auto& fileName : fileNames)
         {
             if (isTemporaryCopyName (name, fileName))
             {
-                entry.getFile().deleteFile();
+                removeIfAbandoned (it->path());
                 break;
             }
         }

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** What writing one's changes into a shared settings file came to. */
 struct SettingsWrite
 {
@@ -35,13 +37,22 @@ struct SettingsWrite
 
 /**
     The folder in which the system keeps its own files ("TesselSettings" beside the user's
-    application-data folder), and the two safe ways in which those files are read and written.
+    application-data folder), and the safe ways in which those files are read and written.
 
-    Every file the system writes there is replaced as a whole: the new bytes go to a temporary sibling
-    first and only a complete, flushed copy is moved over the old file, so a write that fails half-way
-    (full disk, crash, killed host) never loses what was there before. The move is made durable by
+    Every file the system writes there is replaced as a whole: the new bytes go to a hidden temporary
+    sibling first and only a complete, flushed copy is moved over the old file, so a write that fails
+    half-way (full disk, crash, killed host) never loses what was there before. The move is made durable by
     syncing the folder after it. A file that is a symbolic link is replaced where the link points, so the
-    link stays. Something that is not a regular file (a folder, a pipe, a device) is never replaced.
+    link stays. Something that is not a regular file (a folder, a pipe, a device) is never replaced, and a
+    file that was not there when the writer looked is put in place without replacing anything that appeared
+    meanwhile.
+
+    A new file of its own (a kept copy of changes, a copy of a damaged file) is written the same way and
+    then put under the first free name of a short numbered list in one step that never replaces anything
+    (a rename that refuses an existing name), so that two writers at once always make two files.
+
+    The writer of a temporary holds an advisory lock on it until it is gone: a temporary that nobody holds
+    was left by a write that never finished (a killed host), and the next start removes it.
 
     Every read is bounded: only regular files are read (never a folder, pipe or device) and only up to a
     size limit, so a damaged or hostile file cannot make the reader block or run out of memory. A read
@@ -68,9 +79,10 @@ public:
     /** Replaces the file with the given bytes: a temporary sibling is written and flushed, then moved
         over the file in one step and the move synced to disk. An empty block leaves an empty file. The
         file's folders are created. A symbolic link is followed and its target replaced (keeping the
-        link); the new file keeps the old one's permissions. Returns false, leaving any old file untouched,
-        when something other than a regular file stands there or the copy could not be written
-        completely; whyNot then says why in plain words (see describeError). */
+        link); the new file keeps the old one's permissions, and a new file follows the user's umask. A file
+        that was missing is put in place without replacing one that appeared meanwhile. Returns false,
+        leaving any old file untouched, when something other than a regular file stands there or the copy
+        could not be written completely; whyNot then says why in plain words (see describeError). */
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes,
                                  juce::String* whyNot = nullptr);
 
@@ -86,13 +98,27 @@ public:
     static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
                                        juce::String* whyNot = nullptr);
 
+    /** Writes the pieces into a new file of the folder, under the first of the names nameFor (1),
+        nameFor (2), ... nameFor (mostNames) at which nothing stands and that mayTake allows (when given).
+        The bytes are written once, to a hidden temporary, and put under the name in one step that never
+        replaces anything: a name another writer takes meanwhile is passed over. The new file takes the
+        permissions of permissionsFrom when that is a file, else the user's umask. Returns the new file, or
+        a default File with whyNot saying why (the folder cannot be looked into or written, the disk is
+        full, every name is taken, ...). */
+    static juce::File writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
+                                    int mostNames, std::initializer_list<Piece> pieces,
+                                    const juce::File& permissionsFrom, juce::String* whyNot = nullptr,
+                                    const std::function<bool (const juce::File&)>& mayTake = {});
+
+    /** True when a new file of numBytes bytes could be written in the folder now: room is asked for in a
+        hidden temporary named after fileName, which is removed at once. whyNot says why not (see
+        describeError). */
+    static bool hasRoomFor (const juce::File& folder, const juce::String& fileName, size_t numBytes,
+                            juce::String* whyNot = nullptr);
+
     /** A system error in plain words for the user ("there is no space left on the disk", "you have no
         permission to write there", ...); the system's own text, or the fallback, for any other. */
     static juce::String describeError (int errorNumber, const juce::String& fallback = {});
-
-    /** A file beside the given one named after it with a word and a number ("x4Lib.m_l" and "kept" give
-        "x4Lib_kept.m_l", then "x4Lib_kept_2.m_l", ...): the first name that nothing stands at. */
-    static juce::File freeFileBeside (const juce::File& file, const juce::String& word);
 
     /** What a read found at a path. */
     enum class ReadOutcome
@@ -114,17 +140,21 @@ public:
         unreadable). */
     static bool readWholeFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes);
 
-    /** Removes the hidden temporary copies that a write interrupted by a crash left beside the named files
-        of the folder. Done only while holding the folder's lock, so no write in progress loses its copy;
-        when the lock cannot be had within lockTimeoutMs nothing is removed. */
+    /** Removes the hidden temporaries that writes interrupted by a crash or a kill left beside the named
+        files of the folder (see isTemporaryCopyName): those that no writer holds any more. Done only while
+        holding the folder's lock; when it cannot be had within lockTimeoutMs nothing is removed. */
     static void removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
                                         int lockTimeoutMs = SettingsFolderLock::defaultTimeoutMs);
 
-    /** True when the name is that of a hidden temporary copy made while replacing the named file. */
+    /** True when the name is that of a hidden temporary copy made while writing the named file. */
     static bool isTemporaryCopyName (const juce::String& name, const juce::String& fileName);
 
     /** True when the path names a regular file (symbolic links followed), not a folder or device. */
     static bool isRegularFile (const juce::File& file);
+
+    /** For tests that stop a writer at a step: called (when set) once the temporary of fileName is
+        complete ("written") and once a file is in place under its name ("placed"). */
+    static inline void (*stepReached) (const char* step, const juce::String& fileName) = nullptr;
 
 private:
     SettingsFolder() = delete;

@@ -8,13 +8,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+struct SettingsFolderLock::Hold
+{
+    Hold (const juce::File& folder, int timeoutMs);
+    ~Hold();
+
+    bool openHandle (const juce::File& folder);
+
+    int handle = -1;
+    bool locked = false;
+    bool wasBusy = false;
+    juce::String reason;
+};
+
 namespace
 {
 /** Pause between two attempts while another holder keeps the lock. */
 constexpr int retryPauseMs = 2;
+
+/** The innermost batch of this thread, whose outer ones are chained behind it. */
+thread_local SettingsFolderLock::Batch* innermostBatch = nullptr;
 } // namespace
 
-bool SettingsFolderLock::openHandle (const juce::File& folder)
+bool SettingsFolderLock::Hold::openHandle (const juce::File& folder)
 {
     const auto path = folder.getChildFile (lockFileName).getFullPathName();
 
@@ -50,11 +66,19 @@ bool SettingsFolderLock::openHandle (const juce::File& folder)
     return false;
 }
 
-SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int timeoutMs)
+SettingsFolderLock::Hold::Hold (const juce::File& folder, int timeoutMs)
 {
     if (folder.getFullPathName().isEmpty())
     {
         reason = "no settings folder is known";
+        return;
+    }
+
+    // A folder that is there but cannot be looked into (its parent is closed to this user) can be neither
+    // made nor locked.
+    if (struct stat info {}; ::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 && errno == EACCES)
+    {
+        reason = "the folder \"" + folder.getFullPathName() + "\" cannot be looked into";
         return;
     }
 
@@ -100,11 +124,59 @@ SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int timeoutMs)
     }
 }
 
-SettingsFolderLock::~SettingsFolderLock()
+SettingsFolderLock::Hold::~Hold()
 {
+    // Closing the file releases the lock with it.
     if (handle >= 0)
-    {
-        // Closing the file releases the lock with it.
         ::close (handle);
+}
+
+//==============================================================================
+SettingsFolderLock::SettingsFolderLock (const juce::File& folder, int timeoutMs)
+{
+    for (auto* batch = innermostBatch; batch != nullptr; batch = batch->outer)
+    {
+        if (batch->folder == folder)
+        {
+            // The first lock of the batch takes the hold; the others share its outcome without waiting.
+            if (batch->hold == nullptr)
+                batch->hold = std::make_unique<Hold> (folder, timeoutMs);
+
+            hold = batch->hold.get();
+            return;
+        }
     }
+
+    ownHold = std::make_unique<Hold> (folder, timeoutMs);
+    hold = ownHold.get();
+}
+
+SettingsFolderLock::~SettingsFolderLock() = default;
+
+bool SettingsFolderLock::isLocked() const noexcept { return hold->locked; }
+bool SettingsFolderLock::busy() const noexcept { return hold->wasBusy; }
+const juce::String& SettingsFolderLock::failureReason() const noexcept { return hold->reason; }
+
+//==============================================================================
+SettingsFolderLock::Batch::Batch (const juce::File& folderToLock)
+    : folder (folderToLock),
+      outer (innermostBatch)
+{
+    // Inside a batch of the same folder, that batch's hold is the one to share.
+    for (auto* batch = outer; batch != nullptr; batch = batch->outer)
+        if (batch->folder == folder)
+            return;
+
+    innermostBatch = this;
+    registered = true;
+}
+
+SettingsFolderLock::Batch::~Batch()
+{
+    if (! registered)
+        return;
+
+    // Batches live on the stack of their thread, so the one that ends is the innermost.
+    jassert (innermostBatch == this);
+    innermostBatch = outer;
 }

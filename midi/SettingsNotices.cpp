@@ -1,17 +1,42 @@
 #include "midi/SettingsNotices.h"
 
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
+
+#include <filesystem>
 
 namespace
 {
-const juce::String noticeFilePrefix (".tessel-notice-");
-const juce::String noticeFileSuffix (".txt");
+namespace fs = std::filesystem;
 
-/** A kept notice far larger than any written here is not ours. */
-constexpr size_t largestNoticeFile = 64 * 1024;
+/** Names longer lists of files are cut to: the rest are counted. */
+constexpr int mostNamesListed = 5;
+
+juce::String quoted (const juce::File& file)
+{
+    return "\"" + file.getFullPathName() + "\"";
+}
+
+/** "a", "a" and "b", "a", "b" and "c", ...; past mostNamesListed, "and N more beside them". */
+juce::String listOf (const juce::Array<juce::File>& files)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < files.size() && i < mostNamesListed; ++i)
+        names.add (quoted (files[i]));
+
+    if (files.size() > mostNamesListed)
+        return names.joinIntoString (", ") + " and " + juce::String (files.size() - mostNamesListed) + " more beside them";
+
+    if (names.size() <= 1)
+        return names.joinIntoString ({});
+
+    return names.joinIntoString (", ", 0, names.size() - 1) + " and " + names[names.size() - 1];
+}
 } // namespace
 
-void SettingsNotices::tell (const juce::String& key, const juce::String& title, const juce::String& text)
+void SettingsNotices::tell (const juce::String& key, const juce::String& title, const juce::String& text,
+                            const juce::Array<juce::File>& files)
 {
     std::function<void()> listener;
 
@@ -22,7 +47,7 @@ void SettingsNotices::tell (const juce::String& key, const juce::String& title, 
             return;
 
         keys.add (key);
-        waiting.push_back ({ title, text });
+        waiting.push_back ({ title, text, files, false });
         listener = onTold;
     }
 
@@ -33,18 +58,27 @@ void SettingsNotices::tell (const juce::String& key, const juce::String& title, 
 std::vector<SettingsNotices::Notice> SettingsNotices::take()
 {
     std::vector<Notice> taken;
-    juce::Array<juce::File> shownFiles;
 
     {
         const juce::ScopedLock sl (lock);
         taken.swap (waiting);
-        shownFiles.swapWith (earlierFiles);
     }
 
-    for (const auto& file : shownFiles)
-        file.deleteFile();
+    std::vector<Notice> toShow;
 
-    return taken;
+    for (auto& notice : taken)
+    {
+        // Marked before it is shown: of two editors that meet the same files, one alone tells them.
+        bool untold = notice.files.isEmpty();
+
+        for (const auto& file : notice.files)
+            untold = KeptFiles::markToldOf (file) != KeptFiles::Marking::markedBefore || untold;
+
+        if (untold || ! notice.onlyIfUntold)
+            toShow.push_back (std::move (notice));
+    }
+
+    return toShow;
 }
 
 bool SettingsNotices::hasWaiting() const
@@ -59,52 +93,95 @@ void SettingsNotices::setListener (std::function<void()> listener)
     onTold = std::move (listener);
 }
 
-bool SettingsNotices::isNoticeFileName (const juce::String& name)
+juce::String SettingsNotices::keptText (const juce::File& original, const juce::Array<juce::File>& kept, bool outside)
 {
-    return name.startsWith (noticeFilePrefix) && name.endsWith (noticeFileSuffix);
+    const auto several = kept.size() > 1;
+    return KeptFiles::describe (original.getFileName()) + " " + quoted (original)
+         + " could not be written when the plug-in closed" + (outside ? ", nor a file beside it" : "")
+         + (several ? ", in " + juce::String (kept.size()) + " sessions. Your changes of those sessions were kept in "
+                    : juce::String (". Your changes of that session were kept in "))
+         + listOf (kept) + ".";
 }
 
-void SettingsNotices::keepForNextSession (const juce::File& folder)
+juce::String SettingsNotices::damagedText (const juce::File& library, const juce::Array<juce::File>& copies)
 {
-    const juce::ScopedLock sl (lock);
+    if (copies.size() <= 1)
+        return "The program library " + quoted (library) + " was damaged. Its whole programs are the library now, "
+               "and the file as it was is kept in " + listOf (copies) + ".";
 
-    for (const auto& notice : waiting)
-    {
-        // A name of its own: written without the folder's lock (the plug-in is closing and may not wait),
-        // it can never replace anything another instance wrote.
-        const auto file = SettingsFolder::freeFileBeside (
-            folder.getChildFile (noticeFilePrefix + juce::String (juce::Time::currentTimeMillis()) + noticeFileSuffix),
-            juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-        const auto text = notice.title + "\n" + notice.text;
-        const auto utf8 = text.toUTF8();
-        SettingsFolder::replaceFileWith (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
-    }
-
-    waiting.clear();
+    return "The program library " + quoted (library) + " was found damaged " + juce::String (copies.size())
+         + " times. Its whole programs are the library now, and the file as it was each time is kept in "
+         + listOf (copies) + ".";
 }
 
-void SettingsNotices::takeUpEarlierNotices (const juce::File& folder)
+void SettingsNotices::tellOfUntoldFiles (const juce::File& folder)
 {
-    if (! folder.isDirectory())
-        return;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, noticeFilePrefix + "*", juce::File::findFiles))
+    const auto tellFrom = [this, &folder] (const juce::File& where, bool outside)
     {
-        const auto file = entry.getFile();
+        const auto found = KeptFiles::findUntold (where);
 
-        if (! isNoticeFileName (file.getFileName()))
+        for (size_t i = 0; i < found.size();)
+        {
+            // One notice for each original and kind: the list is sorted by them.
+            juce::Array<juce::File> files;
+            auto j = i;
+
+            for (; j < found.size() && found[j].originalName == found[i].originalName && found[j].kind == found[i].kind; ++j)
+                files.add (found[j].file);
+
+            const auto original = folder.getChildFile (found[i].originalName);
+            const auto text = found[i].kind == KeptFiles::Kind::damaged ? damagedText (original, files)
+                                                                        : keptText (original, files, outside);
+            juce::String key ("untold");
+
+            for (const auto& file : files)
+                key << "|" << file.getFullPathName();
+
+            std::function<void()> listener;
+
+            {
+                const juce::ScopedLock sl (lock);
+
+                if (! keys.contains (key))
+                {
+                    keys.add (key);
+                    waiting.push_back ({ KeptFiles::titleFor (found[i].originalName), text, files, true });
+                    listener = onTold;
+                }
+            }
+
+            if (listener)
+                listener();
+
+            i = j;
+        }
+    };
+
+    tellFrom (folder, false);
+
+    if (KeptFiles::isOutsideFolderOurs())
+        tellFrom (KeptFiles::getOutsideFolder(), true);
+}
+
+void SettingsNotices::removeEarlierNoticeFiles (const juce::File& folder)
+{
+    std::error_code error;
+    int lookedAt = 0;
+
+    for (fs::directory_iterator it (fs::path (folder.getFullPathName().toStdString()), error), end;
+         ! error && it != end && lookedAt < KeptFiles::mostEntriesLookedAt; it.increment (error), ++lookedAt)
+    {
+        const juce::String name (it->path().filename().string());
+
+        // The notices themselves (".tessel-notice-...txt") and the temporaries of their writes.
+        if (! name.startsWith (".tessel-notice-") && ! name.startsWith ("..tessel-notice-"))
             continue;
 
-        juce::MemoryBlock bytes;
+        std::error_code statusError;
 
-        if (! SettingsFolder::readWholeFile (file, bytes, largestNoticeFile))
-            continue;
-
-        const auto text = bytes.toString();
-        tell (file.getFileName(), text.upToFirstOccurrenceOf ("\n", false, false),
-              text.fromFirstOccurrenceOf ("\n", false, false));
-
-        const juce::ScopedLock sl (lock);
-        earlierFiles.add (file);
+        if (fs::is_directory (it->symlink_status (statusError)))
+            fs::remove_all (it->path(), statusError);
+        else
+            fs::remove (it->path(), statusError);
     }
 }

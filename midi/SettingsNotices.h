@@ -10,8 +10,10 @@
     was refused, where a session's changes were kept. Each notice is told once (a second notice with the
     same key is dropped); the editor takes the waiting ones and shows them.
 
-    A notice raised when no editor can show it any more (the plug-in closing) is kept for the next session
-    in a small file of its own in the settings folder, which the next set-up takes up.
+    What an earlier session kept (kept files and damaged copies, see KeptFiles) needs no notice of its own:
+    a start finds every such file that no editor has told of and tells it (tellOfUntoldFiles). Showing a
+    notice marks the files it names as told of, so that no later editor, in this session or another, tells
+    them again, and a notice of such files that another editor told meanwhile is not shown.
 
     Threads: any thread; one lock guards the list. The listener is called on the thread that added the
     notice, without the lock held.
@@ -22,13 +24,17 @@ public:
     struct Notice
     {
         juce::String title, text;
+        juce::Array<juce::File> files;  ///< the kept files and copies it tells of
+        bool onlyIfUntold = false;      ///< shown only while one of its files is not told of yet
     };
 
-    /** Adds the notice unless one with this key was added before. */
-    void tell (const juce::String& key, const juce::String& title, const juce::String& text);
+    /** Adds the notice unless one with this key was added before. files are those it tells of. */
+    void tell (const juce::String& key, const juce::String& title, const juce::String& text,
+               const juce::Array<juce::File>& files = {});
 
-    /** The notices not shown yet, in the order they came; the list is emptied. Files of earlier sessions
-        whose notices are among them are removed. */
+    /** The notices to show now, in the order they came; the list is emptied. The files each names are
+        marked as told of; a notice of earlier sessions' files that another editor told meanwhile is left
+        out. */
     std::vector<Notice> take();
 
     /** True when notices wait to be shown. */
@@ -37,20 +43,26 @@ public:
     /** Called after each added notice (nullptr: nobody). */
     void setListener (std::function<void()> listener);
 
-    /** Writes every notice still waiting into new files in the folder, for the next session. Nothing is
-        overwritten: each file has a new name. */
-    void keepForNextSession (const juce::File& folder);
+    /** Tells of the kept files and damaged copies that no editor has told of yet: those beside the settings
+        files in the folder and those in the folder outside it (KeptFiles::getOutsideFolder). One notice for
+        the files of one kind of each original in each folder. */
+    void tellOfUntoldFiles (const juce::File& folder);
 
-    /** Takes up the notices that earlier sessions kept in the folder. */
-    void takeUpEarlierNotices (const juce::File& folder);
+    /** Removes the small notice files that earlier versions left in the folder for a next session, whatever
+        stands under their names (a file, a folder, a pipe, one that cannot be read): what they told of, if
+        it was kept, is told again from the kept file itself. */
+    static void removeEarlierNoticeFiles (const juce::File& folder);
 
-    /** True when the name is that of a notice file kept for the next session. */
-    static bool isNoticeFileName (const juce::String& name);
+    /** What is told of kept files of the original: beside it, or in the folder outside (nothing could be
+        written beside it). */
+    static juce::String keptText (const juce::File& original, const juce::Array<juce::File>& kept, bool outside);
+
+    /** What is told of copies of the damaged library. */
+    static juce::String damagedText (const juce::File& library, const juce::Array<juce::File>& copies);
 
 private:
     mutable juce::CriticalSection lock;
     juce::StringArray keys;
     std::vector<Notice> waiting;
-    juce::Array<juce::File> earlierFiles;
     std::function<void()> onTold;
 };

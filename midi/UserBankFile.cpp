@@ -1,9 +1,13 @@
 #include "midi/UserBankFile.h"
 
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 #include "midi/SettingsFolderLock.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramRecord.h"
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace
 {
@@ -130,18 +134,41 @@ SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, cons
     return writeBlockToFile (merged, file, &whyNot) ? SettingsWrite::written() : SettingsWrite::failed (whyNot);
 }
 
-juce::File UserBankFile::keptFileBeside (const juce::File& refused)
+juce::File UserBankFile::keptFileBeside (const juce::File& refused, juce::String* whyNot)
 {
-    for (int n = 1;; ++n)
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
     {
-        const auto candidate = refused.getSiblingFile (refused.getFileNameWithoutExtension() + "_kept"
-                                                       + (n == 1 ? juce::String() : "_" + juce::String (n))
-                                                       + refused.getFileExtension());
+        const auto candidate = refused.getSiblingFile (KeptFiles::nameFor (refused.getFileName(), KeptFiles::Kind::kept, n));
+        struct stat info {};
+
+        if (::lstat (candidate.getFullPathName().toRawUTF8(), &info) != 0)
+        {
+            // A folder that cannot be looked into makes every name look taken: it is no place for them.
+            if (errno != ENOENT)
+            {
+                if (whyNot != nullptr)
+                    *whyNot = errno == EACCES ? "its folder cannot be looked into" : SettingsFolder::describeError (errno);
+
+                return {};
+            }
+
+            // A name whose mark outlived its file would make the new file look told of already.
+            if (! KeptFiles::isToldOf (candidate))
+                return candidate;
+
+            continue;
+        }
+
         juce::MemoryBlock content;
 
         if (readContent (candidate, content) != SettingsFolder::ReadOutcome::unreadable)
             return candidate;
     }
+
+    if (whyNot != nullptr)
+        *whyNot = "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken";
+
+    return {};
 }
 
 void UserBankFile::loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

@@ -69,8 +69,10 @@ public:
                                        int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
     /** Where a session's banks are kept when the user-bank file beside it cannot be read: the first of
-        "data_X4m_kept.mph", "data_X4m_kept_2.mph", ... that is missing or can be read. */
-    static juce::File keptFileBeside (const juce::File& refused);
+        "data_X4m_kept.mph", "data_X4m_kept_2.mph", ... (at most KeptFiles::mostNames) that is missing or can be
+        read. A default File, with whyNot set, when none is (the folder cannot be looked into, every name is
+        taken). */
+    static juce::File keptFileBeside (const juce::File& refused, juce::String* whyNot = nullptr);
 
     /** Fills the four user banks from a content (see the class notes). */
     static void loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

@@ -11,6 +11,7 @@
 #include "support/OrdinaryUser.h"
 #include "support/ScriptedChooser.h"
 #include "support/SmallDisk.h"
+#include "support/InProcessMidi.h"
 #include "support/StoppedLockHolder.h"
 #include "ui/MouseDriver.h"
 
@@ -18,15 +19,24 @@
 #include "library/LibraryFile.h"
 #include "library/LibraryRecords.h"
 #include "library/Lib_Manager_Comp.h"
+#include "library/Lib_Manager_Win.h"
+#include "library/UnsavedLibrary.h"
 #include "midi/EditorSettingsFile.h"
+#include "midi/KeptFiles.h"
+#include "midi/MidiCntrState.h"
 #include "midi/SettingsFolder.h"
 #include "midi/UserBankFile.h"
 #include "ui/shell/BankComp.h"
 #include "ui/toolkit/QhsGrid.h"
 
+#include <csignal>
+#include <iostream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tessel::test;
 
@@ -502,7 +512,7 @@ TEST_F (SettingsFailures, ADamagedLibraryIsCopiedAsItWasAndRepairedOnce)
         SCOPED_TRACE (c.what);
         const auto damaged = c.bytes();
         libraryFile().replaceWithData (damaged.getData(), damaged.getSize());
-        const auto copy = SettingsFolder::freeFileBeside (libraryFile(), "damaged");
+        const auto copy = SettingsFolder::getFile (&c == cases ? "x4Lib_damaged.m_l" : "x4Lib_damaged_2.m_l");
 
         openEditorAndListen();
         auto& page = openLibrary();
@@ -534,4 +544,731 @@ TEST_F (SettingsFailures, ADamagedLibraryIsCopiedAsItWasAndRepairedOnce)
     }
 
     EXPECT_TRUE (SettingsFolder::getFile ("x4Lib_damaged_2.m_l").existsAsFile()) << "numbered when one exists";
+}
+
+//==============================================================================
+// What is kept is kept once, where the user is told, and never promised when it cannot be.
+
+namespace
+{
+juce::File outsideFolder() { return KeptFiles::getOutsideFolder(); }
+
+/** The hidden temporaries of writers in the folder. */
+juce::StringArray temporariesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
+        if (entry.getFile().getFileName().contains ("_temp"))
+            names.add (entry.getFile().getFileName());
+
+    return names;
+}
+
+/** The kept files and damaged copies in the folder. */
+juce::Array<juce::File> filesOfOursIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (KeptFiles::recognise (entry.getFile().getFileName()))
+            files.add (entry.getFile());
+
+    files.sort();
+    return files;
+}
+
+/** How many of the messages name the file. */
+int timesNamed (const juce::StringArray& messages, const juce::File& file)
+{
+    int count = 0;
+
+    for (const auto& message : messages)
+        count += message.contains ("\"" + file.getFullPathName() + "\"") ? 1 : 0;
+
+    return count;
+}
+
+/** The names of the library file's records; none when there is none. */
+juce::StringArray libraryNamesIn (const juce::File& file) { return file.existsAsFile() ? namesIn (file) : juce::StringArray(); }
+
+/** The step at which the child below kills itself: set from its environment. */
+std::string killStep, killFile;
+
+/** Runs the named test of this program in a child process of its own with these settings in its
+    environment; returns how the child ended (as waitpid gives it). */
+int runChild (const std::string& test, const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    const auto filter = "--gtest_filter=" + test;
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        for (const auto& [name, value] : environment)
+            ::setenv (name.c_str(), value.c_str(), 1);
+
+        // Its test runner's report is no part of this test's.
+        if (const auto quiet = ::open ("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0)
+            ::dup2 (quiet, STDOUT_FILENO);
+
+        ::execl ("/proc/self/exe", "/proc/self/exe", "--gtest_also_run_disabled_tests", filter.c_str(), (char*) nullptr);
+        ::_exit (127);
+    }
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return status;
+}
+} // namespace
+
+// Another instance's close or repair, killed at the step its environment names. Run only as the child of
+// SettingsFailures.AKillAtAnyStepLeavesNoTemporaryAndEveryKeptFileIsToldOnce, in that test's folders.
+TEST (KilledInTheClose, DISABLED_Child)
+{
+    const auto* home = std::getenv ("TESSEL_KILL_HOME");
+    const auto* temporary = std::getenv ("TESSEL_KILL_TMPDIR");
+    const auto* step = std::getenv ("TESSEL_KILL_STEP");
+    const auto* file = std::getenv ("TESSEL_KILL_FILE");
+    const auto* scenario = std::getenv ("TESSEL_KILL_SCENARIO");
+    ASSERT_TRUE (home != nullptr && temporary != nullptr && step != nullptr && file != nullptr && scenario != nullptr);
+    ::setenv ("HOME", home, 1);
+    ::setenv ("TMPDIR", temporary, 1);
+    killStep = step;
+    killFile = file;
+
+    SettingsFolder::stepReached = [] (const char* reached, const juce::String& fileName)
+    {
+        if (killStep == reached && fileName == juce::String (killFile))
+            ::raise (SIGKILL);
+    };
+
+    if (juce::String (scenario) == "close")
+    {
+        // Every file changed; the parent holds the folder's lock, so the close keeps them all.
+        InProcessMidi midi;
+        auto state = std::make_unique<MidiCntrState> (midi);
+        state->initialiseState (false);
+        state->setEditorSetting (EditorSettingsFile::midiChannel, "7");
+        state->banks[0]->setProgramName (0, "Killed Close");
+        state->portSettings.set (0, "Some Input");
+        state->writePortSettings();
+        state->unsavedLibrary = std::make_unique<UnsavedLibrary> (libraryFile(), libraryFile(), LibraryFile::Reading::missing,
+                                                                 juce::MemoryBlock(), blockOf ({ one }));
+        state.reset();
+    }
+    else
+    {
+        juce::MemoryBlock records;
+        auto reading = LibraryFile::Reading::damaged;
+        juce::String whyNot;
+        LibraryFile::repairDamaged (libraryFile(), records, reading, whyNot);
+    }
+
+    // Not killed: the step never came.
+    ::_exit (3);
+}
+
+TEST_F (SettingsFailures, AKillAtAnyStepLeavesNoTemporaryAndEveryKeptFileIsToldOnce)
+{
+    struct Step
+    {
+        const char* what;
+        const char* scenario;
+        const char* step;
+        const char* file;
+    };
+
+    const Step steps[] = {
+        { "the editor settings' kept file written", "close", "written", "mphedqvx_kept.dat" },
+        { "the editor settings' kept file in place", "close", "placed", "mphedqvx_kept.dat" },
+        { "the user banks' kept file written", "close", "written", "data_X4m_kept.mph" },
+        { "the user banks' kept file in place", "close", "placed", "data_X4m_kept.mph" },
+        { "the port settings' kept file written", "close", "written", "mhxkvports_kept.dat" },
+        { "the port settings' kept file in place", "close", "placed", "mhxkvports_kept.dat" },
+        { "the library's kept file written", "close", "written", "x4Lib_kept.m_l" },
+        { "the library's kept file in place", "close", "placed", "x4Lib_kept.m_l" },
+        { "the damaged library's copy written", "repair", "written", "x4Lib_damaged.m_l" },
+        { "the damaged library's copy in place", "repair", "placed", "x4Lib_damaged.m_l" },
+        { "the repaired library written", "repair", "written", "x4Lib.m_l" },
+        { "the repaired library in place", "repair", "placed", "x4Lib.m_l" },
+    };
+
+    const auto folder = SettingsFolder::getFolder();
+    auto damaged = LibraryFile::build (blockOf ({ one, two }));
+    damaged.setSize (damaged.getSize() - 20);
+
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.what);
+        folder.deleteRecursively();
+        outsideFolder().deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        const bool closing = juce::String (s.scenario) == "close";
+        std::unique_ptr<StoppedLockHolder> holder;
+
+        if (closing)
+            holder = std::make_unique<StoppedLockHolder> (folder);
+        else
+            ASSERT_TRUE (libraryFile().replaceWithData (damaged.getData(), damaged.getSize()));
+
+        const auto status = runChild ("KilledInTheClose.DISABLED_Child",
+                                      { { "TESSEL_KILL_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString() },
+                                        { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
+                                        { "TESSEL_KILL_STEP", s.step },
+                                        { "TESSEL_KILL_FILE", s.file },
+                                        { "TESSEL_KILL_SCENARIO", s.scenario } });
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "the child ended with " << status;
+        holder.reset();
+
+        // The next start, its editor and its library page.
+        const auto present = filesOfOursIn (folder);
+        startPlugin();
+        openEditorAndListen();
+        openLibrary();
+        auto messages = takeMessages();
+        closeLibrary();
+
+        EXPECT_TRUE (temporariesIn (folder).isEmpty()) << temporariesIn (folder).joinIntoString (", ");
+        EXPECT_TRUE (filesOfOursIn (outsideFolder()).isEmpty());
+
+        for (const auto& file : filesOfOursIn (folder))
+            EXPECT_EQ (timesNamed (messages, file), 1) << file.getFileName() << " among:\n" << messages.joinIntoString ("\n");
+
+        if (closing)
+        {
+            EXPECT_EQ (filesOfOursIn (folder), present) << "the start made or took away a kept file";
+        }
+        else
+        {
+            // Repaired once, and one copy of the damage whatever step the kill cut.
+            EXPECT_EQ (libraryNamesIn (libraryFile()), juce::StringArray ({ "One" }));
+            EXPECT_EQ (filesOfOursIn (folder).size(), 1);
+            EXPECT_EQ (bytesOf (contentOf (SettingsFolder::getFile ("x4Lib_damaged.m_l"))), bytesOf (damaged));
+        }
+
+        // Told once: the next editor and the next session say nothing more.
+        closeEditor();
+        openEditorAndListen();
+        openLibrary();
+        closeLibrary();
+        closePlugin();
+        startPlugin();
+        openEditorAndListen();
+        messages = takeMessages();
+        EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+        closePlugin();
+    }
+}
+
+TEST_F (SettingsFailures, WhatIsKeptIsToldOnceHoweverManySessionsPassWithoutAnEditor)
+{
+    const auto folder = SettingsFolder::getFolder();
+    startPlugin();
+    openEditorAndListen();
+    openLibrary();
+    addCurrent ("Mine");
+
+    {
+        StoppedLockHolder other (folder);
+        closePlugin();
+    }
+
+    ASSERT_EQ (namesIn (keptLibrary()), juce::StringArray ({ "Mine" }));
+
+    // Four sessions without an editor (a host's scan, a project loaded and closed) take nothing up and write
+    // nothing.
+    for (int session = 0; session < 4; ++session)
+    {
+        startPlugin();
+        closePlugin();
+    }
+
+    EXPECT_EQ (filesOfOursIn (folder), juce::Array<juce::File> ({ keptLibrary() }));
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".tessel-notice-*").isEmpty());
+
+    startPlugin();
+    openEditorAndListen();
+    const auto messages = takeMessages();
+    EXPECT_EQ (messages.size(), 1) << messages.joinIntoString ("\n");
+    EXPECT_EQ (timesNamed (messages, keptLibrary()), 1);
+    closeEditor();
+    openEditorAndListen();
+    EXPECT_TRUE (takeMessages().isEmpty());
+    closePlugin();
+    startPlugin();
+    openEditorAndListen();
+    EXPECT_TRUE (takeMessages().isEmpty());
+}
+
+TEST_F (SettingsFailures, AFirstStartBehindAStoppedHolderKeepsAndTellsNothing)
+{
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+
+    {
+        // The start cannot write the defaults of its settings files; the editor is opened and closed, and
+        // the user changes nothing.
+        StoppedLockHolder other (folder);
+        startPlugin();
+        openEditorAndListen();
+        EXPECT_TRUE (takeMessages().isEmpty());
+        closePlugin();
+    }
+
+    EXPECT_TRUE (filesOfOursIn (folder).isEmpty()) << filesOfOursIn (folder)[0].getFileName();
+    EXPECT_FALSE (outsideFolder().exists());
+
+    startPlugin();
+    openEditorAndListen();
+    EXPECT_TRUE (takeMessages().isEmpty());
+}
+
+TEST_F (SettingsFailures, ACloseBehindAStoppedHolderWaitsOnceForAllItsFiles)
+{
+    const auto folder = SettingsFolder::getFolder();
+    startPlugin();
+    openEditorAndListen();
+    takeMessages();
+    auto& state = processor->midiState;
+
+    // All four files changed while another instance, stopped, holds the lock.
+    const auto changeAllFour = [&] (const juce::String& name, MainComp& comp)
+    {
+        comp.openLibraryWindow();
+        auto& manager = comp.libraryWindow->getManager();
+        MouseDriver (*manager.buttons[1]).press (10, 10);
+        auto& page = *manager.libraryPage;
+        page.buttons[LibClass::addCurrentButton]->notifyClicked();
+        page.textBox->textField.setText (name);
+        MouseDriver (page.textBox->answer1Button).press (10, 10);
+        state.banks[1]->setProgramName (3, name);
+        state.setEditorSetting (EditorSettingsFile::clockOn, "1");
+        state.portSettings.set (0, name);
+    };
+
+    StoppedLockHolder other (folder);
+    changeAllFour ("Editor Close", mainComp());
+    state.writePortSettings();
+
+    // Wall time, generously: the close waits once (250 ms) where one wait per file took a second.
+    auto started = juce::Time::getMillisecondCounterHiRes();
+    closeEditor();
+    const auto editorClose = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_LT (editorClose, 2.0 * SettingsFolderLock::defaultTimeoutMs);
+    ASSERT_NE (state.unsavedLibrary, nullptr);
+
+    started = juce::Time::getMillisecondCounterHiRes();
+    closePlugin();
+    const auto pluginClose = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_LT (pluginClose, 2.0 * SettingsFolderLock::defaultTimeoutMs);
+    std::cout << "closes behind a stopped holder, all four files changed: editor " << editorClose << " ms, plug-in "
+              << pluginClose << " ms\n";
+
+    // Everything went beside its file.
+    EXPECT_EQ (filesOfOursIn (folder).size(), 4);
+    EXPECT_EQ (namesIn (keptLibrary()), juce::StringArray ({ "Editor Close" }));
+}
+
+TEST_F (SettingsFailures, NothingIsPromisedThatCannotBeKept)
+{
+    struct Case
+    {
+        const char* what;
+        bool outsideWritable;
+    };
+
+    const Case cases[] = {
+        { "a settings folder that cannot be written", true },
+        { "a settings folder that cannot be written", false },
+        { "no settings folder under a home that cannot be written", true },
+        { "no settings folder under a home that cannot be written", false },
+        { "a full disk", true },
+        { "a full disk", false },
+    };
+
+    const auto temporaryBefore = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.what) + (c.outsideWritable ? ", the temporary folder writable" : ", nothing writable"));
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto folder = SettingsFolder::getFolder();
+        const auto homePath = home.getFullPathName().toStdString();
+        const auto folderPath = folder.getFullPathName().toStdString();
+        folder.deleteRecursively();
+        ::setenv ("TMPDIR", temporaryBefore.getFullPathName().toRawUTF8(), 1);
+
+        for (const auto& entry : juce::RangedDirectoryIterator (temporaryBefore, false, "TesselKept-*", juce::File::findDirectories))
+            entry.getFile().deleteRecursively();
+
+        std::unique_ptr<SmallDisk> disk;
+        std::function<void()> breakIt;
+        const bool fullDisk = juce::String (c.what) == "a full disk";
+
+        if (fullDisk)
+        {
+            disk = std::make_unique<SmallDisk> (folder);
+
+            // Without a disk of its own, "full" is a limit on every file this process writes: nothing
+            // outside the settings folder can be written either.
+            if (c.outsideWritable && ! disk->isOwnFileSystem())
+                continue;
+
+            // Nothing writable: the temporary folder on the same full disk.
+            if (! c.outsideWritable)
+            {
+                ASSERT_TRUE (folder.getChildFile ("tmp").createDirectory());
+                ::setenv ("TMPDIR", folder.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
+            }
+
+            breakIt = [&] { disk->fill(); };
+        }
+        else if (juce::String (c.what).startsWith ("a settings folder"))
+        {
+            ASSERT_TRUE (folder.createDirectory());
+            breakIt = [&] { ::chmod (folderPath.c_str(), 0555); };
+        }
+        else
+        {
+            breakIt = [&] { ::chmod (homePath.c_str(), 0555); };
+        }
+
+        const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        OrdinaryUser user (home);
+        OrdinaryUser::handOver (folder, OrdinaryUser::nobody);
+        user.become();
+        const auto outside = outsideFolder();
+
+        const auto closeTemporary = [&] { if (! c.outsideWritable && ! fullDisk) ::chmod (temporary.getFullPathName().toRawUTF8(), 0555); };
+        const bool brokenFromTheStart = juce::String (c.what).startsWith ("no settings folder");
+
+        if (brokenFromTheStart)
+        {
+            breakIt();
+            closeTemporary();
+        }
+
+        startPlugin();
+        openEditorAndListen();
+        takeMessages();
+
+        if (! brokenFromTheStart)
+        {
+            breakIt();
+            closeTemporary();
+        }
+
+        // The user initialises U1 and adds to the library: the page's write fails while the editor is open.
+        initialiseBankU1();
+        openLibrary();
+        addCurrent ("Kept Or Told");
+        closeLibrary();
+        runMessageLoopFor (30);
+        const auto whileOpen = takeMessages();
+        closeEditor();
+        runMessageLoopFor (30);
+        const auto atEditorClose = takeMessages();
+        closePlugin();
+
+        // Either the change is in a file the next editor names, or the user was told plainly that it is lost;
+        // never both, and nothing is promised that was not kept.
+        startPlugin();
+        openEditorAndListen();
+        const auto nextEditor = takeMessages();
+        closePlugin();
+        user.leave();
+
+        juce::StringArray all (whileOpen);
+        all.addArray (atEditorClose);
+        all.addArray (nextEditor);
+
+        if (c.outsideWritable)
+        {
+            const auto keptBanks = outside.getChildFile ("data_X4m_kept.mph");
+            const auto keptLibraryOutside = outside.getChildFile ("x4Lib_kept.m_l");
+            EXPECT_EQ (libraryNamesIn (keptLibraryOutside), juce::StringArray ({ "Kept Or Told" }));
+            EXPECT_EQ (firstU1Name (keptBanks), "Untitled");
+            EXPECT_TRUE (tells (nextEditor, { libraryFile().getFullPathName(), keptLibraryOutside.getFullPathName() }));
+            EXPECT_TRUE (tells (nextEditor, { getStateDataFile().getFullPathName(), keptBanks.getFullPathName() }));
+            EXPECT_FALSE (all.joinIntoString ("\n").contains ("lost")) << all.joinIntoString ("\n");
+
+            if (fullDisk)
+                drawMessage (nextEditor[0], "KeptOutsideTheSettingsFolder");
+        }
+        else
+        {
+            // Said plainly while the editor is open (the library page's write) and again as it closes.
+            EXPECT_TRUE (tells (whileOpen, { libraryFile().getFullPathName(), "lost when it closes" }));
+            EXPECT_TRUE (tells (atEditorClose, { libraryFile().getFullPathName(), "lost when it closes" }));
+            EXPECT_TRUE (tells (atEditorClose, { getStateDataFile().getFullPathName(), "lost when it closes" }));
+            EXPECT_FALSE (all.joinIntoString ("\n").contains ("written at the next chance")) << all.joinIntoString ("\n");
+            EXPECT_FALSE (all.joinIntoString ("\n").contains ("kept in")) << all.joinIntoString ("\n");
+            EXPECT_TRUE (nextEditor.isEmpty()) << nextEditor.joinIntoString ("\n");
+
+            if (fullDisk && ! whileOpen.isEmpty())
+                drawMessage (whileOpen[0], "NothingCanBeWritten");
+        }
+
+        ::chmod (homePath.c_str(), 0755);
+        ::chmod (temporary.getFullPathName().toRawUTF8(), 0755);
+
+        if (! fullDisk)
+            ::chmod (folderPath.c_str(), 0755);
+
+        disk.reset();
+    }
+
+    ::setenv ("TMPDIR", temporaryBefore.getFullPathName().toRawUTF8(), 1);
+}
+
+TEST_F (SettingsFailures, ARepairThatOutlastsAWaitIsNeitherToldAsDamagedNorKeptBeside)
+{
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    auto damaged = LibraryFile::build (blockOf ({ one, two }));
+    damaged.setSize (damaged.getSize() - 20);
+    ASSERT_TRUE (libraryFile().replaceWithData (damaged.getData(), damaged.getSize()));
+
+    startPlugin();
+    openEditorAndListen();
+
+    {
+        // Another instance repairs the large library meanwhile: it holds the folder past this page's wait,
+        // and then writes the repaired library.
+        StoppedLockHolder other (folder, libraryFile(), LibraryFile::build (blockOf ({ one })));
+        auto& page = openLibrary();
+        EXPECT_TRUE (takeMessages().isEmpty()) << "told as damaged while another instance repairs it";
+        EXPECT_EQ (page.fileList->getNumRecords(), 1) << "the whole programs are the library all the same";
+        addCurrent ("Added Meanwhile");
+    }
+
+    closeLibrary();
+    closeEditor();
+    EXPECT_EQ (namesIn (libraryFile()), juce::StringArray ({ "One", "Added Meanwhile" }));
+    EXPECT_TRUE (filesOfOursIn (folder).isEmpty()) << "kept beside a file just repaired";
+    EXPECT_TRUE (takeMessages().isEmpty());
+}
+
+TEST_F (SettingsFailures, FilesOfOursAreNoMoreOpenThanTheUsersOwn)
+{
+    // The user's files are private; what is kept of them and copied from them stays private, whatever the
+    // umask.
+    const auto folder = SettingsFolder::getFolder();
+    const auto previous = ::umask (022);
+    startPlugin();
+    openEditorAndListen();
+    initialiseBankU1();
+    openLibrary();
+    addCurrent ("Private");
+    closeLibrary();
+    processor->midiState.setEditorSetting (EditorSettingsFile::midiChannel, "5");
+    closeEditor();
+
+    for (const auto& file : { libraryFile(), getStateDataFile(), EditorSettingsFile::getFile() })
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0) << file.getFileName();
+
+    processor->midiState.setEditorSetting (EditorSettingsFile::midiChannel, "6");
+    processor->midiState.banks[0]->setProgramName (1, "Private Too");
+
+    {
+        StoppedLockHolder other (folder);
+        closePlugin();
+    }
+
+    // A damaged library is copied as privately as it was.
+    auto damaged = contentOf (libraryFile());
+    damaged.setSize (damaged.getSize() - 20);
+    ASSERT_TRUE (SettingsFolder::replaceFileWith (libraryFile(), damaged.getData(), damaged.getSize()));
+    juce::MemoryBlock records;
+    auto reading = LibraryFile::Reading::damaged;
+    juce::String whyNot;
+    const auto copy = LibraryFile::repairDamaged (libraryFile(), records, reading, whyNot);
+    ::umask (previous);
+
+    auto ours = filesOfOursIn (folder);
+    ASSERT_EQ (ours.size(), 3) << "two kept files and a copy";
+    ours.add (libraryFile());
+
+    for (const auto& file : ours)
+    {
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u) << file.getFileName();
+    }
+
+    EXPECT_EQ (copy, SettingsFolder::getFile ("x4Lib_damaged.m_l"));
+}
+
+TEST_F (SettingsFailures, ASettingsFolderThatCannotBeLookedIntoIsToldAtTheStartWithoutAHang)
+{
+    // HOME is not open to the user: nothing inside it can be read, looked for or written. What the session
+    // changes goes to the temporary folder, which lies elsewhere, when it is open to the user; when it is not,
+    // the user is told plainly that the changes are lost.
+    for (const bool temporaryOpen : { true, false })
+    {
+        SCOPED_TRACE (temporaryOpen ? "the temporary folder open" : "the temporary folder closed too");
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        ASSERT_TRUE (SettingsFolder::getFolder().createDirectory());
+        ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ((size_t) UserBankFile::fileSize, true), getStateDataFile()));
+
+        const auto temporaryBefore = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        const auto temporary = home.getSiblingFile (home.getFileName() + "-tmp");
+        temporary.deleteRecursively();
+        ASSERT_TRUE (temporary.createDirectory());
+        ::setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+
+        OrdinaryUser user (home);
+        OrdinaryUser::handOver (temporary, OrdinaryUser::nobody);
+        user.become();
+        ASSERT_EQ (::chmod (home.getFullPathName().toRawUTF8(), 0), 0);
+
+        if (! temporaryOpen)
+            ::chmod (temporary.getFullPathName().toRawUTF8(), 0555);
+
+        const auto outside = KeptFiles::getOutsideFolder();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        startPlugin();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "the start did not end";
+        openEditorAndListen();
+        auto messages = takeMessages();
+
+        // The user banks at the start, the library when its page opens and closes, an editor setting when
+        // it is written.
+        openLibrary();
+        addCurrent ("Looked For");
+        closeLibrary();
+        processor->midiState.setEditorSetting (EditorSettingsFile::midiChannel, "3");
+        processor->midiState.syncEditorSettings (1);
+        runMessageLoopFor (30);
+        messages.addArray (takeMessages());
+        initialiseBankU1();
+        closeEditor();
+        runMessageLoopFor (30);
+        const auto atEditorClose = takeMessages();
+        closePlugin();
+        user.leave();
+
+        const auto banks = getStateDataFile().getFullPathName();
+        const auto library = libraryFile().getFullPathName();
+        const auto settings = EditorSettingsFile::getFile().getFullPathName();
+
+        if (temporaryOpen)
+        {
+            EXPECT_TRUE (tells (messages, { banks, "cannot be read", "cannot be looked into", outside.getFullPathName() }));
+            EXPECT_TRUE (tells (messages, { library, "cannot be read", "cannot be looked into" }));
+            EXPECT_TRUE (tells (messages, { settings, "could not be written", "cannot be looked into" }));
+            EXPECT_TRUE (atEditorClose.isEmpty()) << atEditorClose.joinIntoString ("\n");
+
+            for (int i = 0; i < messages.size(); ++i)
+                drawMessage (messages[i], "FolderThatCannotBeLookedInto" + juce::String (i + 1));
+
+            ::chmod (home.getFullPathName().toRawUTF8(), 0700);
+            EXPECT_EQ (firstU1Name (outside.getChildFile ("data_X4m_kept.mph")), "Untitled");
+            EXPECT_EQ (namesIn (outside.getChildFile ("x4Lib_kept.m_l")), juce::StringArray ({ "Looked For" }));
+        }
+        else
+        {
+            for (const auto& file : { banks, library, settings })
+                EXPECT_TRUE (tells (atEditorClose, { file, "lost when it closes" }));
+
+            EXPECT_TRUE (tells (messages, { banks, "cannot be read", "lost when it closes" }));
+            EXPECT_FALSE (messages.joinIntoString ("\n").contains ("kept in")) << messages.joinIntoString ("\n");
+
+            if (! messages.isEmpty())
+                drawMessage (messages[0], "UserBanksLostInAFolderThatCannotBeLookedInto");
+
+            ::chmod (home.getFullPathName().toRawUTF8(), 0700);
+        }
+
+        ::setenv ("TMPDIR", temporaryBefore.getFullPathName().toRawUTF8(), 1);
+        temporary.deleteRecursively();
+        SettingsFolder::getFolder().deleteRecursively();
+    }
+}
+
+TEST_F (SettingsFailures, WhatSeveralSessionsKeptIsToldInOneMessageForEachFile)
+{
+    const auto folder = SettingsFolder::getFolder();
+
+    // Three sessions without an editor close behind a stopped holder, each with the library and the banks
+    // changed...
+    for (const auto* name : { "First", "Second", "Third" })
+    {
+        startPlugin();
+        processor->midiState.banks[0]->setProgramName (0, name);
+        openLibrary();
+        addCurrent (name);
+
+        StoppedLockHolder other (folder);
+        closePlugin();
+    }
+
+    // ... and two repairs of the library were cut off before they were told.
+    for (int damage = 0; damage < 2; ++damage)
+    {
+        auto damaged = LibraryFile::build (blockOf ({ one, two }));
+        damaged.setSize (damaged.getSize() - 20 - (size_t) damage);
+        ASSERT_TRUE (libraryFile().replaceWithData (damaged.getData(), damaged.getSize()));
+        juce::MemoryBlock records;
+        auto reading = LibraryFile::Reading::damaged;
+        juce::String whyNot;
+        ASSERT_NE (LibraryFile::repairDamaged (libraryFile(), records, reading, whyNot), juce::File());
+    }
+
+    startPlugin();
+    openEditorAndListen();
+    const auto messages = takeMessages();
+    EXPECT_EQ (messages.size(), 3) << messages.joinIntoString ("\n");
+
+    for (const auto& file : filesOfOursIn (folder))
+        EXPECT_EQ (timesNamed (messages, file), 1) << file.getFileName();
+
+    EXPECT_TRUE (tells (messages, { "in 3 sessions", libraryFile().getFullPathName() }));
+    EXPECT_TRUE (tells (messages, { "was found damaged 2 times" }));
+
+    for (int i = 0; i < messages.size(); ++i)
+        drawMessage (messages[i], "KeptInSeveralSessions" + juce::String (i + 1));
+}
+
+TEST_F (SettingsFailures, ASettingsFileThatCannotBeReadInAFolderThatCannotBeWrittenIsKeptOutsideIt)
+{
+    // Another user's editor settings, closed to this user, in a folder this user may not write.
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    OrdinaryUser user (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    const juce::String foreign ("^|3.0.0|^^|-1|^^|-1|^");
+    OrdinaryUser::foreignFile (EditorSettingsFile::getFile(), juce::MemoryBlock (foreign.toRawUTF8(), (size_t) foreign.length()), 0600);
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+    user.become();
+
+    if (juce::FileInputStream (EditorSettingsFile::getFile()).openedOk())
+        GTEST_SKIP() << "this user may read every file";
+
+    startPlugin();
+    openEditorAndListen();
+    EXPECT_TRUE (takeMessages().isEmpty()) << "told of what the user did not change";
+    processor->midiState.setEditorSetting (EditorSettingsFile::midiChannel, "11");
+    processor->midiState.syncEditorSettings (1);
+    runMessageLoopFor (30);
+    const auto messages = takeMessages();
+    const auto outside = KeptFiles::getOutsideFolder();
+    EXPECT_TRUE (tells (messages, { EditorSettingsFile::getFile().getFullPathName(), "cannot be read",
+                                    "No file can be made beside it", outside.getFullPathName() }));
+    closePlugin();
+
+    startPlugin();
+    openEditorAndListen();
+    const auto next = takeMessages();
+    closePlugin();
+    user.leave();
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+    const auto kept = outside.getChildFile ("mphedqvx_kept.dat");
+    juce::StringArray settings;
+    EditorSettingsFile::read (settings, kept);
+    EXPECT_EQ (settings[EditorSettingsFile::midiChannel], "11");
+    EXPECT_TRUE (tells (next, { EditorSettingsFile::getFile().getFullPathName(), kept.getFullPathName() }));
+
+    if (! messages.isEmpty())
+        drawMessage (messages[0], "UnreadableSettingsKeptOutside");
 }

@@ -14,6 +14,7 @@
 #include "library/LibraryRecords.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/QhsFile.h"
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 
 #include <filesystem>
@@ -494,6 +495,9 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
         SCOPED_TRACE (c.what);
         file.deleteFile();
         kept.deleteFile();
+
+        // As a start clears it: the name is taken again only without the mark of the file told of before.
+        KeptFiles::removeMarksWithoutFiles (kept.getParentDirectory());
         c.make();
         const auto sizeBefore = SettingsFolder::isRegularFile (file) ? file.getSize() : 0;
         const bool small = sizeBefore < 1000;

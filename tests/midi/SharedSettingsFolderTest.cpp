@@ -1,7 +1,10 @@
 // Several instances of the plug-in share one settings folder, in one host or in several. Each writes back
 // only what it changed, merged into what the others left on disk; files it cannot read it never replaces.
 
+#include "library/LibraryFile.h"
+#include "library/UnsavedLibrary.h"
 #include "midi/EditorSettingsFile.h"
+#include "midi/KeptFiles.h"
 #include "midi/MidiCntrState.h"
 #include "midi/PortSettingsFile.h"
 #include "midi/SettingsFolder.h"
@@ -9,10 +12,13 @@
 #include "model/Bank_Program.h"
 #include "model/DiradSysex.h"
 #include "support/InProcessMidi.h"
+#include "support/StoppedLockHolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -270,8 +276,9 @@ TEST_F (SharedSettingsFolder, TheSetUpRemovesCopiesThatACrashLeftBehind)
     ASSERT_TRUE (folder.createDirectory());
 
     const juce::StringArray stale { ".mphedqvx_temp1a2b3c4d.dat", ".mhxkvports_temp00ff.dat",
-                                    ".data_X4m_tempdeadbeef.mph", ".x4Lib_temp12.m_l" };
-    const juce::StringArray others { ".x4Lib_kept_temp12.m_l", "x4Lib_temp12.m_l", ".x4Lib_tempzz.m_l" };
+                                    ".data_X4m_tempdeadbeef.mph", ".x4Lib_temp12.m_l", ".x4Lib_kept_temp12.m_l",
+                                    ".x4Lib_damaged_tempabcd0123.m_l", ".mphedqvx_kept_temp1a2b3c4d.dat" };
+    const juce::StringArray others { "x4Lib_temp12.m_l", ".x4Lib_tempzz.m_l", ".x4Lib_kept_2_temp12.m_l" };
 
     for (const auto& name : stale)
         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("half a file"));
@@ -286,5 +293,135 @@ TEST_F (SharedSettingsFolder, TheSetUpRemovesCopiesThatACrashLeftBehind)
 
     for (const auto& name : others)
         EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+}
+
+//==============================================================================
+/** The texts of the notices waiting in the state, as its editor would show them (and mark them told). */
+juce::String noticesOf (MidiCntrState& state)
+{
+    juce::StringArray texts;
+
+    for (const auto& notice : state.notices.take())
+        texts.add (notice.text);
+
+    return texts.joinIntoString ("\n");
+}
+
+/** The one file of that original's kept files in the folder whose bytes pass the test; a default File when
+    none or several do. */
+juce::File keptFileHolding (const juce::String& originalName, const std::function<bool (const juce::File&)>& holds)
+{
+    juce::File found;
+    int count = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (SettingsFolder::getFolder(), false, "*", juce::File::findFiles))
+    {
+        const auto kept = KeptFiles::recognise (entry.getFile().getFileName());
+
+        if (kept && kept->originalName == originalName && kept->kind == KeptFiles::Kind::kept && holds (entry.getFile()))
+        {
+            found = entry.getFile();
+            ++count;
+        }
+    }
+
+    return count == 1 ? found : juce::File();
+}
+
+TEST_F (SharedSettingsFolder, FourInstancesClosingTogetherBehindAHeldLockEachKeepTheirChanges)
+{
+    const auto folder = SettingsFolder::getFolder();
+    constexpr int rounds = 20, instances = 4;
+    int inNoFileOfTheirOwn = 0, unnamed = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+
+        // Each instance changes all four files, in its own way.
+        std::vector<std::unique_ptr<MidiCntrState>> states;
+        const auto mark = [round] (int i) { return "R" + juce::String (round) + " I" + juce::String (i); };
+
+        for (int i = 0; i < instances; ++i)
+        {
+            auto state = start();
+            state->setEditorSetting (20 + i, mark (i));
+            state->banks[i]->setProgramName (round, mark (i));
+            state->portSettings.set (0, mark (i));
+            Bank_Program bank ("record");
+            bank.initWithDefaultProgram();
+            bank.setProgramName (0, mark (i));
+            state->unsavedLibrary = std::make_unique<UnsavedLibrary> (
+                SettingsFolder::getFile (SettingsFolder::libraryFileName), SettingsFolder::getFile (SettingsFolder::libraryFileName),
+                LibraryFile::Reading::missing, juce::MemoryBlock(),
+                juce::MemoryBlock (bank.programAt (0).bytes.data(), (size_t) ProgramRecord::size));
+            states.push_back (std::move (state));
+        }
+
+        {
+            // Another instance, stopped, holds the folder's lock while all four close at once.
+            tessel::test::StoppedLockHolder other (folder);
+            std::latch together (instances);
+            std::vector<std::thread> closes;
+
+            for (auto& state : states)
+                closes.emplace_back ([&together, &state]
+                {
+                    together.arrive_and_wait();
+                    state->writePortSettings();
+                    state.reset();
+                });
+
+            for (auto& close : closes)
+                close.join();
+        }
+
+        auto next = start();
+        const auto told = noticesOf (*next);
+
+        for (int i = 0; i < instances; ++i)
+        {
+            const auto expected = mark (i);
+            const juce::File kept[] = {
+                keptFileHolding (EditorSettingsFile::fileName, [&] (const juce::File& f)
+                                 { juce::StringArray list; EditorSettingsFile::read (list, f); return list[20 + i] == expected; }),
+                keptFileHolding ("data_X4m.mph", [&] (const juce::File& f)
+                                 { Bank_Program u[4] { Bank_Program ("U1"), Bank_Program ("U2"), Bank_Program ("U3"), Bank_Program ("U4") };
+                                   UserBankFile::read (f, u[0], u[1], u[2], u[3]);
+                                   return u[i].programNameAt (round).trimEnd() == expected; }),
+                keptFileHolding (PortSettingsFile::fileName, [&] (const juce::File& f)
+                                 { return f.loadFileAsString().startsWith (expected + juce::String::charToString (0x0f)); }),
+                keptFileHolding (SettingsFolder::libraryFileName, [&] (const juce::File& f)
+                                 { juce::MemoryBlock records; LibraryFile::read (f, records);
+                                   return records.getSize() == (size_t) ProgramRecord::size
+                                       && juce::String (static_cast<const char*> (records.getData()) + ProgramRecord::nameStart, 16).trimEnd() == expected; }),
+            };
+
+            for (const auto& file : kept)
+            {
+                inNoFileOfTheirOwn += file == juce::File() ? 1 : 0;
+                unnamed += file != juce::File() && ! told.contains ("\"" + file.getFullPathName() + "\"") ? 1 : 0;
+            }
+        }
+    }
+
+    EXPECT_EQ (inNoFileOfTheirOwn, 0) << "changes of the " << rounds * instances * 4 << " in no kept file of their own";
+    EXPECT_EQ (unnamed, 0) << "kept files that no notice names";
+}
+
+TEST_F (SharedSettingsFolder, TwoInstancesStartingTogetherTellAnEarlierKeptFileOnce)
+{
+    const auto kept = KeptFiles::keep (EditorSettingsFile::getFile(), {{ "^|3.0.0|^", 9 }}).file;
+    ASSERT_NE (kept, juce::File());
+
+    // Both set up before either shows anything: each finds the file untold, one alone tells it.
+    auto first = start();
+    auto second = start();
+    const auto told = noticesOf (*first) + "\n" + noticesOf (*second);
+    const auto name = "\"" + kept.getFullPathName() + "\"";
+    EXPECT_EQ (told.indexOf (name), told.lastIndexOf (name)) << told;
+    EXPECT_TRUE (told.contains (name));
+    EXPECT_TRUE (noticesOf (*start()).isEmpty());
 }
 } // namespace

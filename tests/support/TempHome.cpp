@@ -28,6 +28,18 @@ TempHome::TempHome()
         hadPrevious = true;
     }
     setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+    // What the plug-in keeps outside its settings folder goes into the user's temporary folder: each test
+    // has its own.
+    if (const char* old = std::getenv ("TMPDIR"))
+    {
+        previousTemp = old;
+        hadPreviousTemp = true;
+    }
+
+    const auto temporary = folder.getChildFile ("tmp");
+    ::mkdir (temporary.getFullPathName().toRawUTF8(), 0700);
+    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
 }
 
 TempHome::~TempHome()
@@ -36,6 +48,11 @@ TempHome::~TempHome()
         setenv ("HOME", previous.toRawUTF8(), 1);
     else
         unsetenv ("HOME");
+
+    if (hadPreviousTemp)
+        setenv ("TMPDIR", previousTemp.toRawUTF8(), 1);
+    else
+        unsetenv ("TMPDIR");
 
     folder.deleteRecursively();
 }

@@ -4,7 +4,8 @@
 
 namespace tessel::test
 {
-/** Points HOME at a new temporary folder for its lifetime, then restores it and deletes the folder. */
+/** Points HOME at a new temporary folder for its lifetime, and TMPDIR (the user's temporary folder) at the
+    folder "tmp" inside it, then restores both and deletes the folder. */
 class TempHome
 {
 public:
@@ -15,8 +16,8 @@ public:
 
 private:
     juce::File folder;
-    juce::String previous;
-    bool hadPrevious = false;
+    juce::String previous, previousTemp;
+    bool hadPrevious = false, hadPreviousTemp = false;
 
     JUCE_DECLARE_NON_COPYABLE (TempHome)
 };

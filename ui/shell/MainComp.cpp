@@ -3,6 +3,8 @@
 #include "library/Lib_Manager_Win.h"
 #include "midi/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
+#include "midi/SettingsFolder.h"
+#include "midi/SettingsFolderLock.h"
 #include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"
@@ -155,13 +157,23 @@ MainComp::~MainComp()
     aboutPanel.reset();
     clipboard.reset();
 
-    // The library manager window is a desktop window of its own; its library page writes the library file
-    // as it goes.
-    libraryWindow.reset();
+    {
+        // One wait for the settings folder's lock for everything the close writes.
+        const SettingsFolderLock::Batch closing (SettingsFolder::getFolder());
 
-    // Closing the editor is a chance to write what this instance changed: what fails now is told by the
-    // next editor and stays for the next chance.
-    getMidiState().saveChanges();
+        // The library manager window is a desktop window of its own; its library page writes the library
+        // file as it goes.
+        libraryWindow.reset();
+
+        // Closing the editor is a chance to write what this instance changed: what fails now is told by the
+        // next editor and stays for the next chance.
+        getMidiState().saveChanges();
+    }
+
+    // What nothing at all could keep is said again as the editor goes: closing the plug-in now loses it.
+    for (const auto& notice : getMidiState().changesThatWouldBeLost())
+        juce::MessageManager::callAsync ([title = notice.title, text = notice.text]
+                                         { ChooserSeam::get().showMessage (title, text); });
 
     // Every child is owned by a member; none may be left attached to a half-destroyed parent.
     jassert (getNumChildComponents() == 0);

@@ -1,0 +1,429 @@
+// The files of ours beside the user's settings files: made under a name that no other writer takes, with
+// the permissions of the file they come from, told of once, and their temporaries removed once their
+// writer is gone.
+
+#include <gtest/gtest.h>
+
+#include "support/OrdinaryUser.h"
+
+#include "midi/EditorSettingsFile.h"
+#include "midi/KeptFiles.h"
+#include "midi/PortSettingsFile.h"
+#include "midi/SettingsFolder.h"
+#include "midi/SettingsFolderLock.h"
+#include "midi/SettingsNotices.h"
+#include "midi/UserBankFile.h"
+
+#include <atomic>
+#include <latch>
+#include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using tessel::test::OrdinaryUser;
+
+namespace
+{
+std::string bytesIn (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block.toString().toStdString();
+}
+
+/** The hidden temporaries of writers in the folder. */
+juce::StringArray temporariesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
+        if (entry.getFile().getFileName().contains ("_temp"))
+            names.add (entry.getFile().getFileName());
+
+    return names;
+}
+
+KeptFiles::Keeping keepText (const juce::File& original, const std::string& text)
+{
+    return KeptFiles::keep (original, {{ text.data(), text.size() }});
+}
+
+mode_t modeOf (const juce::File& file)
+{
+    struct stat info {};
+    ::stat (file.getFullPathName().toRawUTF8(), &info);
+    return info.st_mode & 0777;
+}
+} // namespace
+
+TEST (KeptFiles, WritersKeepingAtOnceKeepAFileEach)
+{
+    const auto original = EditorSettingsFile::getFile();
+    const auto folder = original.getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+
+    // A file the user put at the first name is never replaced.
+    const auto users = folder.getChildFile ("mphedqvx_kept.dat");
+    ASSERT_TRUE (users.replaceWithText ("the user's own"));
+
+    constexpr int rounds = 20, writers = 4;
+    int shared = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::vector<KeptFiles::Keeping> kept (writers);
+        std::latch start (writers);
+        std::vector<std::thread> threads;
+
+        for (int w = 0; w < writers; ++w)
+            threads.emplace_back ([&, w]
+            {
+                const auto text = "round " + std::to_string (round) + " writer " + std::to_string (w);
+                start.arrive_and_wait();
+                kept[(size_t) w] = keepText (original, text);
+            });
+
+        for (auto& thread : threads)
+            thread.join();
+
+        std::set<juce::String> names;
+
+        for (int w = 0; w < writers; ++w)
+        {
+            const auto& k = kept[(size_t) w];
+            ASSERT_NE (k.file, juce::File()) << k.whyNotBeside;
+            EXPECT_FALSE (k.outside);
+            EXPECT_EQ (bytesIn (k.file), "round " + std::to_string (round) + " writer " + std::to_string (w));
+            shared += names.insert (k.file.getFullPathName()).second ? 0 : 1;
+        }
+    }
+
+    EXPECT_EQ (shared, 0) << "two writers kept into one file";
+    EXPECT_EQ (bytesIn (users), "the user's own");
+    EXPECT_TRUE (temporariesIn (folder).isEmpty()) << temporariesIn (folder).joinIntoString (", ");
+    EXPECT_TRUE (folder.getChildFile ("mphedqvx_kept_81.dat").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("mphedqvx_kept_82.dat").exists());
+}
+
+TEST (KeptFiles, TheSearchForAFreeNameIsBoundedAndThenKeepingGoesOutside)
+{
+    const auto original = getStateDataFile();
+    const auto folder = original.getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+        ASSERT_TRUE (folder.getChildFile (KeptFiles::nameFor (original.getFileName(), KeptFiles::Kind::kept, n)).create());
+
+    juce::String whyNot;
+    EXPECT_EQ (KeptFiles::writeBeside (original, KeptFiles::Kind::kept, {{ "x", 1 }}, &whyNot), juce::File());
+    EXPECT_EQ (whyNot, "every one of its 999 names is taken");
+
+    const auto kept = keepText (original, "the banks");
+    ASSERT_TRUE (kept.outside) << kept.whyNotOutside;
+    EXPECT_EQ (kept.file, KeptFiles::getOutsideFolder().getChildFile ("data_X4m_kept.mph"));
+    EXPECT_EQ (kept.whyNotBeside, whyNot);
+    EXPECT_EQ (bytesIn (kept.file), "the banks");
+    EXPECT_EQ (modeOf (KeptFiles::getOutsideFolder()), 0700u) << "the outside folder is this user's alone";
+    EXPECT_TRUE (temporariesIn (folder).isEmpty());
+}
+
+TEST (KeptFiles, AFolderThatCannotBeLookedIntoIsAFailureAtOnce)
+{
+    // The settings folder is there but closed to this user: every name in it looks taken.
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    OrdinaryUser user (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    user.become();
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0), 0);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::String whyNot;
+    EXPECT_EQ (UserBankFile::keptFileBeside (getStateDataFile(), &whyNot), juce::File());
+    EXPECT_EQ (whyNot, "its folder cannot be looked into");
+
+    const auto kept = keepText (getStateDataFile(), "the banks");
+    EXPECT_EQ (kept.whyNotBeside, "you have no permission to write there");
+    EXPECT_TRUE (kept.outside);
+    EXPECT_EQ (bytesIn (kept.file), "the banks");
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "the search did not end";
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+}
+
+TEST (KeptFiles, TakeThePermissionsOfTheFileTheyComeFrom)
+{
+    struct Case
+    {
+        const char* what;
+        int sourceMode; ///< -1: no source file
+        mode_t umask;
+        mode_t expected;
+    };
+
+    const Case cases[] = {
+        { "a private file", 0600, 022, 0600 },
+        { "a file its group may read", 0640, 077, 0640 },
+        { "a file everyone may read", 0644, 077, 0644 },
+        { "no file: the umask", -1, 022, 0644 },
+        { "no file: a strict umask", -1, 077, 0600 },
+    };
+
+    const auto original = SettingsFolder::getFile (PortSettingsFile::fileName);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        original.deleteFile();
+
+        if (c.sourceMode >= 0)
+        {
+            ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("ports", 5), original));
+            ASSERT_EQ (::chmod (original.getFullPathName().toRawUTF8(), (mode_t) c.sourceMode), 0);
+        }
+
+        const auto previous = ::umask (c.umask);
+        const auto kept = keepText (original, "kept ports");
+        ::umask (previous);
+
+        ASSERT_NE (kept.file, juce::File()) << kept.whyNotBeside;
+        EXPECT_EQ (modeOf (kept.file), c.expected);
+        kept.file.deleteFile();
+    }
+}
+
+TEST (KeptFiles, AFileIsToldOfOnceAndANameIsFreeAgainOnlyWithItsMark)
+{
+    const auto original = EditorSettingsFile::getFile();
+    const auto folder = original.getParentDirectory();
+    const auto first = keepText (original, "first").file;
+    ASSERT_EQ (first.getFileName(), "mphedqvx_kept.dat");
+
+    // Found untold, marked once: the second editor to try finds it told.
+    auto untold = KeptFiles::findUntold (folder);
+    ASSERT_EQ (untold.size(), 1u);
+    EXPECT_EQ (untold[0].file, first);
+    EXPECT_EQ (untold[0].originalName, "mphedqvx.dat");
+    EXPECT_EQ (KeptFiles::markToldOf (first), KeptFiles::Marking::marked);
+    EXPECT_EQ (KeptFiles::markToldOf (first), KeptFiles::Marking::markedBefore);
+    EXPECT_TRUE (KeptFiles::findUntold (folder).empty());
+
+    // The user deletes the file: its name is not taken again while the mark is there, since the new file
+    // would look told of; a start clears the mark, and the name is free.
+    ASSERT_TRUE (first.deleteFile());
+    EXPECT_EQ (keepText (original, "second").file.getFileName(), "mphedqvx_kept_2.dat");
+    KeptFiles::removeMarksWithoutFiles (folder);
+    EXPECT_FALSE (KeptFiles::markOf (first).exists());
+    EXPECT_EQ (keepText (original, "third").file, first);
+
+    untold = KeptFiles::findUntold (folder);
+    ASSERT_EQ (untold.size(), 2u);
+    EXPECT_EQ (untold[0].number, 1);
+    EXPECT_EQ (untold[1].number, 2);
+}
+
+TEST (KeptFiles, RecognisesOnlyItsOwnNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* original; ///< nullptr: not ours
+        int number;
+    };
+
+    const Case cases[] = {
+        { "x4Lib_kept.m_l", "x4Lib.m_l", 1 },
+        { "x4Lib_kept_2.m_l", "x4Lib.m_l", 2 },
+        { "x4Lib_damaged_13.m_l", "x4Lib.m_l", 13 },
+        { "data_X4m_kept_999.mph", "data_X4m.mph", 999 },
+        { "mphedqvx_kept.dat", "mphedqvx.dat", 1 },
+        { "mhxkvports_kept_7.dat", "mhxkvports.dat", 7 },
+        { "mphedqvx_damaged.dat", nullptr, 0 },  // settings files are never repaired
+        { "x4Lib_kept_1.m_l", nullptr, 0 },
+        { "x4Lib_kept_02.m_l", nullptr, 0 },
+        { "x4Lib_kept_x.m_l", nullptr, 0 },
+        { "x4Lib_kept.m_l.told", nullptr, 0 },
+        { "other_kept.m_l", nullptr, 0 },
+        { "x4Lib.m_l", nullptr, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto found = KeptFiles::recognise (c.name);
+        EXPECT_EQ (found.has_value(), c.original != nullptr) << c.name;
+
+        if (found && c.original != nullptr)
+        {
+            EXPECT_EQ (found->originalName, c.original) << c.name;
+            EXPECT_EQ (found->number, c.number) << c.name;
+        }
+    }
+}
+
+//==============================================================================
+TEST (SettingsFolder, TemporariesThatNoWriterHoldsAreRemoved)
+{
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const juce::StringArray leftByKills { ".mphedqvx_temp1a2b3c4d.dat", ".x4Lib_kept_temp12345678.m_l",
+                                          ".x4Lib_damaged_temp00000001.m_l", ".data_X4m_kept_tempabcdef01.mph",
+                                          ".mhxkvports_kept_tempffffffff.dat" };
+    const juce::StringArray notOurs { "x4Lib_kept_temp12.m_l", ".notes_temp12.txt", ".x4Lib_kept_tempzz.m_l" };
+    const auto held = folder.getChildFile (".x4Lib_kept_temp0badf00d.m_l");
+
+    for (const auto& name : leftByKills)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("half a file"));
+
+    for (const auto& name : notOurs)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("not ours to remove"));
+
+    // A writer at work holds its temporary.
+    ASSERT_TRUE (held.replaceWithText ("being written"));
+    const auto handle = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (handle, 0);
+    ASSERT_EQ (::flock (handle, LOCK_EX), 0);
+
+    SettingsFolder::removeStaleTemporaries (folder, KeptFiles::namesWithTemporaries(), 0);
+
+    for (const auto& name : leftByKills)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+
+    for (const auto& name : notOurs)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+
+    EXPECT_TRUE (held.existsAsFile()) << "removed under its writer";
+    ::close (handle);
+    SettingsFolder::removeStaleTemporaries (folder, KeptFiles::namesWithTemporaries(), 0);
+    EXPECT_FALSE (held.exists()) << "its writer went";
+}
+
+TEST (SettingsFolderLock, ABatchWaitsOnceForAllItsWriters)
+{
+    const auto folder = SettingsFolder::getFolder();
+
+    {
+        // Another holder keeps the lock throughout: four writers of one batch wait once.
+        std::atomic<bool> release { false };
+        std::latch held (1);
+        std::thread holder ([&]
+        {
+            const SettingsFolderLock lock (folder, 0);
+            held.count_down();
+
+            while (! release)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        });
+        held.wait();
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+
+        {
+            const SettingsFolderLock::Batch batch (folder);
+
+            for (int writer = 0; writer < 4; ++writer)
+                EXPECT_TRUE (SettingsFolderLock (folder, SettingsFolderLock::defaultTimeoutMs).busy());
+        }
+
+        // Wall time, generously: one wait of 250 ms, where four would take a second.
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2.0 * SettingsFolderLock::defaultTimeoutMs);
+        release = true;
+        holder.join();
+    }
+
+    const auto takenElsewhere = [&] { bool taken = false; std::thread ([&] { taken = SettingsFolderLock (folder, 0).isLocked(); }).join(); return taken; };
+
+    {
+        // Nothing asked yet: nothing held.
+        const SettingsFolderLock::Batch batch (folder);
+        EXPECT_TRUE (takenElsewhere());
+
+        // The first writer takes the hold, the later ones share it, and it lasts as long as the batch.
+        EXPECT_TRUE (SettingsFolderLock (folder, 0).isLocked());
+        EXPECT_TRUE (SettingsFolderLock (folder, 0).isLocked());
+        EXPECT_FALSE (takenElsewhere());
+
+        {
+            const SettingsFolderLock::Batch inner (folder);
+            EXPECT_TRUE (SettingsFolderLock (folder, 0).isLocked());
+        }
+
+        EXPECT_FALSE (takenElsewhere());
+    }
+
+    EXPECT_TRUE (takenElsewhere());
+}
+
+//==============================================================================
+TEST (SettingsNotices, NoticeFilesOfEarlierVersionsAreRemovedWhateverTheyAre)
+{
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+
+    juce::MemoryBlock garbage (4096);
+
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = (char) (i * 131 + 7);
+
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-1.txt").replaceWithData (garbage.getData(), garbage.getSize()));
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-2.txt").replaceWithText (juce::String::repeatedString ("x", 65536)));
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-3.txt").replaceWithText ("Dirad Settings\nkept", true, true));
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-4.txt").getChildFile ("inside").create());
+    ASSERT_EQ (::mkfifo (folder.getChildFile (".tessel-notice-5.txt").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-6.txt").replaceWithText ("Dirad Settings\nunreadable"));
+    ::chmod (folder.getChildFile (".tessel-notice-6.txt").getFullPathName().toRawUTF8(), 0);
+    ASSERT_TRUE (folder.getChildFile ("..tessel-notice-7_temp1a2b.txt").replaceWithText ("half"));
+    ASSERT_TRUE (folder.getChildFile ("tessel-notice-8.txt").replaceWithText ("not ours"));
+
+    SettingsNotices::removeEarlierNoticeFiles (folder);
+
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_FALSE (folder.getChildFile (".tessel-notice-" + juce::String (n) + ".txt").exists()) << n;
+
+    EXPECT_FALSE (folder.getChildFile ("..tessel-notice-7_temp1a2b.txt").exists());
+    EXPECT_TRUE (folder.getChildFile ("tessel-notice-8.txt").existsAsFile());
+}
+
+TEST (SettingsNotices, KeptFilesAreToldByTheirNames)
+{
+    const auto folder = SettingsFolder::getFolder();
+    const auto outside = KeptFiles::getOutsideFolder();
+    const auto library = folder.getChildFile ("x4Lib.m_l");
+    const auto banks = folder.getChildFile ("data_X4m.mph");
+    const auto q = [] (const juce::File& f) { return "\"" + f.getFullPathName() + "\""; };
+    const auto keptBeside = [&] (const juce::File& original, int n)
+    { return folder.getChildFile (KeptFiles::nameFor (original.getFileName(), KeptFiles::Kind::kept, n)); };
+
+    EXPECT_EQ (SettingsNotices::keptText (library, { keptBeside (library, 1) }, false),
+               "The program library " + q (library) + " could not be written when the plug-in closed. Your changes of "
+               "that session were kept in " + q (keptBeside (library, 1)) + ".");
+
+    EXPECT_EQ (SettingsNotices::keptText (banks, { keptBeside (banks, 1), keptBeside (banks, 2), keptBeside (banks, 3) }, false),
+               "The user banks file " + q (banks) + " could not be written when the plug-in closed, in 3 sessions. Your "
+               "changes of those sessions were kept in " + q (keptBeside (banks, 1)) + ", " + q (keptBeside (banks, 2))
+               + " and " + q (keptBeside (banks, 3)) + ".");
+
+    juce::Array<juce::File> seven;
+
+    for (int n = 1; n <= 7; ++n)
+        seven.add (keptBeside (banks, n));
+
+    EXPECT_TRUE (SettingsNotices::keptText (banks, seven, false)
+                     .endsWith (q (keptBeside (banks, 5)) + " and 2 more beside them."));
+
+    const auto keptOutside = outside.getChildFile ("data_X4m_kept.mph");
+    EXPECT_EQ (SettingsNotices::keptText (banks, { keptOutside }, true),
+               "The user banks file " + q (banks) + " could not be written when the plug-in closed, nor a file beside "
+               "it. Your changes of that session were kept in " + q (keptOutside) + ".");
+
+    const auto copy = folder.getChildFile ("x4Lib_damaged.m_l"), copy2 = folder.getChildFile ("x4Lib_damaged_2.m_l");
+    EXPECT_EQ (SettingsNotices::damagedText (library, { copy }),
+               "The program library " + q (library) + " was damaged. Its whole programs are the library now, and the "
+               "file as it was is kept in " + q (copy) + ".");
+    EXPECT_EQ (SettingsNotices::damagedText (library, { copy, copy2 }),
+               "The program library " + q (library) + " was found damaged 2 times. Its whole programs are the library "
+               "now, and the file as it was each time is kept in " + q (copy) + " and " + q (copy2) + ".");
+}
