@@ -407,7 +407,14 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
 
     // File::moveFileTo deletes the target before renaming, leaving a moment without any file; rename()
     // replaces it atomically. A file that was not there is never put over one that came meanwhile.
-    if (const auto moved = exists ? temporary.replace (*target) : temporary.placeNew (*target); moved != 0)
+    auto moved = exists ? temporary.replace (*target) : temporary.placeNew (*target);
+
+    // A file system that can neither rename without replacing nor link (a memory card's): the file was not
+    // there a moment ago, and a plain rename is all it offers.
+    if (! exists && (moved == EPERM || moved == EOPNOTSUPP || moved == ENOSYS || moved == EINVAL))
+        moved = temporary.replace (*target);
+
+    if (moved != 0)
         return fail (describeError (moved));
 
     syncFolder (target->parent_path());

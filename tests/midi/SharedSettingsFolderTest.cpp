@@ -424,4 +424,21 @@ TEST_F (SharedSettingsFolder, TwoInstancesStartingTogetherTellAnEarlierKeptFileO
     EXPECT_TRUE (told.contains (name));
     EXPECT_TRUE (noticesOf (*start()).isEmpty());
 }
+
+TEST_F (SharedSettingsFolder, NoticeFilesOfEarlierVersionsAreNeitherShownNorWrittenAgain)
+{
+    // What an earlier version left for a next session, its own format and worse.
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-1.txt").replaceWithText ("Dirad Settings\nkept somewhere"));
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-2.txt").replaceWithText (juce::String::repeatedString ("x", 65536)));
+    ASSERT_TRUE (folder.getChildFile (".tessel-notice-3.txt").getChildFile ("a folder").create());
+
+    // Sessions without an editor, then one with.
+    for (int session = 0; session < 3; ++session)
+        start().reset();
+
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".tessel-notice-*").isEmpty());
+    EXPECT_TRUE (noticesOf (*start()).isEmpty());
+}
 } // namespace
