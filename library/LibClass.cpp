@@ -201,11 +201,19 @@ juce::String LibClass::refusedLibraryMessage() const
     const auto refusal = "The program library \"" + file.getFullPathName() + "\" "
                        + LibraryFile::refusalText (fileList->defaultReading) + ". It is left as it is.";
 
-    if (fileList->keptFile == juce::File())
-        return refusal + " No file can be made beside it (" + fileList->keptFileWhyNot + ").";
+    // Nothing is promised that cannot be kept: the file beside it is named only when it can be written now.
+    const auto numBytes = fileList->records.getSize() + (size_t) (LibraryFile::headLength + LibraryFile::tailLength);
+    auto whyNot = fileList->keptFileWhyNot;
 
-    return refusal + " The library as you leave it in this session will be kept in \""
-         + fileList->keptFile.getFullPathName() + "\".";
+    if (fileList->keptFile != juce::File()
+        && SettingsFolder::hasRoomFor (file.getParentDirectory(), fileList->keptFile.getFileName(), numBytes, &whyNot))
+        return refusal + " The library as you leave it in this session will be kept in \""
+             + fileList->keptFile.getFullPathName() + "\".";
+
+    if (juce::String whyNotOutside; ! KeptFiles::hasRoomOutside (file, numBytes, &whyNotOutside))
+        return refusal + SettingsNotices::lostText (whyNot, whyNotOutside);
+
+    return refusal + SettingsNotices::keptOutsideText (whyNot, "the library as you leave it in this session");
 }
 
 void LibClass::tellAboutRefusedLibrary()

@@ -91,11 +91,12 @@ public:
     void loadDefaultLibrary();
 
     /** When the default library file was refused: the message saying so, with the file, the reason and
-        the file in which the session's library is kept; when it was damaged and repaired: the message
-        naming the copy kept of it. Empty otherwise. */
+        the file in which the session's library is kept (or why no such file can be made); when it was
+        damaged and repaired: the message naming the copy kept of it. Empty otherwise. */
     juce::String refusedLibraryMessage() const;
 
-    /** Shows refusedLibraryMessage in a message box, modally, when there is one. */
+    /** Shows refusedLibraryMessage in a message box, modally, when there is one, and marks the file it
+        names as told of; a copy another editor told already is not told again. */
     void tellAboutRefusedLibrary();
 
     /** Shows or hides each button as the list's current view and selection allow. */

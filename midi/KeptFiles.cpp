@@ -146,14 +146,19 @@ KeptFiles::Keeping KeptFiles::placeToKeep (const juce::File& original, size_t nu
         return place;
     }
 
-    if (openOutsideFolder (&place.whyNotOutside)
-        && SettingsFolder::hasRoomFor (getOutsideFolder(), name, numBytes, &place.whyNotOutside))
+    if (hasRoomOutside (original, numBytes, &place.whyNotOutside))
     {
         place.file = getOutsideFolder();
         place.outside = true;
     }
 
     return place;
+}
+
+bool KeptFiles::hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot)
+{
+    return openOutsideFolder (whyNot)
+        && SettingsFolder::hasRoomFor (getOutsideFolder(), nameFor (original.getFileName(), Kind::kept, 1), numBytes, whyNot);
 }
 
 juce::File KeptFiles::markOf (const juce::File& file)

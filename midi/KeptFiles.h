@@ -80,6 +80,10 @@ public:
         both reasons set. */
     static Keeping placeToKeep (const juce::File& original, size_t numBytes);
 
+    /** True when a kept file of numBytes bytes for the original could be written in the outside folder now
+        (made when missing); whyNot says why not. */
+    static bool hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot = nullptr);
+
     /** The hidden mark beside a file that says it has been told of. */
     static juce::File markOf (const juce::File& file);
 

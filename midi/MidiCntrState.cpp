@@ -72,18 +72,6 @@ juce::String quoted (const juce::File& file)
     return "\"" + file.getFullPathName() + "\"";
 }
 
-/** What is said when nothing at all can keep a change: neither a file beside its own nor one in the folder
-    outside. whose names what would be kept ("your changes"). */
-juce::String nothingKeepsIt (const KeptFiles::Keeping& place, const juce::String& whose)
-{
-    const auto outside = quoted (KeptFiles::getOutsideFolder());
-    const auto where = place.whyNotBeside == place.whyNotOutside
-                           ? " anywhere else (beside it or in " + outside + "): " + place.whyNotBeside
-                           : " anywhere else: beside it, " + place.whyNotBeside + "; in " + outside + ", " + place.whyNotOutside;
-    return " Nor can " + whose + " be kept" + where + ". They are kept only while the plug-in is open and are lost "
-           "when it closes, unless the cause is mended before then.";
-}
-
 /** The first sentence of what is told of a write that could not be done. */
 juce::String whatHappened (const juce::File& file, const juce::String& what, const SettingsWrite& result)
 {
@@ -123,15 +111,14 @@ void MidiCntrState::tellAboutWrite (const juce::File& file, const juce::File& or
     auto text = whatHappened (file, what, result);
 
     if (place.file == juce::File())
-        text << nothingKeepsIt (place, "your changes");
+        text << SettingsNotices::lostText (place.whyNotBeside, place.whyNotOutside);
     else if (result.outcome == Outcome::failed)
         text << " Your changes are kept while the plug-in is open and written at the next chance (when the editor "
                 "closes, or when the plug-in closes).";
     else if (! place.outside)
         text << " They are kept beside it when the plug-in closes.";
     else
-        text << " No file can be made beside it (" << place.whyNotBeside << "), so they are kept in "
-             << quoted (place.file) << " when the plug-in closes.";
+        text << SettingsNotices::keptOutsideText (place.whyNotBeside, "they");
 
     notices.tell (file.getFullPathName() + "|" + juce::String ((int) result.outcome) + "|" + result.reason + "|"
                       + place.file.getFullPathName(),
@@ -155,7 +142,8 @@ std::vector<SettingsNotices::Notice> MidiCntrState::changesThatWouldBeLost()
         const auto place = KeptFiles::placeToKeep (original, numBytes);
 
         if (place.file == juce::File())
-            lost.push_back ({ title, whatHappened (file, what, result) + nothingKeepsIt (place, "your changes"), {}, false });
+            lost.push_back ({ title, whatHappened (file, what, result)
+                                         + SettingsNotices::lostText (place.whyNotBeside, place.whyNotOutside), {}, false });
     };
 
     const auto busy = SettingsWrite::busy();
@@ -386,19 +374,20 @@ void MidiCntrState::loadBanks()
         auto text = "The user banks file " + quoted (file) + " cannot be read. The factory banks are shown instead, "
                     "and the file is left as it is.";
 
-        if (userBankTarget != juce::File())
+        // Nothing is promised that cannot be kept: a file beside it is named only when one can be written now.
+        if (userBankTarget != juce::File()
+            && SettingsFolder::hasRoomFor (file.getParentDirectory(), userBankTarget.getFileName(),
+                                           (size_t) UserBankFile::fileSize, &whyNot))
         {
             text << " The banks as you leave them in this session will be kept in " << quoted (userBankTarget) << ".";
         }
+        else if (juce::String whyNotOutside; KeptFiles::hasRoomOutside (file, (size_t) UserBankFile::fileSize, &whyNotOutside))
+        {
+            text << SettingsNotices::keptOutsideText (whyNot, "the banks as you leave them in this session");
+        }
         else
         {
-            const auto place = KeptFiles::placeToKeep (file, (size_t) UserBankFile::fileSize);
-
-            if (place.file == juce::File())
-                text << nothingKeepsIt ({ {}, false, whyNot, place.whyNotOutside }, "the banks you change in this session");
-            else
-                text << " No file can be made beside it (" << whyNot << "), so the banks as you leave them in this "
-                        "session will be kept in " << quoted (place.file) << " when the plug-in closes.";
+            text << SettingsNotices::lostText (whyNot, whyNotOutside);
         }
 
         notices.tell (file.getFullPathName() + "|refused", settingsTitle, text,

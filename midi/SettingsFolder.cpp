@@ -268,6 +268,24 @@ private:
     bool placed = false;
 };
 
+/** Makes the folder when it is missing; false with why when it cannot be made or looked into. */
+bool makeFolder (const juce::File& folder, juce::String& why)
+{
+    if (struct stat info {}; ::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 && errno == EACCES)
+    {
+        why = "its folder cannot be looked into";
+        return false;
+    }
+
+    if (const auto made = folder.createDirectory(); made.failed())
+    {
+        why = "its folder could not be created: " + SettingsFolder::describeError (0, made.getErrorMessage());
+        return false;
+    }
+
+    return true;
+}
+
 void reachStep (const char* step, const juce::String& fileName)
 {
     if (SettingsFolder::stepReached != nullptr)
@@ -372,8 +390,8 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     if (file.getFullPathName().isEmpty())
         return fail ("no file was named");
 
-    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
-        return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
+    if (juce::String why; ! makeFolder (file.getParentDirectory(), why))
+        return fail (why);
 
     // A link is updated where it points, so whoever set it up keeps it.
     const auto target = followLinks (toPath (file));
@@ -438,8 +456,8 @@ juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::fu
     if (folder.getFullPathName().isEmpty() || mostNames < 1)
         return fail ("no folder was named");
 
-    if (const auto made = folder.createDirectory(); made.failed())
-        return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
+    if (juce::String why; ! makeFolder (folder, why))
+        return fail (why);
 
     const auto permissions = permissionsOf (permissionsFrom);
     const auto firstName = nameFor (1);
@@ -492,8 +510,8 @@ bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& f
     if (folder.getFullPathName().isEmpty())
         return fail ("no folder was named");
 
-    if (const auto made = folder.createDirectory(); made.failed())
-        return fail ("its folder could not be created: " + describeError (0, made.getErrorMessage()));
+    if (juce::String why; ! makeFolder (folder, why))
+        return fail (why);
 
     Temporary temporary (toPath (folder), fileName, 0600);
 

@@ -114,6 +114,22 @@ juce::String SettingsNotices::damagedText (const juce::File& library, const juce
          + listOf (copies) + ".";
 }
 
+juce::String SettingsNotices::keptOutsideText (const juce::String& whyNotBeside, const juce::String& what)
+{
+    return " No file can be made beside it (" + whyNotBeside + "), so " + what + " will be kept in "
+         + quoted (KeptFiles::getOutsideFolder()) + " when the plug-in closes.";
+}
+
+juce::String SettingsNotices::lostText (const juce::String& whyNotBeside, const juce::String& whyNotOutside)
+{
+    const auto outside = quoted (KeptFiles::getOutsideFolder());
+    const auto where = whyNotBeside == whyNotOutside
+                           ? " anywhere else (beside it or in " + outside + "): " + whyNotBeside
+                           : " anywhere else: beside it, " + whyNotBeside + "; in " + outside + ", " + whyNotOutside;
+    return " Nor can your changes be kept" + where + ". They are kept only while the plug-in is open and are lost "
+           "when it closes, unless the cause is mended before then.";
+}
+
 void SettingsNotices::tellOfUntoldFiles (const juce::File& folder)
 {
     const auto tellFrom = [this, &folder] (const juce::File& where, bool outside)

@@ -60,6 +60,15 @@ public:
     /** What is told of copies of the damaged library. */
     static juce::String damagedText (const juce::File& library, const juce::Array<juce::File>& copies);
 
+    /** What is said of changes that no file beside their own can take (whyNotBeside), when the folder
+        outside can: " No file can be made beside it (...), so " + what + " will be kept in "<folder>" when the
+        plug-in closes." what names the changes ("they", "the banks as you leave them in this session"). */
+    static juce::String keptOutsideText (const juce::String& whyNotBeside, const juce::String& what);
+
+    /** What is said of changes that nothing at all can keep (see KeptFiles::placeToKeep): plainly, that they
+        are lost when the plug-in closes unless the cause is mended first. */
+    static juce::String lostText (const juce::String& whyNotBeside, const juce::String& whyNotOutside);
+
 private:
     mutable juce::CriticalSection lock;
     juce::StringArray keys;

@@ -1174,8 +1174,8 @@ TEST_F (SettingsFailures, ASettingsFolderThatCannotBeLookedIntoIsToldAtTheStartW
             EXPECT_TRUE (tells (messages, { banks, "cannot be read", "lost when it closes" }));
             EXPECT_FALSE (messages.joinIntoString ("\n").contains ("kept in")) << messages.joinIntoString ("\n");
 
-            if (! messages.isEmpty())
-                drawMessage (messages[0], "UserBanksLostInAFolderThatCannotBeLookedInto");
+            for (int i = 0; i < messages.size(); ++i)
+                drawMessage (messages[i], "LostInAFolderThatCannotBeLookedInto" + juce::String (i + 1));
 
             ::chmod (home.getFullPathName().toRawUTF8(), 0700);
         }
