@@ -58,27 +58,34 @@ void SettingsNotices::tell (const juce::String& key, const juce::String& title, 
 std::vector<SettingsNotices::Notice> SettingsNotices::take()
 {
     std::vector<Notice> taken;
+    const juce::ScopedLock sl (lock);
+    taken.swap (waiting);
+    return taken;
+}
+
+bool SettingsNotices::claim (const Notice& notice)
+{
+    // Marked before it is shown: of two editors that meet the same files, one alone tells them.
+    bool untold = notice.files.isEmpty();
+
+    for (const auto& file : notice.files)
+        untold = KeptFiles::markToldOf (file) != KeptFiles::Marking::markedBefore || untold;
+
+    return untold || ! notice.onlyIfUntold;
+}
+
+void SettingsNotices::tellAgain (const Notice& notice)
+{
+    std::function<void()> listener;
 
     {
         const juce::ScopedLock sl (lock);
-        taken.swap (waiting);
+        waiting.push_back (notice);
+        listener = onTold;
     }
 
-    std::vector<Notice> toShow;
-
-    for (auto& notice : taken)
-    {
-        // Marked before it is shown: of two editors that meet the same files, one alone tells them.
-        bool untold = notice.files.isEmpty();
-
-        for (const auto& file : notice.files)
-            untold = KeptFiles::markToldOf (file) != KeptFiles::Marking::markedBefore || untold;
-
-        if (untold || ! notice.onlyIfUntold)
-            toShow.push_back (std::move (notice));
-    }
-
-    return toShow;
+    if (listener)
+        listener();
 }
 
 bool SettingsNotices::hasWaiting() const

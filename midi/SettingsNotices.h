@@ -32,10 +32,16 @@ public:
     void tell (const juce::String& key, const juce::String& title, const juce::String& text,
                const juce::Array<juce::File>& files = {});
 
-    /** The notices to show now, in the order they came; the list is emptied. The files each names are
-        marked as told of; a notice of earlier sessions' files that another editor told meanwhile is left
-        out. */
+    /** The notices waiting to be shown, in the order they came; the list is emptied. Each is to be claimed
+        (claim) right before it is shown. */
     std::vector<Notice> take();
+
+    /** Marks the files the notice names as told of, right before it is shown: false when it is not to be
+        shown after all, since another editor told its earlier sessions' files meanwhile. */
+    static bool claim (const Notice& notice);
+
+    /** Puts back a notice that was taken but could not be shown (its editor went meanwhile). */
+    void tellAgain (const Notice& notice);
 
     /** True when notices wait to be shown. */
     bool hasWaiting() const;

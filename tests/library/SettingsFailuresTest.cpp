@@ -1272,3 +1272,40 @@ TEST_F (SettingsFailures, ASettingsFileThatCannotBeReadInAFolderThatCannotBeWrit
     if (! messages.isEmpty())
         drawMessage (messages[0], "UnreadableSettingsKeptOutside");
 }
+
+TEST_F (SettingsFailures, WhatAnEditorClosedBeforeItCouldShowIsToldByTheNext)
+{
+    // A close behind a stopped holder keeps the library and the banks.
+    startPlugin();
+    processor->midiState.banks[0]->setProgramName (0, "Kept Banks");
+    openLibrary();
+    addCurrent ("Kept Library");
+
+    {
+        StoppedLockHolder other (SettingsFolder::getFolder());
+        closePlugin();
+    }
+
+    const auto kept = filesOfOursIn (SettingsFolder::getFolder());
+    ASSERT_EQ (kept.size(), 2);
+
+    // The next editor is closed while its first message is up, and the plug-in with it.
+    startPlugin();
+    chooser.whileOpen = [this]
+    {
+        chooser.whileOpen = nullptr;
+        closeEditor();
+    };
+    openEditorAndListen();
+    auto messages = takeMessages();
+    EXPECT_EQ (messages.size(), 1);
+    closePlugin();
+
+    // What it could not show, the next session's editor shows.
+    startPlugin();
+    openEditorAndListen();
+    messages.addArray (takeMessages());
+
+    for (const auto& file : kept)
+        EXPECT_EQ (timesNamed (messages, file), 1) << file.getFileName() << " among:\n" << messages.joinIntoString ("\n");
+}

@@ -296,13 +296,14 @@ TEST_F (SharedSettingsFolder, TheSetUpRemovesCopiesThatACrashLeftBehind)
 }
 
 //==============================================================================
-/** The texts of the notices waiting in the state, as its editor would show them (and mark them told). */
+/** The texts of the notices waiting in the state, as its editor would show them (claiming each). */
 juce::String noticesOf (MidiCntrState& state)
 {
     juce::StringArray texts;
 
     for (const auto& notice : state.notices.take())
-        texts.add (notice.text);
+        if (SettingsNotices::claim (notice))
+            texts.add (notice.text);
 
     return texts.joinIntoString ("\n");
 }

@@ -104,16 +104,21 @@ void MainComp::showSettingsNotices()
 {
     juce::Component::SafePointer<MainComp> alive (this);
 
-    for (const auto& notice : getMidiState().notices.take())
+    // The controller state outlives every editor: it is reached without this component, which may be gone.
+    auto& notices = getMidiState().notices;
+
+    for (const auto& notice : notices.take())
     {
-        // Modal: the editor may be closed meanwhile; what is left then waits for the next editor.
+        // Modal: the editor may be closed meanwhile; what is left then waits for the next editor, and the
+        // files it names stay untold until one shows it.
         if (alive == nullptr)
         {
-            getMidiState().notices.tell ("again|" + notice.title + notice.text, notice.title, notice.text);
+            notices.tellAgain (notice);
             continue;
         }
 
-        ChooserSeam::get().showMessage (notice.title, notice.text);
+        if (SettingsNotices::claim (notice))
+            ChooserSeam::get().showMessage (notice.title, notice.text);
     }
 }
 
