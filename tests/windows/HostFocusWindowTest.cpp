@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <utility>
+
 using namespace tessel::test;
 
 namespace
@@ -73,24 +75,41 @@ public:
         XSync (display, False);
     }
 
+    /** The window that has the keyboard focus now. */
+    Window focusedWindow()
+    {
+        Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus (display, &focused, &revertTo);
+        return focused;
+    }
+
     /** The key presses that reached the host's windows since the last call. */
     int takeKeyPresses()
     {
-        int presses = 0;
+        countKeyPresses();
+        return std::exchange (keyPresses, 0);
+    }
 
+    /** Reads what reached the host's windows so far, without taking the count. */
+    int countKeyPresses()
+    {
         while (XPending (display) > 0)
         {
             XEvent event {};
             XNextEvent (display, &event);
-            presses += event.type == KeyPress ? 1 : 0;
+            keyPresses += event.type == KeyPress ? 1 : 0;
         }
 
-        return presses;
+        return keyPresses;
     }
 
     Display* display = nullptr;
     Window window = 0;
     Window focusChild = 0;
+
+private:
+    int keyPresses = 0;
 };
 
 /** Another application's window, to move the focus away from the host. */
@@ -167,8 +186,19 @@ protected:
         synth.clearReceived();
         host->takeKeyPresses();
         input->type (text);
-        runMessageLoopFor (150);
 
+        // The key goes to one side or the other: wait for it to arrive wherever it goes (a loaded machine
+        // may take a while), then a little longer for anything more it brings.
+        runMessageLoopUntil ([&] { const auto h = heardSoFar(); return h.noteOns + h.noteOffs + h.hostKeys > 0; }, 3000);
+        runMessageLoopFor (100);
+
+        auto heard = heardSoFar();
+        host->takeKeyPresses();
+        return heard;
+    }
+
+    Heard heardSoFar()
+    {
         Heard heard;
 
         for (const auto& m : synth.getReceivedBytes())
@@ -179,15 +209,20 @@ protected:
                 ++heard.noteOffs;
         }
 
-        heard.hostKeys = host->takeKeyPresses();
+        heard.hostKeys = host->countKeyPresses();
         return heard;
     }
 
     /** The host's toolkit takes the focus into its focus child, as it does when the window manager hands it the
-        focus after a click anywhere in the window. */
-    void hostTakesFocus()
+        focus after a click anywhere in the window. Where the editor is to take it back, waits until it has
+        (a loaded machine may take a while); otherwise gives it the time it would take. */
+    void hostTakesFocus (bool editorTakesItBack = false)
     {
         host->focus (host->focusChild);
+
+        if (editorTakesItBack)
+            runMessageLoopUntil ([&] { return host->focusedWindow() != host->focusChild; }, 3000);
+
         runMessageLoopFor (150);
     }
 
@@ -216,7 +251,7 @@ TEST_F (EditorInToolkitHost, AfterAClickInTheEditorThePlayersKeysStayWithItWhenT
     {
         SCOPED_TRACE (i);
         clicks[i]();
-        hostTakesFocus();
+        hostTakesFocus (true);
 
         const auto z = typeAndListen ("z");
         EXPECT_EQ (z.noteOns, 1);
@@ -232,7 +267,7 @@ TEST_F (EditorInToolkitHost, AfterAClickInTheEditorThePlayersKeysStayWithItWhenT
 TEST_F (EditorInToolkitHost, TheHostKeepsTheKeysWhenItIsGivenTheFocusOtherwise)
 {
     input->click (player());
-    hostTakesFocus();
+    hostTakesFocus (true);
     ASSERT_EQ (typeAndListen ("z").noteOns, 1);
 
     // The user turns to the host's own strip above the editor (the pointer there) and the host's toolkit takes
@@ -247,7 +282,7 @@ TEST_F (EditorInToolkitHost, TheHostKeepsTheKeysWhenItIsGivenTheFocusOtherwise)
     // Back in the editor by a click; then another application's window has the focus, and the host's window
     // gets it back without a click in the editor (from the keyboard, the pointer resting over the editor).
     input->click (player());
-    hostTakesFocus();
+    hostTakesFocus (true);
     ASSERT_EQ (typeAndListen ("z").noteOns, 1);
     {
         OtherApplicationWindow other (host->display);
