@@ -681,37 +681,9 @@ juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock
 
 juce::File LibraryFile::keptFileBeside (const juce::File& refused, juce::String* whyNot)
 {
-    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    return KeptFiles::sessionFileBeside (refused, defaultFileName, [] (const juce::File& candidate)
     {
-        const auto candidate = refused.getSiblingFile (KeptFiles::nameFor (defaultFileName, KeptFiles::Kind::kept, n));
-        struct stat info {};
-
-        if (::lstat (candidate.getFullPathName().toRawUTF8(), &info) != 0)
-        {
-            // A folder that cannot be looked into makes every name look taken: it is no place for it.
-            if (errno != ENOENT)
-            {
-                if (whyNot != nullptr)
-                    *whyNot = errno == EACCES ? "its folder cannot be looked into" : SettingsFolder::describeError (errno);
-
-                return {};
-            }
-
-            // A name whose mark outlived its file would make the new file look told of already.
-            if (! KeptFiles::isToldOf (candidate))
-                return candidate;
-
-            continue;
-        }
-
         juce::MemoryBlock records;
-
-        if (read (candidate, records) == Reading::whole)
-            return candidate;
-    }
-
-    if (whyNot != nullptr)
-        *whyNot = "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken";
-
-    return {};
+        return read (candidate, records) == Reading::whole;
+    }, whyNot);
 }

@@ -77,6 +77,42 @@ juce::File KeptFiles::writeInto (const juce::File& folder, const juce::File& ori
         [] (const juce::File& candidate) { return ! pathExists (markOf (candidate)); });
 }
 
+juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName,
+                                        const std::function<bool (const juce::File&)>& canTakeUp, juce::String* whyNot)
+{
+    for (int n = 1; n <= mostNames; ++n)
+    {
+        const auto candidate = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
+        struct stat info {};
+
+        if (::lstat (candidate.getFullPathName().toRawUTF8(), &info) != 0)
+        {
+            // A folder that cannot be looked into makes every name look taken: it is no place for them.
+            if (errno != ENOENT)
+            {
+                if (whyNot != nullptr)
+                    *whyNot = errno == EACCES ? "its folder cannot be looked into" : SettingsFolder::describeError (errno);
+
+                return {};
+            }
+
+            // A name whose mark outlived its file would make the new file look told of already.
+            if (! isToldOf (candidate))
+                return candidate;
+
+            continue;
+        }
+
+        if (canTakeUp (candidate))
+            return candidate;
+    }
+
+    if (whyNot != nullptr)
+        *whyNot = "every one of its " + juce::String (mostNames) + " names is taken";
+
+    return {};
+}
+
 juce::File KeptFiles::getOutsideFolder()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,14 @@ public:
         whyNot set. */
     static juce::File writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
                                    juce::String* whyNot = nullptr);
+
+    /** Where a session's changes go while their original (named originalName, beside refused) cannot be
+        read: the first of its kept names that is missing (and not marked as told), or whose file canTakeUp
+        accepts, to be written again. A default File, with whyNot set, when none is (the folder cannot be
+        looked into, every name is taken). */
+    static juce::File sessionFileBeside (const juce::File& refused, const juce::String& originalName,
+                                         const std::function<bool (const juce::File&)>& canTakeUp,
+                                         juce::String* whyNot = nullptr);
 
     /** Where a kept file goes when nothing can be written beside its original: "TesselKept-<user id>" in the
         user's temporary folder. It is not made here. */

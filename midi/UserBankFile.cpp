@@ -136,39 +136,11 @@ SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, cons
 
 juce::File UserBankFile::keptFileBeside (const juce::File& refused, juce::String* whyNot)
 {
-    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    return KeptFiles::sessionFileBeside (refused, refused.getFileName(), [] (const juce::File& candidate)
     {
-        const auto candidate = refused.getSiblingFile (KeptFiles::nameFor (refused.getFileName(), KeptFiles::Kind::kept, n));
-        struct stat info {};
-
-        if (::lstat (candidate.getFullPathName().toRawUTF8(), &info) != 0)
-        {
-            // A folder that cannot be looked into makes every name look taken: it is no place for them.
-            if (errno != ENOENT)
-            {
-                if (whyNot != nullptr)
-                    *whyNot = errno == EACCES ? "its folder cannot be looked into" : SettingsFolder::describeError (errno);
-
-                return {};
-            }
-
-            // A name whose mark outlived its file would make the new file look told of already.
-            if (! KeptFiles::isToldOf (candidate))
-                return candidate;
-
-            continue;
-        }
-
         juce::MemoryBlock content;
-
-        if (readContent (candidate, content) != SettingsFolder::ReadOutcome::unreadable)
-            return candidate;
-    }
-
-    if (whyNot != nullptr)
-        *whyNot = "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken";
-
-    return {};
+        return readContent (candidate, content) != SettingsFolder::ReadOutcome::unreadable;
+    }, whyNot);
 }
 
 void UserBankFile::loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

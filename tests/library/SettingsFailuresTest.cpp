@@ -553,18 +553,6 @@ namespace
 {
 juce::File outsideFolder() { return KeptFiles::getOutsideFolder(); }
 
-/** The hidden temporaries of writers in the folder. */
-juce::StringArray temporariesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
-        if (entry.getFile().getFileName().contains ("_temp"))
-            names.add (entry.getFile().getFileName());
-
-    return names;
-}
-
 /** The kept files and damaged copies in the folder. */
 juce::Array<juce::File> filesOfOursIn (const juce::File& folder)
 {

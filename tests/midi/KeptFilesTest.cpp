@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/OrdinaryUser.h"
+#include "support/TempHome.h"
 
 #include "midi/EditorSettingsFile.h"
 #include "midi/KeptFiles.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 using tessel::test::OrdinaryUser;
+using tessel::test::temporariesIn;
 
 namespace
 {
@@ -33,18 +35,6 @@ std::string bytesIn (const juce::File& file)
     juce::MemoryBlock block;
     file.loadFileAsData (block);
     return block.toString().toStdString();
-}
-
-/** The hidden temporaries of writers in the folder. */
-juce::StringArray temporariesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
-        if (entry.getFile().getFileName().contains ("_temp"))
-            names.add (entry.getFile().getFileName());
-
-    return names;
 }
 
 KeptFiles::Keeping keepText (const juce::File& original, const std::string& text)

@@ -75,4 +75,15 @@ bool runMessageLoopUntil (std::function<bool()> condition, int timeoutMillisecon
     }
     return true;
 }
+
+juce::StringArray temporariesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
+        if (entry.getFile().getFileName().contains ("_temp"))
+            names.add (entry.getFile().getFileName());
+
+    return names;
+}
 } // namespace tessel::test

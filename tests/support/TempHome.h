@@ -27,4 +27,7 @@ void runMessageLoopFor (int milliseconds);
 
 /** Runs the message loop until the condition holds or the time runs out; returns the condition. */
 bool runMessageLoopUntil (std::function<bool()> condition, int timeoutMilliseconds = 5000);
+
+/** The names of the hidden temporaries that writers leave in the folder (".<name>_temp..."). */
+juce::StringArray temporariesIn (const juce::File& folder);
 } // namespace tessel::test
