@@ -60,6 +60,16 @@ public:
         return true;
     }
 
+    /** Writes one event within the room reserved: its sample position, its length and its bytes. */
+    void writeEvent (int samplePosition, const juce::uint8* data, int numBytes) noexcept
+    {
+        const auto position = (juce::int32) samplePosition;
+        const auto length = (juce::uint16) numBytes;
+        write (&position, sizeof (position));
+        write (&length, sizeof (length));
+        write (data, numBytes);
+    }
+
     /** Appends bytes within the room reserved. */
     void write (const void* source, int numBytes) noexcept
     {
@@ -226,11 +236,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::MidiBuffer& block
         if (meta.numBytes <= 0)
             continue;
 
-        const auto position = (juce::int32) meta.samplePosition;
-        const auto length = (juce::uint16) meta.numBytes;
-        writer.write (&position, sizeof (position));
-        writer.write (&length, sizeof (length));
-        writer.write (meta.data, meta.numBytes);
+        writer.writeEvent (meta.samplePosition, meta.data, meta.numBytes);
     }
 
     writer.writeHeader (header);
@@ -265,11 +271,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::uint8* data, int 
     juce::uint8 room[headerSize] {};
     writer.write (room, headerSize);
 
-    const auto samplePosition = (juce::int32) position;
-    const auto length = (juce::uint16) numBytes;
-    writer.write (&samplePosition, sizeof (samplePosition));
-    writer.write (&length, sizeof (length));
-    writer.write (data, numBytes);
+    writer.writeEvent (position, data, numBytes);
 
     writer.writeHeader ({ startMs, rate, 1, kind });
     publish (writer.release (writer.bytesWritten()));
@@ -306,11 +308,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::pushEach (juce::MidiBufferIterator 
         if (! fits)
             continue;
 
-        const auto position = (juce::int32) meta.samplePosition;
-        const auto length = (juce::uint16) meta.numBytes;
-        writer.write (&position, sizeof (position));
-        writer.write (&length, sizeof (length));
-        writer.write (meta.data, meta.numBytes);
+        writer.writeEvent (meta.samplePosition, meta.data, meta.numBytes);
         keptBytes = writer.bytesWritten();
         ++numQueued;
     }
