@@ -152,8 +152,9 @@ public:
     /** True when the path names a regular file (symbolic links followed), not a folder or device. */
     static bool isRegularFile (const juce::File& file);
 
-    /** For tests that stop a writer at a step: called (when set) once the temporary of fileName is
-        complete ("written") and once a file is in place under its name ("placed"). */
+    /** For tests that stop a writer at a step or follow its waits: called (when set) once the temporary of
+        fileName is complete ("written"), once a file is in place under its name ("placed"), and once a lock
+        on the folder fileName had to wait for another holder, however it ended ("waited"). */
     static inline void (*stepReached) (const char* step, const juce::String& fileName) = nullptr;
 
 private:

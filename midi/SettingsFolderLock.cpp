@@ -93,13 +93,14 @@ SettingsFolderLock::Hold::Hold (const juce::File& folder, int timeoutMs)
         return;
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeoutMs);
+    bool waited = false;
 
     for (;;)
     {
         if (::flock (handle, LOCK_EX | LOCK_NB) == 0)
         {
             locked = true;
-            return;
+            break;
         }
 
         const auto error = errno;
@@ -117,11 +118,15 @@ SettingsFolderLock::Hold::Hold (const juce::File& folder, int timeoutMs)
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
         {
             wasBusy = true;
-            return;
+            break;
         }
 
+        waited = true;
         juce::Thread::sleep (retryPauseMs);
     }
+
+    if (waited && SettingsFolder::stepReached != nullptr)
+        SettingsFolder::stepReached ("waited", folder.getFileName());
 }
 
 SettingsFolderLock::Hold::~Hold()

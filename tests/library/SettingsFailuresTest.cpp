@@ -29,6 +29,7 @@
 #include "ui/shell/BankComp.h"
 #include "ui/toolkit/QhsGrid.h"
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -838,17 +839,26 @@ TEST_F (SettingsFailures, ACloseBehindAStoppedHolderWaitsOnceForAllItsFiles)
     changeAllFour ("Editor Close", mainComp());
     state.writePortSettings();
 
-    // Wall time, generously: the close waits once (250 ms) where one wait per file took a second.
+    // Each close waits for the folder's lock once (at most its 250 ms), where it waited once for each file.
+    static std::atomic<int> waits;
+    waits = 0;
+    SettingsFolder::stepReached = [] (const char* step, const juce::String&)
+    {
+        if (juce::String (step) == "waited")
+            ++waits;
+    };
+    const juce::ScopeGuard noMoreCounting { [] { SettingsFolder::stepReached = nullptr; } };
+
     auto started = juce::Time::getMillisecondCounterHiRes();
     closeEditor();
     const auto editorClose = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_LT (editorClose, 2.0 * SettingsFolderLock::defaultTimeoutMs);
+    EXPECT_EQ (waits.exchange (0), 1);
     ASSERT_NE (state.unsavedLibrary, nullptr);
 
     started = juce::Time::getMillisecondCounterHiRes();
     closePlugin();
     const auto pluginClose = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_LT (pluginClose, 2.0 * SettingsFolderLock::defaultTimeoutMs);
+    EXPECT_EQ (waits.exchange (0), 1);
     std::cout << "closes behind a stopped holder, all four files changed: editor " << editorClose << " ms, plug-in "
               << pluginClose << " ms\n";
 

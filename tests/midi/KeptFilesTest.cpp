@@ -309,7 +309,14 @@ TEST (SettingsFolderLock, ABatchWaitsOnceForAllItsWriters)
         });
         held.wait();
 
-        const auto started = juce::Time::getMillisecondCounterHiRes();
+        static std::atomic<int> waits;
+        waits = 0;
+        SettingsFolder::stepReached = [] (const char* step, const juce::String&)
+        {
+            if (juce::String (step) == "waited")
+                ++waits;
+        };
+        const juce::ScopeGuard noMoreCounting { [] { SettingsFolder::stepReached = nullptr; } };
 
         {
             const SettingsFolderLock::Batch batch (folder);
@@ -318,8 +325,8 @@ TEST (SettingsFolderLock, ABatchWaitsOnceForAllItsWriters)
                 EXPECT_TRUE (SettingsFolderLock (folder, SettingsFolderLock::defaultTimeoutMs).busy());
         }
 
-        // Wall time, generously: one wait of 250 ms, where four would take a second.
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2.0 * SettingsFolderLock::defaultTimeoutMs);
+        // One wait (at most 250 ms) for the four of them.
+        EXPECT_EQ (waits.load(), 1);
         release = true;
         holder.join();
     }
