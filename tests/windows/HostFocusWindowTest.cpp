@@ -226,6 +226,24 @@ protected:
         runMessageLoopFor (150);
     }
 
+    /** What stands on the desktop and has the focus, for a failure to say. */
+    juce::String whatIsOnScreen()
+    {
+        juce::String text;
+        text << "focus on " << juce::String::toHexString ((juce::pointer_sized_int) host->focusedWindow())
+             << ", the editor's window " << juce::String::toHexString ((juce::pointer_sized_int) editor->getWindowHandle())
+             << ", the host's " << juce::String::toHexString ((juce::pointer_sized_int) host->window)
+             << " and its focus child " << juce::String::toHexString ((juce::pointer_sized_int) host->focusChild)
+             << "; modal components: " << juce::ModalComponentManager::getInstance()->getNumModalComponents()
+             << "; on the desktop:";
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i))
+                text << " [" << c->getName() << " " << typeid (*c).name() << " " << c->getScreenBounds().toString() << "]";
+
+        return text;
+    }
+
     std::unique_ptr<ToolkitHostWindow> host;
 };
 } // namespace
@@ -254,7 +272,7 @@ TEST_F (EditorInToolkitHost, AfterAClickInTheEditorThePlayersKeysStayWithItWhenT
         hostTakesFocus (true);
 
         const auto z = typeAndListen ("z");
-        EXPECT_EQ (z.noteOns, 1);
+        EXPECT_EQ (z.noteOns, 1) << whatIsOnScreen();
         EXPECT_EQ (z.hostKeys, 0);
         EXPECT_TRUE (player().hasKeyboardFocus (false));
 
