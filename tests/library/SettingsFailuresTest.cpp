@@ -12,6 +12,7 @@
 #include "support/ScriptedChooser.h"
 #include "support/SmallDisk.h"
 #include "support/InProcessMidi.h"
+#include "support/LockWaits.h"
 #include "support/StoppedLockHolder.h"
 #include "ui/MouseDriver.h"
 
@@ -29,7 +30,6 @@
 #include "ui/shell/BankComp.h"
 #include "ui/toolkit/QhsGrid.h"
 
-#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -840,25 +840,18 @@ TEST_F (SettingsFailures, ACloseBehindAStoppedHolderWaitsOnceForAllItsFiles)
     state.writePortSettings();
 
     // Each close waits for the folder's lock once (at most its 250 ms), where it waited once for each file.
-    static std::atomic<int> waits;
-    waits = 0;
-    SettingsFolder::stepReached = [] (const char* step, const juce::String&)
-    {
-        if (juce::String (step) == "waited")
-            ++waits;
-    };
-    const juce::ScopeGuard noMoreCounting { [] { SettingsFolder::stepReached = nullptr; } };
+    LockWaits waits;
 
     auto started = juce::Time::getMillisecondCounterHiRes();
     closeEditor();
     const auto editorClose = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_EQ (waits.exchange (0), 1);
+    EXPECT_EQ (waits.take(), 1);
     ASSERT_NE (state.unsavedLibrary, nullptr);
 
     started = juce::Time::getMillisecondCounterHiRes();
     closePlugin();
     const auto pluginClose = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_EQ (waits.exchange (0), 1);
+    EXPECT_EQ (waits.take(), 1);
     std::cout << "closes behind a stopped holder, all four files changed: editor " << editorClose << " ms, plug-in "
               << pluginClose << " ms\n";
 

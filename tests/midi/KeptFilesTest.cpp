@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/OrdinaryUser.h"
+#include "support/LockWaits.h"
 #include "support/TempHome.h"
 
 #include "midi/EditorSettingsFile.h"
@@ -309,14 +310,7 @@ TEST (SettingsFolderLock, ABatchWaitsOnceForAllItsWriters)
         });
         held.wait();
 
-        static std::atomic<int> waits;
-        waits = 0;
-        SettingsFolder::stepReached = [] (const char* step, const juce::String&)
-        {
-            if (juce::String (step) == "waited")
-                ++waits;
-        };
-        const juce::ScopeGuard noMoreCounting { [] { SettingsFolder::stepReached = nullptr; } };
+        tessel::test::LockWaits waits;
 
         {
             const SettingsFolderLock::Batch batch (folder);
@@ -326,7 +320,7 @@ TEST (SettingsFolderLock, ABatchWaitsOnceForAllItsWriters)
         }
 
         // One wait (at most 250 ms) for the four of them.
-        EXPECT_EQ (waits.load(), 1);
+        EXPECT_EQ (waits.take(), 1);
         release = true;
         holder.join();
     }
