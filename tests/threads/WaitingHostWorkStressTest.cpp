@@ -21,7 +21,13 @@ constexpr int minTakes = 200;    // the takes that must cut through the notes
 
 struct Taken
 {
-    std::vector<WaitingHostWork::Item> items;
+    struct Out
+    {
+        WaitingHostWork::Item item;
+        int take;
+    };
+
+    std::vector<Out> items;
     std::atomic<int> numTakes { 0 };
 };
 } // namespace
@@ -66,7 +72,10 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
             last = hostsRunning.load() == 0;
             const std::lock_guard<std::mutex> sl (stateLock);
             const auto count = work.take (items);
-            taken.items.insert (taken.items.end(), items.begin(), items.begin() + count);
+
+            for (int i = 0; i < count; ++i)
+                taken.items.push_back ({ items[(size_t) i], taken.numTakes.load() });
+
             ++taken.numTakes;
         }
     });
@@ -79,17 +88,21 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
     ASSERT_GE (taken.numTakes.load(), minTakes) << "the takes never cut through the notes: the test proves nothing";
 
     juce::uint64 lastStamp = 0, lastSelection = 0;
-    int numSelections = 0;
+    int numSelections = 0, lastTake = -1;
     std::array<int, 4> lastValue {};
 
-    for (const auto& item : taken.items)
+    for (const auto& [item, take] : taken.items)
     {
-        // One record in the host's order across all takes.
-        ASSERT_GT (item.stamp, lastStamp);
+        // Within a take, the host's order. Across takes, two notes the threads made at the same time may come
+        // out either way round (a thread drew its stamp, then the other noted and a take came between), as
+        // long as no write comes out after a selection stamped later than it.
+        ASSERT_TRUE (take != lastTake || item.stamp > lastStamp);
         lastStamp = item.stamp;
+        lastTake = take;
 
         if (item.kind == WaitingHostWork::Kind::selection)
         {
+            ASSERT_GT (item.stamp, lastSelection) << "an older selection came out after a newer one";
             lastSelection = item.stamp;
             ++numSelections;
             continue;
@@ -106,7 +119,7 @@ TEST (WaitingHostWorkThreads, NoWriteComesOutAfterASelectionNotedLaterThanIt)
     // The last thing either thread noted was a selection: the last to come out is one of those two, and no
     // write is left after it.
     ASSERT_FALSE (taken.items.empty());
-    const auto& lastOut = taken.items.back();
+    const auto& lastOut = taken.items.back().item;
     EXPECT_EQ (lastOut.kind, WaitingHostWork::Kind::selection);
     EXPECT_EQ (lastOut.value, lastNoted[(size_t) lastOut.index].load() % 128);
     EXPECT_FALSE (work.hasWaiting());
