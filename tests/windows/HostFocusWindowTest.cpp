@@ -226,12 +226,23 @@ protected:
         runMessageLoopFor (150);
     }
 
+    /** Where a window's top left corner is on the screen, as the display server has it. */
+    juce::Point<int> whereOnScreen (Window w)
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates (host->display, w, DefaultRootWindow (host->display), 0, 0, &x, &y, &child);
+        return { x, y };
+    }
+
     /** What stands on the desktop and has the focus, for a failure to say. */
     juce::String whatIsOnScreen()
     {
         juce::String text;
         text << "focus on " << juce::String::toHexString ((juce::pointer_sized_int) host->focusedWindow())
              << ", the editor's window " << juce::String::toHexString ((juce::pointer_sized_int) editor->getWindowHandle())
+             << " (at " << whereOnScreen ((Window) (juce::pointer_sized_int) editor->getWindowHandle()).toString()
+             << ", the framework says " << editor->getScreenPosition().toString() << ")"
              << ", the host's " << juce::String::toHexString ((juce::pointer_sized_int) host->window)
              << " and its focus child " << juce::String::toHexString ((juce::pointer_sized_int) host->focusChild)
              << "; modal components: " << juce::ModalComponentManager::getInstance()->getNumModalComponents()

@@ -8,6 +8,31 @@
 
 namespace tessel::test
 {
+namespace
+{
+/** Where a point of the component is on the screen, as the display server has it. The framework's own idea
+    can be out of date for a window inside another application's window: it is not told when that window is
+    moved (by the window manager placing it, say). So the point is taken within the component's window, and
+    that window's place is asked of the server. */
+juce::Point<int> onScreen (Display* display, juce::Component& component, juce::Point<int> local)
+{
+    const auto believed = component.localPointToGlobal (local);
+    auto* peer = component.getPeer();
+
+    if (display == nullptr || peer == nullptr)
+        return believed;
+
+    int x = 0, y = 0;
+    Window child = 0;
+    const auto window = (Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+    if (! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        return believed;
+
+    return juce::Point<int> (x, y) + (believed - peer->getComponent().getScreenPosition());
+}
+} // namespace
+
 struct RealInput::Connection
 {
     Connection()
@@ -65,7 +90,7 @@ bool RealInput::isAvailable() const
 
 void RealInput::moveTo (juce::Component& component, juce::Point<int> local)
 {
-    const auto screen = component.localPointToGlobal (local);
+    const auto screen = onScreen (connection->display, component, local);
     XTestFakeMotionEvent (connection->display, -1, screen.x, screen.y, CurrentTime);
     connection->settle();
 }
@@ -116,14 +141,17 @@ void RealInput::tap (Key key)
 
 void RealInput::waitUntilPlaced (juce::Component& component)
 {
-    for (auto last = component.getScreenBounds();;)
+    const Connection connection;
+    const auto where = [&] { return onScreen (connection.display, component, {}); };
+
+    for (auto last = where();;)
     {
         runMessageLoopFor (250);
 
-        if (component.getScreenBounds() == last)
+        if (where() == last)
             break;
 
-        last = component.getScreenBounds();
+        last = where();
     }
 }
 } // namespace tessel::test

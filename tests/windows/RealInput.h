@@ -20,7 +20,8 @@ public:
     /** True when the display is there and has the test extension. */
     bool isAvailable() const;
 
-    /** Moves the pointer to a point of the component (its own coordinates). */
+    /** Moves the pointer to a point of the component (its own coordinates), where the display server has
+        the component's window. */
     void moveTo (juce::Component& component, juce::Point<int> local);
 
     /** A left click at a point of the component. */
