@@ -178,12 +178,16 @@ void TesselAudioProcessor::selectForHost (int bank, int program, bool send)
             return;
         }
 
-        waiting->noteSelection (bank, program);
-
+        // Shown before it is noted: the load the note asks for, or a later change noted after it that
+        // overtakes it, is done after this showing and writes every byte shown, so the copy ends as the edit
+        // buffer wherever this thread is stopped. Shown after the note, a stop in between let the load and
+        // then a newer change come first, and the showing stayed over them for good.
         const auto* source = bank == WaitingHostWork::workingBank ? midiState.workingBank.get() : midiState.banks[bank];
 
         if (source != nullptr)
             midiState.workingBank->showProgramAsEditBuffer (*source, program);
+
+        waiting->noteSelection (bank, program);
     });
 }
 
@@ -458,8 +462,9 @@ void TesselAudioProcessor::writeProgramParameter (int index, int value)
             return;
         }
 
-        waiting->noteProgramWrite (index, value);
+        // Shown before it is noted, as a selection is.
         midiState.workingBank->showEditBufferByte (index, (juce::uint8) (value & 0xff));
+        waiting->noteProgramWrite (index, value);
     });
 }
 

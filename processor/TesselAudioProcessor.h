@@ -33,7 +33,8 @@
     audio thread, a host's workers, its parameter threads) only tries that lock (withControllerState). What
     the synthesizer hears of a host call (NRPN changes, bank select and program change) is sent at the call,
     in the host's order, lock or no lock; only the edit buffer's share waits in waitingHostWork, in the
-    host's order, for the next holder of the lock, and the edit buffer's lock-free copy shows it meanwhile.
+    host's order, for the next holder of the lock, and the edit buffer's lock-free copy shows it meanwhile (shown
+    before it is noted, so that the copy ends as the edit buffer at whatever moment a host thread is stopped).
     getParameter reads that copy and hostParameterValues.
 */
 class TesselAudioProcessor : public juce::AudioProcessor,
