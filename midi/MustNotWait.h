@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <mutex>
 
 /**
     The one mark of a thread that must not wait: a host call made on any thread but the message thread (the
@@ -16,16 +17,27 @@
     picks for that block, and does not depend on which thread ran an earlier block. Threads of our own (the
     MIDI input thread, the sender thread) and the message thread are never marked.
 
-    Which thread is the message thread can change while the plug-in lives: on Linux the framework's VST3
-    wrapper moves it to the host's user-interface thread when the first editor opens and back to a thread of
-    its own after the last one closes. The answer therefore follows the framework (MessageThreadWatch): an
-    atomic copy of the message thread's id, refreshed from callbacks that the message loop itself dispatches,
-    so that a host call never takes the framework's lock to ask. A thread the copy names is asked again of
-    the framework (it may wait, being the message thread as far as anyone knew), so that one the message
-    thread has just left is marked at once; a thread the message thread has just moved to is taken for the
-    message thread from the copy's next refresh on, at most refreshMs later, and its work waits until then.
+    Which thread is the message thread is known from a copy of its id, so that a host call asks nobody and
+    takes no lock: a thread the copy does not name is marked, and while the copy is empty every host call is
+    (the safe side: its work only waits for the next holder of the lock). The copy is taken only on the
+    message thread, from what runs there anyway: a processor or an editor made there, the editor put in its
+    window, the editor's updates, and one callback posted whenever the copy had to be forgotten.
 
-    Threads: each thread has its own mark; reading and setting it takes no lock.
+    The message thread moves only with editors (the framework's VST3 wrapper on Linux makes the host's
+    user-interface thread the message thread when it shows the first editor, and starts a thread of its own
+    again once the host has let go of the last one, which no longer runs the message loop meanwhile) and
+    when a first instance is made (the wrapper's thread started anew). So the copy is forgotten then, before
+    the message thread may leave the thread it names:
+    - an editor made: while editors live, only the thread that made the last one can be taken (the host
+      shows it there);
+    - the last editor gone: only the message loop's own callbacks take a thread; the thread that let the
+      editor go is not taken from a processor made on it, since the framework may leave it at any later
+      moment without a word;
+    - a first processor made: the copy may name a thread that ended with the last instance.
+    A thread the message thread has left is thus never taken for it, even if a new thread gets its id.
+
+    Threads: the mark is per thread and reading it takes no lock. ForProcessor and ForEditor are made and
+    destroyed where the host makes and releases processors and editors; refresh is for the message thread.
 */
 class MustNotWait
 {
@@ -33,12 +45,12 @@ public:
     /** True while the calling thread runs a host call and is not the message thread. */
     static bool onThisThread() noexcept { return depth > 0; }
 
-    /** Marks the calling thread for the length of one host call, unless it is the message thread. Calls
-        nest (the framework calls back into the processor from within a host call). */
+    /** Marks the calling thread for the length of one host call, unless the copy names it as the message
+        thread. Calls nest (the framework calls back into the processor from within a host call). */
     class HostCall
     {
     public:
-        HostCall() noexcept : marks (! isMessageThread())
+        HostCall() noexcept : marks (messageThread.load() != juce::Thread::getCurrentThreadId())
         {
             if (marks)
                 ++depth;
@@ -56,55 +68,126 @@ public:
         JUCE_DECLARE_NON_COPYABLE (HostCall)
     };
 
-    /** Keeps the copy of the message thread's id in step with the framework while it exists: one for the
-        process, shared by every processor (juce::SharedResourcePointer<MessageThreadWatch>). Built on any
-        thread; its timer's callbacks come on whatever thread the framework's message loop runs on. */
-    class MessageThreadWatch final : private juce::Timer
+    /** Held by every processor for its life. The first one starts afresh; each takes its own thread as the
+        message thread when made there, or posts the callback that takes the message thread, while the copy
+        is empty. */
+    class ForProcessor
     {
     public:
-        MessageThreadWatch()
+        ForProcessor()
         {
-            // Built on the message thread (as in most hosts), the copy is right from the start; otherwise the
-            // first refresh brings it.
-            if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr
-                                                                                    && manager->isThisTheMessageThread())
-                refresh();
+            const std::lock_guard<std::mutex> sl (rules);
 
-            startTimer (refreshMs);
+            if (processors++ == 0)
+            {
+                leftBehind = nullptr;
+                messageThread.store (nullptr);
+            }
+
+            if (messageThread.load() == nullptr && ! takeIfAllowed (false))
+                postRefresh();
         }
 
-        ~MessageThreadWatch() override
+        ~ForProcessor()
         {
-            stopTimer();
-            messageThread.store (nullptr);
+            const std::lock_guard<std::mutex> sl (rules);
+            --processors;
         }
 
     private:
-        void timerCallback() override { refresh(); }
-
-        JUCE_DECLARE_NON_COPYABLE (MessageThreadWatch)
+        JUCE_DECLARE_NON_COPYABLE (ForProcessor)
     };
 
-    /** How often the copy of the message thread's id is refreshed. */
-    static constexpr int refreshMs = 10;
+    /** Held by every editor for its life: the copy is forgotten when the first is made and when the last
+        goes, since the message thread may move then. */
+    class ForEditor
+    {
+    public:
+        ForEditor()
+        {
+            const std::lock_guard<std::mutex> sl (rules);
+            ++editors;
+            shownOn = juce::Thread::getCurrentThreadId();
+            forget();
+        }
 
-    /** Takes the calling thread as the message thread: for callbacks the message loop dispatches. */
-    static void refresh() noexcept { messageThread.store (juce::Thread::getCurrentThreadId()); }
+        ~ForEditor()
+        {
+            const std::lock_guard<std::mutex> sl (rules);
+
+            if (--editors == 0)
+            {
+                leftBehind = juce::Thread::getCurrentThreadId();
+                forget();
+            }
+        }
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE (ForEditor)
+    };
+
+    /** Takes the calling thread as the message thread when it is, as far as the framework and the rules
+        above tell: for callbacks of ours that the message loop runs. Never from a host call. */
+    static void refresh()
+    {
+        if (messageThread.load() == juce::Thread::getCurrentThreadId())
+            return;
+
+        const std::lock_guard<std::mutex> sl (rules);
+        takeIfAllowed (true);
+    }
 
 private:
-    /** Whether the calling thread is the message thread. A thread the copy does not name is not, without
-        asking anyone; one it names is asked again of the framework, which takes a lock of its own. While
-        no copy is kept yet (no watch), the framework is asked. */
-    static bool isMessageThread() noexcept
+    /** Under rules: the calling thread becomes the copy when the rules allow it and the framework says it is
+        the message thread (this asks the framework, which takes a lock of its own). fromLoop: called from a
+        callback the message loop runs. */
+    static bool takeIfAllowed (bool fromLoop)
     {
-        const auto known = messageThread.load();
+        const auto thisThread = juce::Thread::getCurrentThreadId();
+        const auto allowed = editors > 0 ? thisThread == shownOn : (fromLoop || thisThread != leftBehind);
 
-        if (known != nullptr && known != juce::Thread::getCurrentThreadId())
+        if (! allowed || ! juce::MessageManager::existsAndIsCurrentThread())
             return false;
 
-        return juce::MessageManager::existsAndIsCurrentThread();
+        messageThread.store (thisThread);
+        return true;
+    }
+
+    /** Under rules: empties the copy, then takes the calling thread again or posts the callback that takes
+        the message thread. */
+    static void forget()
+    {
+        messageThread.store (nullptr);
+
+        if (! takeIfAllowed (false))
+            postRefresh();
+    }
+
+    /** Under rules: posts one callback (at a time) that refreshes the copy on the message thread. */
+    static void postRefresh()
+    {
+        if (refreshPosted)
+            return;
+
+        refreshPosted = juce::MessageManager::callAsync ([]
+        {
+            {
+                const std::lock_guard<std::mutex> sl (rules);
+                refreshPosted = false;
+            }
+
+            refresh();
+        });
     }
 
     static inline std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
     static inline thread_local int depth = 0;
+
+    /** Guards what follows: the rules by which a thread may be taken for the message thread. */
+    static inline std::mutex rules;
+    static inline int processors = 0;
+    static inline int editors = 0;
+    static inline juce::Thread::ThreadID shownOn = nullptr;    ///< while editors live: the one thread taken
+    static inline juce::Thread::ThreadID leftBehind = nullptr; ///< while none lives: taken from the loop only
+    static inline bool refreshPosted = false;
 };

@@ -346,9 +346,9 @@ private:
         Under midiState's lock. */
     void loadSelection (int bank, int program);
 
-    /** Keeps the must-not-wait mark's copy of the message thread in step with the framework while any
-        processor lives. */
-    juce::SharedResourcePointer<MustNotWait::MessageThreadWatch> messageThreadWatch;
+    /** The must-not-wait mark's part in the processor's life: its copy of the message thread is taken here
+        when the processor is made on the message thread. */
+    MustNotWait::ForProcessor messageThreadFollow;
 
     /** Set while runWaitingHostWork runs, so that what it calls does not start it again; under the lock. */
     bool runningWaitingHostWork = false;

@@ -66,6 +66,11 @@ void TesselAudioProcessorEditor::resized()
 
 void TesselAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
 
+void TesselAudioProcessorEditor::parentHierarchyChanged()
+{
+    MustNotWait::refresh();
+}
+
 void TesselAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
 {
     if (tooltipWindow == nullptr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/MustNotWait.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class MainComp;
@@ -39,6 +41,10 @@ public:
     /** Does nothing. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
+    /** Put in the host's window (or taken out): the host shows the editor on the message thread, which the
+        framework may just have moved here, so the must-not-wait mark takes it from now on. */
+    void parentHierarchyChanged() override;
+
     /** The mouse over the window or any of its children: the tooltip window is made when there is none. */
     void mouseEnter (const juce::MouseEvent& e) override;
 
@@ -69,6 +75,9 @@ public:
 
 private:
     TesselAudioProcessor& owner;
+
+    /** The message thread may move while editors come and go: the must-not-wait mark forgets it meanwhile. */
+    MustNotWait::ForEditor messageThreadFollow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TesselAudioProcessorEditor)
 };

@@ -27,6 +27,9 @@ void MainComp::stateChanged()
 
 void MainComp::handleAsyncUpdate()
 {
+    // Runs on the message thread anyway: the must-not-wait mark takes it if it had to forget it.
+    MustNotWait::refresh();
+
     juce::Array<juce::uint64> words;
     getMidiState().takeStateEvents (words);
 
