@@ -261,9 +261,9 @@ void MIDI_PORTS_Control::beginAudioBlock() noexcept
 
 void MIDI_PORTS_Control::endAudioBlock() noexcept
 {
-    insideAudioBlock.store (false, std::memory_order_relaxed);
+    insideAudioBlock.store (false);
 
-    if (queuedInBlock.exchange (false, std::memory_order_relaxed))
+    if (queuedInBlock.exchange (false))
         sender->wakeIfAsleep();
 }
 
@@ -272,10 +272,20 @@ void MIDI_PORTS_Control::queued() noexcept
     // At most one wake-up per block, at its end: waking for every message would have the sender thread
     // compete with the block for the queue while it is still being filled. While MIDI flows the sender
     // thread looks on its own and needs no waking at all.
-    if (insideAudioBlock.load (std::memory_order_relaxed))
-        queuedInBlock.store (true, std::memory_order_relaxed);
-    else
-        sender->wakeIfAsleep();
+    //
+    // The sender thread sleeps until it is woken, so no wake-up may be lost to a block ending meanwhile
+    // (another thread may send while the audio thread is inside a block): the flag is set before the block
+    // is looked at again, and the block's end clears the mark before it looks at the flag, so one of the two
+    // sees the other and wakes the thread.
+    if (insideAudioBlock.load())
+    {
+        queuedInBlock.store (true);
+
+        if (insideAudioBlock.load() || ! queuedInBlock.exchange (false))
+            return;
+    }
+
+    sender->wakeIfAsleep();
 }
 
 juce::int64 MIDI_PORTS_Control::getDroppedMessageCount() const noexcept

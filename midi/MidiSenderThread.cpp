@@ -2,12 +2,6 @@
 
 #include <chrono>
 
-namespace
-{
-// While asleep the thread still looks this often, so that nothing can wait longer than that.
-constexpr int sleepPeriodMs = 100;
-} // namespace
-
 MidiSenderThread::MidiSenderThread (std::function<bool()> work, std::function<bool()> pending)
     : juce::Thread ("Tessel MIDI sender")
     , handOver (std::move (work))
@@ -53,10 +47,13 @@ void MidiSenderThread::run()
         }
         else
         {
+            // Asleep, the thread waits for nothing but a wake-up: an idle plug-in costs no switches at all.
+            // Nothing queued can be missed: a sender either sees the flag (and wakes it) or queued before
+            // the look below.
             asleep.store (true);
 
             if (! hasPending())
-                (void) wakeUps.try_acquire_for (std::chrono::milliseconds (sleepPeriodMs));
+                wakeUps.acquire();
 
             asleep.store (false);
         }
