@@ -14,7 +14,7 @@ namespace
 {
 using namespace tessel::test;
 
-class SynthHoldsWhatTheEditorShows;
+class SynthWithLatency;
 
 /** The two parameters a sequence changes. */
 enum Param
@@ -26,7 +26,7 @@ enum Param
 /** What a step of a sequence can do; busy: the host's calls find the controller state held. */
 struct Steps
 {
-    SynthHoldsWhatTheEditorShows& test;
+    SynthWithLatency& test;
     bool busy;
 
     void editorSets (Param p, int value);
@@ -138,8 +138,8 @@ std::vector<Case> allCases()
     return cases;
 }
 
-class SynthHoldsWhatTheEditorShows : public ProcessorWithSynth,
-                                     public testing::WithParamInterface<Case>
+/** The processor with the "small" latency at 48 kHz, forwarding on, and two parameters X and Y to change. */
+class SynthWithLatency : public ProcessorWithSynth
 {
     friend struct Steps;
 
@@ -224,6 +224,11 @@ public:
     std::array<int, 2> params {};
     AudioThread worker;
     std::unique_ptr<TesselAudioProcessor> second;
+};
+
+class SynthHoldsWhatTheEditorShows : public SynthWithLatency,
+                                     public testing::WithParamInterface<Case>
+{
 };
 
 void Steps::editorSets (Param p, int value)
@@ -338,3 +343,24 @@ TEST_P (SynthHoldsWhatTheEditorShows, AndNothingElseChanges)
 INSTANTIATE_TEST_SUITE_P (Sequences, SynthHoldsWhatTheEditorShows, testing::ValuesIn (allCases()),
                           [] (const testing::TestParamInfo<Case>& info)
                           { return std::string (info.param.sequence.name) + (info.param.busy ? "Busy" : "Free"); });
+
+TEST_F (SynthWithLatency, WhatTheHostSendsInOneCallLeavesInItsOrder)
+{
+    // A write, then a program change answered at once, then a note forwarded late by the latency: the
+    // program change goes after the write it overrides, and the note plays the new program.
+    synth.clearReceived();
+    const HostProcessCall call { { { params[X], normalised (X, 100) } }, {}, { { 0xc0, 5 }, { 0x90, 60, 100 } }, false };
+    ASSERT_TRUE (runHostProcessCall (*processor, worker, call));
+    waitUntilDelivered();
+
+    const auto received = synth.getReceivedBytes();
+    const auto nrpn = processor->midiState.parameterTables.nrpnNumber (params[X]);
+    EXPECT_EQ (received, (std::vector<Bytes> { { 0xb0, 99, (juce::uint8) (nrpn >> 7) },
+                                               { 0xb0, 98, (juce::uint8) (nrpn & 127) },
+                                               { 0xb0, 6, 0 },
+                                               { 0xb0, 38, 100 },
+                                               { 0xb0, 32, 0 },
+                                               { 0xc0, 5 },
+                                               { 0x90, 60, 100 } }));
+    EXPECT_EQ (synth.getEditBuffer().bytes, synth.getProgram (0, 5).bytes);
+}
