@@ -5,19 +5,66 @@
 #include "midi/MustNotWait.h"
 
 #include <array>
+#include <map>
+#include <mutex>
 
 namespace
 {
-/** True for a controller that changes what the synthesizer's NRPN registers hold: data entry (6, 38) and the
-    NRPN number (98, 99). */
-bool isNrpnController (const juce::uint8* data, int numBytes) noexcept
+/** True for a message that changes or may change what the synthesizer holds: the NRPN controllers (data
+    entry 6 and 38, the number 98 and 99), bank select (0, 32), a program change, SysEx (a dump, say). */
+bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noexcept
 {
-    if (numBytes < 3 || (data[0] & 0xf0) != 0xb0)
+    if (numBytes < 1)
         return false;
 
-    return data[1] == 6 || data[1] == 38 || data[1] == 98 || data[1] == 99;
+    if (data[0] == 0xf0)
+        return true;
+
+    switch (data[0] & 0xf0)
+    {
+        case 0xc0:
+            return true;
+
+        case 0xb0:
+            return numBytes >= 2
+                   && (data[1] == 0 || data[1] == 6 || data[1] == 32 || data[1] == 38 || data[1] == 98 || data[1] == 99);
+
+        default:
+            return false;
+    }
 }
 } // namespace
+
+/** How many port handlers of this library have one output open, and how often that number changed: another
+    sender on the output may change what the synthesizer holds without this handler seeing it. */
+struct MIDI_PORTS_Control::SharedOutput
+{
+    std::atomic<int> openers { 0 };
+    std::atomic<juce::uint32> changes { 0 };
+
+    /** The entry of the output with that identifier, made when it is first opened and kept while open. */
+    static std::shared_ptr<SharedOutput> find (const juce::String& identifier)
+    {
+        static std::mutex mutex;
+        static std::map<juce::String, std::weak_ptr<SharedOutput>> outputs;
+
+        const std::lock_guard<std::mutex> sl (mutex);
+        auto& slot = outputs[identifier];
+        auto entry = slot.lock();
+
+        if (entry == nullptr)
+        {
+            entry = std::make_shared<SharedOutput>();
+            slot = entry;
+        }
+
+        // Outputs no handler has open any more leave the map as others are looked up.
+        for (auto it = outputs.begin(); it != outputs.end();)
+            it = it->second.expired() ? outputs.erase (it) : std::next (it);
+
+        return entry;
+    }
+};
 
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
     : deviceLayer (layer)
@@ -25,6 +72,7 @@ MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
 {
     handOverBlock.ensureSize (4096);
     nrpnBlock.ensureSize (256);
+    singleBlock.ensureSize (1024);
 
     sender = std::make_unique<MidiSenderThread> (
         [this]
@@ -54,6 +102,10 @@ MIDI_PORTS_Control::~MIDI_PORTS_Control()
         closeDevice (false, outputIndex);
 
     outputOpen = false;
+    {
+        const juce::ScopedLock sl (outputLock);
+        shareOutputLocked ({});
+    }
 
     // Entries still holding a device close it as they go; the lock keeps a late sender out meanwhile.
     juce::ReferenceCountedArray<MidiDeviceListEntry> released;
@@ -146,6 +198,11 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
             handOverQueuedLocked();
         }
 
+        {
+            const juce::ScopedLock sl (outputLock);
+            shareOutputLocked ({});
+        }
+
         openOutputIndex = -1;
         outputOpen = false;
         outputNames = getAvailableNames (false);
@@ -201,6 +258,8 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
 
     // A newly opened output may lead to a synthesizer that has never heard our last NRPN number.
     nrpnRecord.number = -1;
+    lastChangeStampMs = 0.0;
+    shareOutputLocked (entry->deviceInfo.identifier);
     return true;
 }
 
@@ -233,6 +292,7 @@ void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
             closing = std::move (entry->outDevice);
 
         outputOpen = false;
+        shareOutputLocked ({});
     }
 
     // Destroyed outside the lock: stopping its sending thread may take a while, and no sender can reach
@@ -343,15 +403,36 @@ void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::Mi
 {
     using Kind = MidiOutputQueue::BlockKind;
 
-    if (kind == Kind::messages)
-    {
-        // Data entry and the NRPN number controllers sent as they are change what the synthesizer has
-        // selected, so the next NRPN change must carry its number again.
-        for (const auto meta : block)
-            if (isNrpnController (meta.data, meta.numBytes))
-                nrpnRecord.number = -1;
+    // The output sends in time-stamp order (equal stamps in the order handed over), so a change stamped
+    // earlier than one handed over before it would overtake it: the synthesizer would apply a shortened NRPN
+    // change to another number, or end with an older value than the one shown.
+    const auto notBeforeLastChange = [this] (double stampMs) { return juce::jmax (stampMs, lastChangeStampMs); };
 
-        device.sendBlockOfMessages (block, startMs, rate);
+    if (! MidiOutputQueue::isNrpnChange (kind))
+    {
+        const auto msPerPosition = rate > 0.0 ? 1000.0 / rate : 0.0;
+
+        for (const auto meta : block)
+        {
+            // Computed as the output computes it, so a message that keeps its stamp leaves when it would have.
+            auto stampMs = startMs + msPerPosition * meta.samplePosition;
+            const auto isChange = changesWhatTheSynthesizerHolds (meta.data, meta.numBytes);
+
+            if (isChange || kind == Kind::timedMessages)
+                stampMs = notBeforeLastChange (stampMs);
+
+            if (isChange)
+            {
+                // What the synthesizer has selected or holds may be other than the record says.
+                lastChangeStampMs = stampMs;
+                nrpnRecord.number = -1;
+            }
+
+            singleBlock.clear();
+            singleBlock.addEvent (meta.data, meta.numBytes, 0);
+            device.sendBlockOfMessages (singleBlock, stampMs, 1000.0);
+        }
+
         return;
     }
 
@@ -366,15 +447,24 @@ void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::Mi
     if (numParts < 4)
         return;
 
+    const auto channel = parts[0].data[0] & 15;
     const auto number = parts[0].data[2] * 128 + parts[1].data[2];
     const int msb = parts[2].data[2];
     const int lsb = parts[3].data[2];
+
+    // Another handler sending to this output now, or since our last change, may have changed what the
+    // synthesizer has selected without our seeing it.
+    const auto sharingChanges = sharedOutput != nullptr ? sharedOutput->changes.load() : 0u;
+    const auto alone = sharedOutput == nullptr || sharedOutput->openers.load() <= 1;
+    const auto known = alone && sharingChanges == sharedOutputChangesSeen && nrpnRecord.number == number
+                       && nrpnRecord.channelBits == channel;
+    sharedOutputChangesSeen = sharingChanges;
 
     nrpnBlock.clear();
     const auto add = [this] (const juce::MidiMessageMetadata& meta)
     { nrpnBlock.addEvent (meta.data, meta.numBytes, meta.samplePosition); };
 
-    if (kind == Kind::nrpnChangeInFull || number != nrpnRecord.number)
+    if (kind == Kind::nrpnChangeInFull || ! known)
     {
         for (const auto& meta : parts)
             add (meta);
@@ -393,8 +483,26 @@ void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::Mi
         add (parts[3]);
     }
 
-    nrpnRecord = { number, msb, lsb };
-    device.sendBlockOfMessages (nrpnBlock, startMs, rate);
+    nrpnRecord = { channel, alone ? number : -1, msb, lsb };
+    lastChangeStampMs = notBeforeLastChange (startMs);
+    device.sendBlockOfMessages (nrpnBlock, lastChangeStampMs, rate);
+}
+
+void MIDI_PORTS_Control::shareOutputLocked (const juce::String& identifier)
+{
+    if (sharedOutput != nullptr)
+    {
+        sharedOutput->openers.fetch_sub (1);
+        sharedOutput->changes.fetch_add (1);
+        sharedOutput.reset();
+    }
+
+    if (identifier.isEmpty())
+        return;
+
+    sharedOutput = SharedOutput::find (identifier);
+    sharedOutput->openers.fetch_add (1);
+    sharedOutputChangesSeen = sharedOutput->changes.fetch_add (1) + 1;
 }
 
 void MIDI_PORTS_Control::tellDroppedMessages()
@@ -481,14 +589,15 @@ bool MIDI_PORTS_Control::sendNrpnChange (int channelBits, int number, int value,
     return true;
 }
 
-bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate)
+bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate,
+                                           MidiOutputQueue::BlockKind kind)
 {
     if (! outputOpen)
         return false;
 
     if (mustQueue())
     {
-        const auto result = queue->push (block, startMs, rate);
+        const auto result = queue->push (block, startMs, rate, kind);
 
         if (result == MidiOutputQueue::PushResult::queued)
             queued();
@@ -496,10 +605,11 @@ bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double
         return result == MidiOutputQueue::PushResult::queued;
     }
 
-    return sendDirect (block, startMs, rate);
+    return sendDirect (block, startMs, rate, kind);
 }
 
-bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double startMs, double rate)
+bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double startMs, double rate,
+                                     MidiOutputQueue::BlockKind kind)
 {
     const juce::ScopedLock sl (outputLock);
 
@@ -511,7 +621,7 @@ bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double start
     // What the audio thread queued before goes first, as if it had been sent directly too: an NRPN change
     // that leaves out the number relies on the one sent before it having arrived.
     handOverQueuedLocked();
-    deliverLocked (*device, block, startMs, rate, MidiOutputQueue::BlockKind::messages);
+    deliverLocked (*device, block, startMs, rate, kind);
     return true;
 }
 
@@ -524,7 +634,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
     if (mustQueue())
     {
         int numQueued = 0;
-        queue->pushEach (first, last, filter, startMs, rate, numQueued);
+        queue->pushEach (first, last, filter, startMs, rate, numQueued, MidiOutputQueue::BlockKind::timedMessages);
 
         if (numQueued > 0)
             queued();
@@ -545,7 +655,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
         single.clear();
         single.addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
-        if (! sendDirect (single, startMs, rate))
+        if (! sendDirect (single, startMs, rate, MidiOutputQueue::BlockKind::timedMessages))
             break;
 
         ++numSent;
@@ -575,18 +685,19 @@ bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
     // the queue's messages meet the same rule when the sender thread builds their blocks.
     juce::MidiBuffer block;
     block.addEvent (data, numBytes, 0);
-    return sendDirect (block, nowMs, 1000.0);
+    return sendDirect (block, nowMs, 1000.0, MidiOutputQueue::BlockKind::messages);
 }
 
 bool MIDI_PORTS_Control::sendBlockNow (const juce::MidiBuffer& block)
 {
-    return sendToOpenOutput (block, (double) juce::Time::getMillisecondCounter(), 1000.0);
+    return sendToOpenOutput (block, (double) juce::Time::getMillisecondCounter(), 1000.0,
+                             MidiOutputQueue::BlockKind::messages);
 }
 
 bool MIDI_PORTS_Control::sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt,
                                       double sampleRate)
 {
-    return sendToOpenOutput (block, millisecondCounterToStartAt, sampleRate);
+    return sendToOpenOutput (block, millisecondCounterToStartAt, sampleRate, MidiOutputQueue::BlockKind::timedMessages);
 }
 
 void MIDI_PORTS_Control::sendControlChange (int channel, int controller, int value)

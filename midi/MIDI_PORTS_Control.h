@@ -34,10 +34,16 @@ class MidiSenderThread;
     really full drops a send; it is counted and told once (onMessagesDropped). Sends on every other thread go
     to the output directly, as before, after whatever the queue still holds.
 
-    The record of the last NRPN change the synthesizer received lives here, where the order in which
-    messages reach the output is decided: an NRPN change is shortened against it when it is handed to the
-    output (queued changes when the sender thread hands them over), so that whichever thread sends, and
-    whether or not it may wait, the record always describes what went out before.
+    The record of the last NRPN change the synthesizer received (its channel, number and value) lives here,
+    where messages are handed to the output: an NRPN change is shortened against it when it is handed over
+    (queued changes when the sender thread hands them over). The output sends in time-stamp order, not in
+    the order it was given blocks, so every message that changes or may change what the synthesizer holds
+    (NRPN changes and the NRPN controllers, bank select, program change, SysEx) is stamped no earlier than
+    the last such message handed to this output, and nothing on the host's timeline goes ahead of one handed
+    over before it: they leave in the order they were handed over, and the record describes what went out
+    before. Each of them but an NRPN change forgets the record, and so does opening an output. While another
+    handler of this library has the same output open, or had it since this one last sent an NRPN change, that
+    change goes out whole and the record is forgotten.
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
@@ -76,12 +82,15 @@ public:
         second. Returns false (and sends nothing) when no output is open. */
     bool sendBlockNow (const juce::MidiBuffer& block);
 
-    /** Hands a block to the open output to go out at the given millisecond-counter time, positions
-        counted at the given rate. Returns false (and sends nothing) when no output is open. */
+    /** Hands a block on the host's timeline to the open output to go out at the given millisecond-counter
+        time, positions counted at the given rate, but none of its messages before a change of what the
+        synthesizer holds that was handed over earlier. Returns false (and sends nothing) when no output is
+        open. */
     bool sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt, double sampleRate);
 
     /** Hands each event of [first, last) that the filter accepts to the open output as a block of its own,
-        to go out at millisecondCounterToStartAt plus its position counted at the given rate. Returns how
+        to go out at millisecondCounterToStartAt plus its position counted at the given rate, as sendBlockAt
+        does. Returns how
         many went (the first ones accepted, in order); the others were dropped because the audio thread's
         queue was full, or none went because no output is open. */
     int sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter,
@@ -114,14 +123,16 @@ public:
     };
 
     /** Sends the NRPN change of number (0-16,383) to value (0-16,383) on the status byte's channel bits, to go
-        out at startMs, positions at rate. The shortening is decided when the change reaches the output,
-        against the record of what went out before it. Returns false when no output is open or the queue of
-        the threads that must not wait is full. */
+        out at startMs, positions at rate, or right after a change handed over before it that goes later. The
+        shortening is decided when the change reaches the output, against the record of what went out before
+        it. Returns false when no output is open or the queue of the threads that must not wait is full. */
     bool sendNrpnChange (int channelBits, int number, int value, double startMs, double rate, NrpnSend how);
 
-    /** What the synthesizer last received of NRPN: the number (-1 when unknown) and the value's two parts. */
+    /** What the synthesizer last received of NRPN: the channel bits, the number (-1 when unknown) and the
+        value's two parts. */
     struct NrpnRecord
     {
+        int channelBits = 0;
         int number = -1;
         int valueMsb = 0;
         int valueLsb = 0;
@@ -199,8 +210,8 @@ public:
 
 private:
     void timerCallback() override;
-    bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate);
-    bool sendDirect (const juce::MidiBuffer& block, double startMs, double rate);
+    bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
+    bool sendDirect (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
     static bool mustQueue() noexcept;
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
@@ -208,6 +219,7 @@ private:
     void deliverLocked (MidiOutputDevice& device, const juce::MidiBuffer& block, double startMs, double rate,
                         MidiOutputQueue::BlockKind kind);
     void tellDroppedMessages();
+    void shareOutputLocked (const juce::String& identifier);
 
     MidiDeviceLayer& deviceLayer;
 
@@ -219,7 +231,12 @@ private:
     std::atomic<bool> insideAudioBlock { false }, queuedInBlock { false };
     juce::MidiBuffer handOverBlock; // guarded by outputLock
     juce::MidiBuffer nrpnBlock;     // guarded by outputLock: an NRPN change as it goes out
+    juce::MidiBuffer singleBlock;   // guarded by outputLock: one message as it goes out
     NrpnRecord nrpnRecord;          // guarded by outputLock
+    double lastChangeStampMs = 0.0; // guarded by outputLock: the stamp of the last change handed over
+    struct SharedOutput;
+    std::shared_ptr<SharedOutput> sharedOutput;        // guarded by outputLock: who else has the open output
+    juce::uint32 sharedOutputChangesSeen = 0;          // guarded by outputLock
     std::function<void (juce::int64)> droppedMessagesListener; // guarded by outputLock
     std::atomic<juce::int64> droppedMessagesTold { 0 };
     std::unique_ptr<MidiSenderThread> sender;

@@ -194,8 +194,10 @@ void MidiOutputQueue::publish (juce::uint16 first) noexcept
 
 //==============================================================================
 MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::MidiBuffer& block, double startMs,
-                                                   double rate) noexcept
+                                                   double rate, BlockKind kind) noexcept
 {
+    jassert (! isNrpnChange (kind));
+
     int numAccepted = 0, numBytes = 0;
 
     for (const auto meta : block)
@@ -227,7 +229,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::MidiBuffer& block
         return PushResult::full;
     }
 
-    const Header header { startMs, rate, numAccepted, BlockKind::messages };
+    const Header header { startMs, rate, numAccepted, kind };
     juce::uint8 room[headerSize] {};
     writer.write (room, headerSize);
 
@@ -251,9 +253,9 @@ MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::uint8* data, int 
         return PushResult::queued;
 
     // An NRPN change counts as the four messages it is.
-    const auto numMessages = kind == BlockKind::messages ? 1 : 4;
+    const auto numMessages = isNrpnChange (kind) ? 4 : 1;
 
-    if (! isCarried (numBytes) || (kind != BlockKind::messages && numBytes != nrpnChangeBytes))
+    if (! isCarried (numBytes) || (isNrpnChange (kind) && numBytes != nrpnChangeBytes))
     {
         countDropped (numMessages);
         return PushResult::full;
@@ -280,8 +282,11 @@ MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::uint8* data, int 
 
 MidiOutputQueue::PushResult MidiOutputQueue::pushEach (juce::MidiBufferIterator first,
                                                        juce::MidiBufferIterator last, EventFilter filter,
-                                                       double startMs, double rate, int& numQueued) noexcept
+                                                       double startMs, double rate, int& numQueued,
+                                                       BlockKind kind) noexcept
 {
+    jassert (! isNrpnChange (kind));
+
     numQueued = 0;
     int numAccepted = 0, keptBytes = 0;
 
@@ -315,7 +320,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::pushEach (juce::MidiBufferIterator 
 
     if (numQueued > 0)
     {
-        writer.writeHeader ({ startMs, rate, numQueued, BlockKind::messages });
+        writer.writeHeader ({ startMs, rate, numQueued, kind });
         publish (writer.release (keptBytes));
     }
 
@@ -372,7 +377,7 @@ bool MidiOutputQueue::pop (juce::MidiBuffer& destination, double& startMs, doubl
 
         const auto numBytes = juce::jmin ((int) length, copied - at);
 
-        if (kind == BlockKind::messages)
+        if (! isNrpnChange (kind))
         {
             destination.addEvent (popped.data() + at, numBytes, position);
         }

@@ -41,6 +41,7 @@ public:
     enum class BlockKind : juce::uint8
     {
         messages,        ///< messages to hand over as they are
+        timedMessages,   ///< messages on the host's timeline: none goes ahead of a change handed over before it
         nrpnChange,      ///< one NRPN change (controllers 99, 98, 6, 38), shortened by what the output last had
         nrpnChangeInFull ///< one NRPN change sent whole, after which the output has its number and value
     };
@@ -50,7 +51,8 @@ public:
 
     /** Producer: appends the block's events as one block, all or none: a block cut short (an NRPN change
         without its value, say) would be worse than none. */
-    PushResult push (const juce::MidiBuffer& block, double startMs, double rate) noexcept;
+    PushResult push (const juce::MidiBuffer& block, double startMs, double rate,
+                     BlockKind kind = BlockKind::messages) noexcept;
 
     /** Producer: appends one message of numBytes bytes (nothing for none) as a block of its own. An NRPN
         kind takes the four controllers' twelve bytes back to back. */
@@ -60,9 +62,16 @@ public:
     /** Producer: appends the events of [first, last) that the filter accepts, in order, each at its own
         position, as many as fit: once one does not fit, it and every accepted event after it are dropped and
         counted. numQueued tells how many went in (the first ones accepted). They share one start and rate,
-        so they go as one block; their stamps are what they would be as blocks of their own. */
+        so they go as one block of the given kind; their stamps are what they would be as blocks of their own. */
     PushResult pushEach (juce::MidiBufferIterator first, juce::MidiBufferIterator last, EventFilter filter,
-                         double startMs, double rate, int& numQueued) noexcept;
+                         double startMs, double rate, int& numQueued,
+                         BlockKind kind = BlockKind::messages) noexcept;
+
+    /** True for the kinds that carry one NRPN change. */
+    static bool isNrpnChange (BlockKind kind) noexcept
+    {
+        return kind == BlockKind::nrpnChange || kind == BlockKind::nrpnChangeInFull;
+    }
 
     /** Consumer: takes the oldest block into destination (emptied first) with its start, rate and kind, and
         frees its chunks; false when the queue is empty. An NRPN block comes out as its four controllers. */
