@@ -61,18 +61,6 @@ std::optional<fs::path> followLinks (fs::path path)
     return std::nullopt;
 }
 
-/** Makes a rename inside the folder survive a power cut: the folder's entry is written to disk too. */
-void syncFolder (const fs::path& folder)
-{
-    const auto handle = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (handle >= 0)
-    {
-        ::fsync (handle);
-        ::close (handle);
-    }
-}
-
 bool isHexDigits (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
@@ -90,16 +78,40 @@ std::optional<mode_t> permissionsOf (const juce::File& file)
     return (mode_t) (info.st_mode & 0777);
 }
 
+/** An open handle of a folder, closed when it goes. */
+class FolderHandle
+{
+public:
+    explicit FolderHandle (const fs::path& folder)
+        : handle (::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error (handle < 0 ? errno : 0)
+    {
+    }
+
+    ~FolderHandle()
+    {
+        if (handle >= 0)
+            ::close (handle);
+    }
+
+    FolderHandle (const FolderHandle&) = delete;
+    FolderHandle& operator= (const FolderHandle&) = delete;
+
+    const int handle;
+    const int error;
+};
+
 /**
     A hidden temporary beside the file it is written for (".name_temp1a2b3c4d.ext"), made for this writer
     alone and locked by it for as long as it lives: a temporary that nobody holds is left over from a write
-    that never finished, and the next start removes it (SettingsFolder::removeStaleTemporaries). Removed
-    again when the object goes, unless it was put in place.
+    that never finished, and the next start removes it (see SettingsFolder::removeIfAbandoned). Removed
+    again when the object goes, unless it was put in place. Every step is taken relative to the folder's
+    open handle, so the folder it was made in is the folder its file is put in.
 */
 class Temporary
 {
 public:
-    Temporary (const fs::path& folder, const juce::String& forName, mode_t mode)
+    Temporary (int folderHandle, const juce::String& forName, mode_t mode)
+        : folder (folderHandle)
     {
         const auto stem = forName.containsChar ('.') ? forName.upToLastOccurrenceOf (".", false, false) : forName;
         const auto extension = forName.containsChar ('.') ? forName.fromLastOccurrenceOf (".", true, false)
@@ -107,11 +119,10 @@ public:
 
         for (int attempt = 0; attempt < mostTemporaryNames; ++attempt)
         {
-            const auto name = "." + stem + "_temp"
-                            + juce::String::toHexString ((int) ::arc4random()).paddedLeft ('0', 8)
-                            + extension;
-            const auto candidate = folder / name.toStdString();
-            const auto opened = ::open (candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            const auto candidate = ("." + stem + "_temp"
+                                    + juce::String::toHexString ((int) ::arc4random()).paddedLeft ('0', 8)
+                                    + extension).toStdString();
+            const auto opened = ::openat (folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
 
             if (opened < 0)
             {
@@ -128,11 +139,11 @@ public:
             struct stat byHandle {}, byName {};
 
             if (::flock (opened, LOCK_EX | LOCK_NB) == 0 && ::fstat (opened, &byHandle) == 0
-                && ::lstat (candidate.c_str(), &byName) == 0 && byHandle.st_ino == byName.st_ino
-                && byHandle.st_dev == byName.st_dev)
+                && ::fstatat (folder, candidate.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0
+                && byHandle.st_ino == byName.st_ino && byHandle.st_dev == byName.st_dev)
             {
                 handle = opened;
-                path = candidate;
+                name = candidate;
                 error = 0;
                 return;
             }
@@ -148,7 +159,7 @@ public:
             return;
 
         if (! placed)
-            ::unlink (path.c_str());
+            ::unlinkat (folder, name.c_str(), 0);
 
         // Closing releases the writer's lock on it.
         ::close (handle);
@@ -226,9 +237,9 @@ public:
     }
 
     /** Moves it over the target in one step (the target's old file goes). 0, or the error. */
-    int replace (const fs::path& target)
+    int replace (const std::string& target)
     {
-        if (::rename (path.c_str(), target.c_str()) != 0)
+        if (::renameat (folder, name.c_str(), folder, target.c_str()) != 0)
             return errno;
 
         placed = true;
@@ -237,9 +248,9 @@ public:
 
     /** Puts it under the target's name in one step, unless something stands there: then EEXIST, and
         nothing changes. 0, or the error. */
-    int placeNew (const fs::path& target)
+    int placeNew (const std::string& target)
     {
-        if (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0)
         {
             placed = true;
             return 0;
@@ -252,18 +263,30 @@ public:
 
         // A file system that cannot rename without replacing: a new link refuses an existing name just as
         // well, and the temporary's own name goes after it.
-        if (::link (path.c_str(), target.c_str()) != 0)
+        if (::linkat (folder, name.c_str(), folder, target.c_str(), 0) != 0)
             return errno;
 
         placed = true;
-        ::unlink (path.c_str());
+        ::unlinkat (folder, name.c_str(), 0);
+        return 0;
+    }
+
+    /** Takes back a file it put under the target's name just now (which another writer's file must not
+        share): it is its temporary again. 0, or the error. */
+    int takeBack (const std::string& target)
+    {
+        if (::renameat2 (folder, target.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0)
+            return errno;
+
+        placed = false;
         return 0;
     }
 
     int error = 0;
-    fs::path path;
 
 private:
+    const int folder;
+    std::string name;
     int handle = -1;
     bool placed = false;
 };
@@ -292,31 +315,6 @@ void reachStep (const char* step, const juce::String& fileName)
         SettingsFolder::stepReached (step, fileName);
 }
 
-/** Removes a temporary that no writer holds any more; leaves one that a writer holds. */
-void removeIfAbandoned (const fs::path& path)
-{
-    struct stat info {};
-
-    if (::lstat (path.c_str(), &info) != 0 || S_ISDIR (info.st_mode))
-        return;
-
-    // A link or a pipe under a temporary's name was never a temporary of a writer.
-    if (! S_ISREG (info.st_mode))
-    {
-        ::unlink (path.c_str());
-        return;
-    }
-
-    const auto handle = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-
-    if (handle < 0)
-        return;
-
-    if (::flock (handle, LOCK_EX | LOCK_NB) == 0)
-        ::unlink (path.c_str());
-
-    ::close (handle);
-}
 } // namespace
 
 juce::File SettingsFolder::getFolder()
@@ -413,7 +411,12 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     // which replaces the old file in a single step.
     const auto permissions = exists ? std::optional<mode_t> ((mode_t) existing.permissions() & 0777) : std::nullopt;
     const auto targetName = juce::String (target->filename().string());
-    Temporary temporary (target->parent_path(), targetName, permissions ? 0600 : newFileMode);
+    const FolderHandle into (target->parent_path());
+
+    if (into.handle < 0)
+        return fail (describeError (into.error));
+
+    Temporary temporary (into.handle, targetName, permissions ? 0600 : newFileMode);
 
     if (! temporary.isOpen())
         return fail (describeError (temporary.error));
@@ -425,17 +428,18 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
 
     // File::moveFileTo deletes the target before renaming, leaving a moment without any file; rename()
     // replaces it atomically. A file that was not there is never put over one that came meanwhile.
-    auto moved = exists ? temporary.replace (*target) : temporary.placeNew (*target);
+    const auto name = target->filename().string();
+    auto moved = exists ? temporary.replace (name) : temporary.placeNew (name);
 
     // A file system that can neither rename without replacing nor link (a memory card's): the file was not
     // there a moment ago, and a plain rename is all it offers.
     if (! exists && (moved == EPERM || moved == EOPNOTSUPP || moved == ENOSYS || moved == EINVAL))
-        moved = temporary.replace (*target);
+        moved = temporary.replace (name);
 
     if (moved != 0)
         return fail (describeError (moved));
 
-    syncFolder (target->parent_path());
+    ::fsync (into.handle);
     reachStep ("placed", targetName);
     return true;
 }
@@ -443,25 +447,53 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
 juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
                                          int mostNames, std::initializer_list<Piece> pieces,
                                          const juce::File& permissionsFrom, juce::String* whyNot,
-                                         const std::function<bool (const juce::File&)>& mayTake)
+                                         const std::function<bool (const juce::String&)>& mayTake)
+{
+    if (folder.getFullPathName().isEmpty() || mostNames < 1)
+    {
+        if (whyNot != nullptr)
+            *whyNot = "no folder was named";
+
+        return {};
+    }
+
+    if (juce::String why; ! makeFolder (folder, why))
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return {};
+    }
+
+    const FolderHandle into (toPath (folder));
+
+    if (into.handle < 0)
+    {
+        if (whyNot != nullptr)
+            *whyNot = into.error == EACCES ? juce::String ("its folder cannot be looked into") : describeError (into.error);
+
+        return {};
+    }
+
+    const auto name = writeNewFileAt (into.handle, nameFor, mostNames, pieces, permissionsOf (permissionsFrom), whyNot, mayTake);
+    return name.isEmpty() ? juce::File() : folder.getChildFile (name);
+}
+
+juce::String SettingsFolder::writeNewFileAt (int folderHandle, const std::function<juce::String (int)>& nameFor,
+                                             int mostNames, std::initializer_list<Piece> pieces,
+                                             std::optional<mode_t> permissions, juce::String* whyNot,
+                                             const std::function<bool (const juce::String&)>& mayTake)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
         if (whyNot != nullptr)
             *whyNot = why;
 
-        return juce::File();
+        return juce::String();
     };
 
-    if (folder.getFullPathName().isEmpty() || mostNames < 1)
-        return fail ("no folder was named");
-
-    if (juce::String why; ! makeFolder (folder, why))
-        return fail (why);
-
-    const auto permissions = permissionsOf (permissionsFrom);
     const auto firstName = nameFor (1);
-    Temporary temporary (toPath (folder), firstName, permissions ? 0600 : newFileMode);
+    Temporary temporary (folderHandle, firstName, permissions ? 0600 : newFileMode);
 
     if (! temporary.isOpen())
         return fail (describeError (temporary.error));
@@ -475,12 +507,12 @@ juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::fu
     // move could never be told from a free one, so nothing is looked at first.
     for (int n = 1; n <= mostNames; ++n)
     {
-        const auto candidate = folder.getChildFile (nameFor (n));
+        const auto candidate = nameFor (n);
 
         if (mayTake && ! mayTake (candidate))
             continue;
 
-        const auto placed = temporary.placeNew (toPath (candidate));
+        const auto placed = temporary.placeNew (candidate.toStdString());
 
         if (placed == EEXIST || placed == ENOTEMPTY)
             continue;
@@ -488,8 +520,13 @@ juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::fu
         if (placed != 0)
             return fail (describeError (placed));
 
-        syncFolder (toPath (folder));
-        reachStep ("placed", candidate.getFileName());
+        // What decides whether the name may be taken can change between the look and the move (a file of
+        // the same number renamed meanwhile): asked again once the name is ours, the file moves on.
+        if (mayTake && ! mayTake (candidate) && temporary.takeBack (candidate.toStdString()) == 0)
+            continue;
+
+        ::fsync (folderHandle);
+        reachStep ("placed", candidate);
         return candidate;
     }
 
@@ -513,13 +550,32 @@ bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& f
     if (juce::String why; ! makeFolder (folder, why))
         return fail (why);
 
-    Temporary temporary (toPath (folder), fileName, 0600);
+    const FolderHandle into (toPath (folder));
+
+    if (into.handle < 0)
+        return fail (into.error == EACCES ? juce::String ("its folder cannot be looked into") : describeError (into.error));
+
+    return hasRoomAt (into.handle, fileName, numBytes, whyNot);
+}
+
+bool SettingsFolder::hasRoomAt (int folderHandle, const juce::String& fileName, size_t numBytes, juce::String* whyNot)
+{
+    Temporary temporary (folderHandle, fileName, 0600);
 
     if (! temporary.isOpen())
-        return fail (describeError (temporary.error));
+    {
+        if (whyNot != nullptr)
+            *whyNot = describeError (temporary.error);
+
+        return false;
+    }
 
     const auto reserved = temporary.reserve (numBytes);
-    return reserved == 0 || fail (describeError (reserved));
+
+    if (reserved != 0 && whyNot != nullptr)
+        *whyNot = describeError (reserved);
+
+    return reserved == 0;
 }
 
 SettingsFolder::ReadOutcome SettingsFolder::readFile (const juce::File& file, juce::MemoryBlock& destination,
@@ -579,38 +635,30 @@ bool SettingsFolder::isTemporaryCopyName (const juce::String& name, const juce::
     return isHexDigits (name.substring (stem.length(), name.length() - extension.length()));
 }
 
-void SettingsFolder::removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
-                                             int lockTimeoutMs)
+void SettingsFolder::removeIfAbandoned (int folderHandle, const juce::String& name)
 {
-    if (! folder.isDirectory())
+    const auto path = name.toStdString();
+    struct stat info {};
+
+    if (::fstatat (folderHandle, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR (info.st_mode))
         return;
 
-    // Every writer of the named files holds the folder's lock from its copy's creation to its move, and
-    // every writer holds its own temporary locked until it is gone: what is found unheld under the
-    // folder's lock was left by a write that never finished.
-    const SettingsFolderLock lock (folder, lockTimeoutMs);
-
-    if (! lock.isLocked())
-        return;
-
-    std::error_code error;
-
-    for (fs::directory_iterator it (toPath (folder), error), end; ! error && it != end; it.increment (error))
+    // A link or a pipe under a temporary's name was never a temporary of a writer.
+    if (! S_ISREG (info.st_mode))
     {
-        const juce::String name (it->path().filename().string());
-
-        if (! name.startsWithChar ('.'))
-            continue;
-
-        for (const auto& fileName : fileNames)
-        {
-            if (isTemporaryCopyName (name, fileName))
-            {
-                removeIfAbandoned (it->path());
-                break;
-            }
-        }
+        ::unlinkat (folderHandle, path.c_str(), 0);
+        return;
     }
+
+    const auto handle = ::openat (folderHandle, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+    if (handle < 0)
+        return;
+
+    if (::flock (handle, LOCK_EX | LOCK_NB) == 0)
+        ::unlinkat (folderHandle, path.c_str(), 0);
+
+    ::close (handle);
 }
 
 juce::File getStateDataFile()

@@ -5,6 +5,9 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 /** What writing one's changes into a shared settings file came to. */
 struct SettingsWrite
@@ -99,7 +102,8 @@ public:
                                        juce::String* whyNot = nullptr);
 
     /** Writes the pieces into a new file of the folder, under the first of the names nameFor (1),
-        nameFor (2), ... nameFor (mostNames) at which nothing stands and that mayTake allows (when given).
+        nameFor (2), ... nameFor (mostNames) at which nothing stands and that mayTake allows (when given; it is
+        asked again once the file stands there, and the file moves on when the answer changed meanwhile).
         The bytes are written once, to a hidden temporary, and put under the name in one step that never
         replaces anything: a name another writer takes meanwhile is passed over. The new file takes the
         permissions of permissionsFrom when that is a file, else the user's umask. Returns the new file, or
@@ -108,13 +112,23 @@ public:
     static juce::File writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
                                     int mostNames, std::initializer_list<Piece> pieces,
                                     const juce::File& permissionsFrom, juce::String* whyNot = nullptr,
-                                    const std::function<bool (const juce::File&)>& mayTake = {});
+                                    const std::function<bool (const juce::String&)>& mayTake = {});
+
+    /** As writeNewFile, in the folder open at folderHandle (every step is taken relative to it), with the
+        given permissions (none: the umask). Returns the new file's name; empty, with whyNot, when none. */
+    static juce::String writeNewFileAt (int folderHandle, const std::function<juce::String (int)>& nameFor,
+                                        int mostNames, std::initializer_list<Piece> pieces,
+                                        std::optional<mode_t> permissions, juce::String* whyNot = nullptr,
+                                        const std::function<bool (const juce::String&)>& mayTake = {});
 
     /** True when a new file of numBytes bytes could be written in the folder now: room is asked for in a
         hidden temporary named after fileName, which is removed at once. whyNot says why not (see
         describeError). */
     static bool hasRoomFor (const juce::File& folder, const juce::String& fileName, size_t numBytes,
                             juce::String* whyNot = nullptr);
+
+    /** As hasRoomFor, in the folder open at folderHandle. */
+    static bool hasRoomAt (int folderHandle, const juce::String& fileName, size_t numBytes, juce::String* whyNot = nullptr);
 
     /** A system error in plain words for the user ("there is no space left on the disk", "you have no
         permission to write there", ...); the system's own text, or the fallback, for any other. */
@@ -140,11 +154,10 @@ public:
         unreadable). */
     static bool readWholeFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes);
 
-    /** Removes the hidden temporaries that writes interrupted by a crash or a kill left beside the named
-        files of the folder (see isTemporaryCopyName): those that no writer holds any more. Done only while
-        holding the folder's lock; when it cannot be had within lockTimeoutMs nothing is removed. */
-    static void removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
-                                        int lockTimeoutMs = SettingsFolderLock::defaultTimeoutMs);
+    /** Removes the named temporary of the folder open at folderHandle when no writer holds it any more (a
+        write interrupted by a crash or a kill left it); leaves one that a writer holds. Something other than a
+        file under the name is removed too, a folder excepted. */
+    static void removeIfAbandoned (int folderHandle, const juce::String& name);
 
     /** True when the name is that of a hidden temporary copy made while writing the named file. */
     static bool isTemporaryCopyName (const juce::String& name, const juce::String& fileName);

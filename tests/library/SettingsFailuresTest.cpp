@@ -43,10 +43,12 @@ using namespace tessel::test;
 
 namespace
 {
+// A kept file is named by its told name; until its message has been shown its bytes are under its untold name.
+
 juce::MemoryBlock contentOf (const juce::File& file)
 {
     juce::MemoryBlock block;
-    file.loadFileAsData (block);
+    KeptFiles::whereIs (file).loadFileAsData (block);
     return block;
 }
 
@@ -54,7 +56,7 @@ juce::MemoryBlock contentOf (const juce::File& file)
 juce::StringArray namesIn (const juce::File& file)
 {
     juce::MemoryBlock records;
-    LibraryFile::read (file, records);
+    LibraryFile::read (KeptFiles::whereIs (file), records);
     juce::StringArray names;
 
     for (int i = 0; i < recordCount (records); ++i)
@@ -67,7 +69,7 @@ juce::StringArray namesIn (const juce::File& file)
 juce::String firstU1Name (const juce::File& file)
 {
     Bank_Program u1 ("U1"), u2 ("U2"), u3 ("U3"), u4 ("U4");
-    UserBankFile::read (file, u1, u2, u3, u4);
+    UserBankFile::read (KeptFiles::whereIs (file), u1, u2, u3, u4);
     return u1.programNameAt (0).trimEnd();
 }
 
@@ -261,7 +263,7 @@ TEST_F (SettingsFailures, AtTheCloseWhatTheLockKeepsOutGoesBesideItsFileAndIsTol
     EXPECT_EQ (namesIn (keptLibrary()), juce::StringArray ({ "Mine" }));
     EXPECT_EQ (firstU1Name (SettingsFolder::getFile ("data_X4m_kept.mph")), "Untitled");
     juce::StringArray keptSettings;
-    EditorSettingsFile::read (keptSettings, SettingsFolder::getFile ("mphedqvx_kept.dat"));
+    EditorSettingsFile::read (keptSettings, KeptFiles::whereIs (SettingsFolder::getFile ("mphedqvx_kept.dat")));
     EXPECT_EQ (keptSettings[EditorSettingsFile::midiChannel], "9");
 
     // The next session's editor tells where, once.
@@ -554,14 +556,19 @@ namespace
 {
 juce::File outsideFolder() { return KeptFiles::getOutsideFolder(); }
 
-/** The kept files and damaged copies in the folder. */
+/** The kept files and damaged copies in the folder, told or not, by their told names. */
 juce::Array<juce::File> filesOfOursIn (const juce::File& folder)
 {
     juce::Array<juce::File> files;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (KeptFiles::recognise (entry.getFile().getFileName()))
-            files.add (entry.getFile());
+    {
+        auto name = entry.getFile().getFileName();
+        name = name.startsWithChar ('.') ? name.substring (1) : name;
+
+        if (KeptFiles::recognise (name))
+            files.add (folder.getChildFile (name));
+    }
 
     files.sort();
     return files;
@@ -668,16 +675,16 @@ TEST_F (SettingsFailures, AKillAtAnyStepLeavesNoTemporaryAndEveryKeptFileIsToldO
     };
 
     const Step steps[] = {
-        { "the editor settings' kept file written", "close", "written", "mphedqvx_kept.dat" },
-        { "the editor settings' kept file in place", "close", "placed", "mphedqvx_kept.dat" },
-        { "the user banks' kept file written", "close", "written", "data_X4m_kept.mph" },
-        { "the user banks' kept file in place", "close", "placed", "data_X4m_kept.mph" },
-        { "the port settings' kept file written", "close", "written", "mhxkvports_kept.dat" },
-        { "the port settings' kept file in place", "close", "placed", "mhxkvports_kept.dat" },
-        { "the library's kept file written", "close", "written", "x4Lib_kept.m_l" },
-        { "the library's kept file in place", "close", "placed", "x4Lib_kept.m_l" },
-        { "the damaged library's copy written", "repair", "written", "x4Lib_damaged.m_l" },
-        { "the damaged library's copy in place", "repair", "placed", "x4Lib_damaged.m_l" },
+        { "the editor settings' kept file written", "close", "written", ".mphedqvx_kept.dat" },
+        { "the editor settings' kept file in place", "close", "placed", ".mphedqvx_kept.dat" },
+        { "the user banks' kept file written", "close", "written", ".data_X4m_kept.mph" },
+        { "the user banks' kept file in place", "close", "placed", ".data_X4m_kept.mph" },
+        { "the port settings' kept file written", "close", "written", ".mhxkvports_kept.dat" },
+        { "the port settings' kept file in place", "close", "placed", ".mhxkvports_kept.dat" },
+        { "the library's kept file written", "close", "written", ".x4Lib_kept.m_l" },
+        { "the library's kept file in place", "close", "placed", ".x4Lib_kept.m_l" },
+        { "the damaged library's copy written", "repair", "written", ".x4Lib_damaged.m_l" },
+        { "the damaged library's copy in place", "repair", "placed", ".x4Lib_damaged.m_l" },
         { "the repaired library written", "repair", "written", "x4Lib.m_l" },
         { "the repaired library in place", "repair", "placed", "x4Lib.m_l" },
     };
@@ -1083,7 +1090,7 @@ TEST_F (SettingsFailures, FilesOfOursAreNoMoreOpenThanTheUsersOwn)
     for (const auto& file : ours)
     {
         struct stat info {};
-        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        ASSERT_EQ (::stat (KeptFiles::whereIs (file).getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 0777, 0600u) << file.getFileName();
     }
 
@@ -1256,7 +1263,7 @@ TEST_F (SettingsFailures, ASettingsFileThatCannotBeReadInAFolderThatCannotBeWrit
 
     const auto kept = outside.getChildFile ("mphedqvx_kept.dat");
     juce::StringArray settings;
-    EditorSettingsFile::read (settings, kept);
+    EditorSettingsFile::read (settings, KeptFiles::whereIs (kept));
     EXPECT_EQ (settings[EditorSettingsFile::midiChannel], "11");
     EXPECT_TRUE (tells (next, { EditorSettingsFile::getFile().getFullPathName(), kept.getFullPathName() }));
 

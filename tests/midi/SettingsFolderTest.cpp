@@ -2,6 +2,7 @@
 
 #include "support/FileSizeLimit.h"
 
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 #include "midi/SettingsFolderLock.h"
 
@@ -315,19 +316,17 @@ TEST (SettingsFolder, StaleCopiesAreRemovedOnlyUnderTheLock)
     for (const auto& name : kept)
         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("mine"));
 
-    const juce::StringArray names { "mphedqvx.dat", "data_X4m.mph" };
-
     {
         // Another writer is at work: its copy may be one of these, so nothing goes.
         const SettingsFolderLock other (folder);
         ASSERT_TRUE (other.isLocked());
-        SettingsFolder::removeStaleTemporaries (folder, names, 0);
+        KeptFiles::tidy (folder);
 
         for (const auto& name : stale)
             EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
     }
 
-    SettingsFolder::removeStaleTemporaries (folder, names, 0);
+    KeptFiles::tidy (folder);
 
     for (const auto& name : stale)
         EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
