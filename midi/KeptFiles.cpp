@@ -633,10 +633,10 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
             continue;
         }
 
-        // A link or a folder under such a name is not a file we made.
+        // A link, a folder or another user's file under such a name is not a file we made.
         auto kept = recognise (name.substring (1));
 
-        if (kept && S_ISREG (info.st_mode))
+        if (kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid())
         {
             kept->file = folder.getChildFile (name.substring (1));
             found.push_back (*kept);
