@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <tuple>
-#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,13 +31,6 @@ const Original originals[] = {
     { "data_X4m.mph", "The user banks file", "Dirad Settings", false },
     { EditorSettingsFile::fileName, "The editor settings file", "Dirad Settings", false },
     { PortSettingsFile::fileName, "The MIDI port settings file", "Dirad Settings", false },
-};
-
-/** Closes a handle when it goes. */
-struct HandleClosed
-{
-    int handle;
-    ~HandleClosed() { ::close (handle); }
 };
 
 /** Random names tried for a fresh outside folder before giving up. */
@@ -75,52 +67,6 @@ int lookAt (const juce::File& file)
     return errno == ENOENT ? 0 : errno;
 }
 
-/** Why a folder gives no free name, from the error of a look into it. */
-juce::String whyNoName (int error)
-{
-    return error == EACCES ? juce::String ("its folder cannot be looked into") : SettingsFolder::describeError (error);
-}
-
-/** The permission bits of a regular file (links followed), or nothing when there is none. */
-std::optional<mode_t> permissionsOf (const juce::File& file)
-{
-    struct stat info {};
-
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return std::nullopt;
-
-    return (mode_t) (info.st_mode & 0777);
-}
-
-/** True when the name is that of a writer's hidden temporary of one of our files (an original, or a kept
-    file or copy under either of its names): "." + the name without its extension + "_temp" + hexadecimal
-    digits + the extension. */
-bool isTemporaryOfOurs (const juce::String& name)
-{
-    if (! name.startsWithChar ('.'))
-        return false;
-
-    const auto rest = name.substring (1);
-    const auto extension = rest.containsChar ('.') ? rest.fromLastOccurrenceOf (".", true, false) : juce::String();
-    const auto body = rest.dropLastCharacters (extension.length());
-    const auto at = body.lastIndexOf ("_temp");
-
-    if (at < 0)
-        return false;
-
-    const auto digits = body.substring (at + 5);
-
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789abcdefABCDEF"))
-        return false;
-
-    auto forName = body.substring (0, at) + extension;
-
-    if (forName.startsWithChar ('.'))
-        forName = forName.substring (1);
-
-    return findOriginal (forName) != nullptr || KeptFiles::recognise (forName).has_value();
-}
-
 /** True when the name is one of an earlier version's files: a ".told" mark beside a file of ours, or a
     notice file (or the temporary of one). */
 bool isEarlierVersionsFile (const juce::String& name)
@@ -148,36 +94,33 @@ bool isFreshOutsideFolderName (const juce::String& name)
 
 /** Why other users could change what the temporary folder holds (they may write it and its sticky bit is
     not set, so they may move or remove what others made there); empty when they cannot. */
-juce::String whyTemporaryFolderIsUnsafe (int temporaryHandle, const juce::File& temporary)
+juce::String whyTemporaryFolderIsUnsafe (const SettingsFolder::OpenFolder& temporary)
 {
     struct stat info {};
 
-    if (::fstat (temporaryHandle, &info) != 0)
+    if (::fstat (temporary.getHandle(), &info) != 0)
         return SettingsFolder::describeError (errno);
 
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
-        return "other users may move or replace what is in the temporary folder \"" + temporary.getFullPathName() + "\"";
+        return "other users may move or replace what is in the temporary folder \"" + temporary.getFile().getFullPathName() + "\"";
 
     return {};
 }
 
 /** Opens the named folder of the temporary folder without following a link, when it is this user's own
-    (narrowed to 0700 when it was wider); -1 otherwise. */
-int openIfOurs (int temporaryHandle, const juce::String& name)
+    (narrowed to 0700 when it was wider); not open otherwise. */
+SettingsFolder::OpenFolder openIfOurs (const SettingsFolder::OpenFolder& temporary, const juce::String& name)
 {
-    const auto handle = ::openat (temporaryHandle, name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-
-    if (handle < 0)
-        return -1;
-
+    SettingsFolder::OpenFolder folder (::openat (temporary.getHandle(), name.toRawUTF8(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                                       temporary.getFile().getChildFile (name));
     struct stat info {};
 
-    if (::fstat (handle, &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
-        && ((info.st_mode & 077) == 0 || ::fchmod (handle, 0700) == 0))
-        return handle;
+    if (folder.isOpen() && ::fstat (folder.getHandle(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
+        && ((info.st_mode & 077) == 0 || ::fchmod (folder.getHandle(), 0700) == 0))
+        return folder;
 
-    ::close (handle);
-    return -1;
+    return {};
 }
 
 /** The names of the entries of the folder open at folderHandle, at most KeptFiles::mostEntriesLookedAt. */
@@ -216,50 +159,38 @@ std::vector<juce::String> namesIn (int folderHandle)
     return names;
 }
 
-/** Whether the kept number n of the original is free at the folder open at folderHandle: neither of its
-    names stands. */
-bool numberIsFreeAt (int folderHandle, const juce::String& toldName)
+/** True when the kept file's number is free in the open folder: neither of its names stands. */
+bool numberIsFreeIn (const SettingsFolder::OpenFolder& folder, const juce::String& toldName)
 {
-    return ! standsAt (folderHandle, toldName) && ! standsAt (folderHandle, KeptFiles::untoldName (toldName));
+    return ! standsAt (folder.getHandle(), toldName) && ! standsAt (folder.getHandle(), KeptFiles::untoldName (toldName));
 }
 
-/** The first free kept number of the original in the folder, or 0 with whyNot set. */
-int firstFreeNumberBeside (const juce::File& original, juce::String& whyNot)
+/** True when a kept file of the original of numBytes bytes could be made in the open folder now: a number is
+    free and there is room. */
+bool hasRoomToKeepIn (const SettingsFolder::OpenFolder& folder, const juce::String& originalName, size_t numBytes,
+                      juce::String* whyNot)
 {
-    for (int n = 1; n <= KeptFiles::mostNames; ++n)
-    {
-        const auto told = original.getSiblingFile (KeptFiles::nameFor (original.getFileName(), KeptFiles::Kind::kept, n));
-        const auto atTold = lookAt (told);
-        const auto atUntold = atTold == 0 ? lookAt (told.getSiblingFile (KeptFiles::untoldName (told.getFileName()))) : atTold;
+    for (int n = 1; folder.isOpen() && n <= KeptFiles::mostNames; ++n)
+        if (const auto told = KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n); numberIsFreeIn (folder, told))
+            return SettingsFolder::hasRoomIn (folder, told, numBytes, whyNot);
 
-        if (atUntold == 0)
-            return n;
+    if (whyNot != nullptr)
+        *whyNot = folder.isOpen() ? "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken" : folder.whyNot;
 
-        // A folder that cannot be looked into makes every name look taken: it is no place for them.
-        if (atUntold > 0 && atUntold != ENOTDIR)
-        {
-            whyNot = whyNoName (atUntold);
-            return 0;
-        }
-
-        if (atUntold == ENOTDIR)
-            return n; // the folder itself is yet to be made, and fails there with its own reason
-    }
-
-    whyNot = "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken";
-    return 0;
+    return false;
 }
 
-juce::String keepAt (int folderHandle, const juce::String& originalName, KeptFiles::Kind kind,
-                     std::initializer_list<SettingsFolder::Piece> pieces, std::optional<mode_t> permissions,
-                     juce::String* whyNot)
+/** Writes the pieces into a new, untold file of that kind in the open folder; its told name, or an empty one. */
+juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File& original, KeptFiles::Kind kind,
+                     std::initializer_list<SettingsFolder::Piece> pieces, juce::String* whyNot)
 {
-    const auto placed = SettingsFolder::writeNewFileAt (
-        folderHandle, [&] (int n) { return KeptFiles::untoldName (KeptFiles::nameFor (originalName, kind, n)); },
-        KeptFiles::mostNames, pieces, permissions, whyNot,
-        [folderHandle] (const juce::String& untold) { return ! standsAt (folderHandle, untold.substring (1)); });
+    const auto originalName = original.getFileName();
+    const auto placed = SettingsFolder::writeNewFile (
+        folder, [&] (int n) { return KeptFiles::untoldName (KeptFiles::nameFor (originalName, kind, n)); },
+        KeptFiles::mostNames, pieces, original, whyNot,
+        [&folder] (const juce::String& untold) { return ! standsAt (folder.getHandle(), untold.substring (1)); });
 
-    return placed.isEmpty() ? placed : placed.substring (1);
+    return placed.substring (1);
 }
 } // namespace
 
@@ -289,40 +220,19 @@ KeptFiles::Telling KeptFiles::markTold (const juce::File& file)
     if (file == juce::File())
         return Telling::toldBefore;
 
-    const auto untold = file.getSiblingFile (untoldName (file.getFileName())).getFullPathName();
-    const auto told = file.getFullPathName();
-
     // Without replacing: of two editors that showed the same file, the second finds it told.
-    if (::renameat2 (AT_FDCWD, untold.toRawUTF8(), AT_FDCWD, told.toRawUTF8(), RENAME_NOREPLACE) == 0)
-        return Telling::told;
+    const auto error = SettingsFolder::renameWithoutReplacing (
+        AT_FDCWD, file.getSiblingFile (untoldName (file.getFileName())).getFullPathName().toStdString(),
+        AT_FDCWD, file.getFullPathName().toStdString());
 
-    auto error = errno;
-
-    // A file system that cannot rename without replacing: a new link refuses a name that stands as well.
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-    {
-        if (::link (untold.toRawUTF8(), told.toRawUTF8()) == 0)
-        {
-            ::unlink (untold.toRawUTF8());
-            return Telling::told;
-        }
-
-        error = errno;
-    }
-
-    return error == ENOENT ? Telling::toldBefore : Telling::cannotTell;
+    return error == 0 ? Telling::told : error == ENOENT ? Telling::toldBefore : Telling::cannotTell;
 }
 
 juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
                                    juce::String* whyNot)
 {
-    const auto folder = original.getParentDirectory();
-    const auto name = original.getFileName();
-    const auto placed = SettingsFolder::writeNewFile (
-        folder, [&] (int n) { return untoldName (nameFor (name, kind, n)); }, mostNames, pieces, original, whyNot,
-        [&folder] (const juce::String& untold) { return lookAt (folder.getChildFile (untold.substring (1))) == 0; });
-
-    return placed == juce::File() ? placed : placed.getSiblingFile (placed.getFileName().substring (1));
+    const auto name = keepIn (SettingsFolder::OpenFolder (original.getParentDirectory(), true), original, kind, pieces, whyNot);
+    return name.isEmpty() ? juce::File() : original.getSiblingFile (name);
 }
 
 juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName,
@@ -340,7 +250,8 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
             if (looked > 0)
             {
                 if (whyNot != nullptr)
-                    *whyNot = whyNoName (looked);
+                    *whyNot = looked == EACCES ? juce::String ("its folder cannot be looked into")
+                                               : SettingsFolder::describeError (looked);
 
                 return {};
             }
@@ -365,42 +276,39 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
 }
 
 //==============================================================================
-KeptFiles::OutsideFolder KeptFiles::OutsideFolder::open (juce::String* whyNot)
+SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
         if (whyNot != nullptr)
             *whyNot = why;
 
-        return OutsideFolder();
+        return SettingsFolder::OpenFolder();
     };
 
-    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto temporaryHandle = ::open (temporary.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const SettingsFolder::OpenFolder temporary (temporaryFolder, false);
 
-    if (temporaryHandle < 0)
-        return fail (errno == EACCES ? juce::String ("the temporary folder cannot be looked into")
-                                     : SettingsFolder::describeError (errno));
+    if (! temporary.isOpen())
+        return fail (temporary.whyNot.replace ("its folder", "the temporary folder"));
 
-    const HandleClosed closing { temporaryHandle };
-
-    if (const auto unsafe = whyTemporaryFolderIsUnsafe (temporaryHandle, temporary); unsafe.isNotEmpty())
+    if (const auto unsafe = whyTemporaryFolderIsUnsafe (temporary); unsafe.isNotEmpty())
         return fail (unsafe);
 
     const auto name = outsideFolderName();
 
-    if (::mkdirat (temporaryHandle, name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
+    if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
         return fail (SettingsFolder::describeError (errno));
 
-    if (const auto handle = openIfOurs (temporaryHandle, name); handle >= 0)
-        return OutsideFolder (handle, temporary.getChildFile (name));
+    if (auto ours = openIfOurs (temporary, name); ours.isOpen())
+        return ours;
 
     // Another user's file, folder or link stands under the name: a fresh folder of ours that an earlier
     // close made serves, or a new one, made in one step under a name nobody else had.
-    for (const auto& other : namesIn (temporaryHandle))
+    for (const auto& other : namesIn (temporary.getHandle()))
         if (isFreshOutsideFolderName (other))
-            if (const auto handle = openIfOurs (temporaryHandle, other); handle >= 0)
-                return OutsideFolder (handle, temporary.getChildFile (other));
+            if (auto ours = openIfOurs (temporary, other); ours.isOpen())
+                return ours;
 
     const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -411,7 +319,7 @@ KeptFiles::OutsideFolder KeptFiles::OutsideFolder::open (juce::String* whyNot)
         for (int i = 0; i < 6; ++i)
             fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
 
-        if (::mkdirat (temporaryHandle, fresh.toRawUTF8(), 0700) != 0)
+        if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) != 0)
         {
             if (errno == EEXIST)
                 continue;
@@ -419,60 +327,28 @@ KeptFiles::OutsideFolder KeptFiles::OutsideFolder::open (juce::String* whyNot)
             return fail (SettingsFolder::describeError (errno));
         }
 
-        if (const auto handle = openIfOurs (temporaryHandle, fresh); handle >= 0)
-            return OutsideFolder (handle, temporary.getChildFile (fresh));
+        if (auto ours = openIfOurs (temporary, fresh); ours.isOpen())
+            return ours;
     }
 
     return fail ("another user's file or folder stands in its place");
 }
 
-std::vector<KeptFiles::OutsideFolder> KeptFiles::OutsideFolder::findAll()
+std::vector<SettingsFolder::OpenFolder> KeptFiles::findOutsideFolders()
 {
-    std::vector<OutsideFolder> found;
-    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto temporaryHandle = ::open (temporary.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (temporaryHandle < 0)
-        return found;
+    std::vector<SettingsFolder::OpenFolder> found;
+    const SettingsFolder::OpenFolder temporary (juce::File::getSpecialLocation (juce::File::tempDirectory), false);
 
     // Where others may have moved or replaced the folders, nothing found there is taken for ours.
-    if (whyTemporaryFolderIsUnsafe (temporaryHandle, temporary).isEmpty())
-    {
-        const auto name = outsideFolderName();
+    if (! temporary.isOpen() || whyTemporaryFolderIsUnsafe (temporary).isNotEmpty())
+        return found;
 
-        for (const auto& entry : namesIn (temporaryHandle))
-            if (entry == name || isFreshOutsideFolderName (entry))
-                if (const auto handle = openIfOurs (temporaryHandle, entry); handle >= 0)
-                    found.push_back (OutsideFolder (handle, temporary.getChildFile (entry)));
-    }
+    for (const auto& entry : namesIn (temporary.getHandle()))
+        if (entry == outsideFolderName() || isFreshOutsideFolderName (entry))
+            if (auto ours = openIfOurs (temporary, entry); ours.isOpen())
+                found.push_back (std::move (ours));
 
-    ::close (temporaryHandle);
     return found;
-}
-
-KeptFiles::OutsideFolder::OutsideFolder (OutsideFolder&& other) noexcept
-    : handle (std::exchange (other.handle, -1)), folder (std::move (other.folder))
-{
-}
-
-KeptFiles::OutsideFolder& KeptFiles::OutsideFolder::operator= (OutsideFolder&& other) noexcept
-{
-    if (this != &other)
-    {
-        if (handle >= 0)
-            ::close (handle);
-
-        handle = std::exchange (other.handle, -1);
-        folder = std::move (other.folder);
-    }
-
-    return *this;
-}
-
-KeptFiles::OutsideFolder::~OutsideFolder()
-{
-    if (handle >= 0)
-        ::close (handle);
 }
 
 juce::File KeptFiles::getOutsideFolder()
@@ -489,15 +365,9 @@ KeptFiles::Keeping KeptFiles::keep (const juce::File& original, std::initializer
     if (keeping.file != juce::File())
         return keeping;
 
-    const auto outside = OutsideFolder::open (&keeping.whyNotOutside);
+    const auto outside = openOutsideFolder (&keeping.whyNotOutside);
 
-    if (! outside.isOpen())
-        return keeping;
-
-    const auto name = keepAt (outside.getHandle(), original.getFileName(), Kind::kept, pieces, permissionsOf (original),
-                              &keeping.whyNotOutside);
-
-    if (name.isNotEmpty())
+    if (const auto name = keepIn (outside, original, Kind::kept, pieces, &keeping.whyNotOutside); name.isNotEmpty())
     {
         keeping.file = outside.getFile().getChildFile (name);
         keeping.outside = true;
@@ -509,52 +379,28 @@ KeptFiles::Keeping KeptFiles::keep (const juce::File& original, std::initializer
 KeptFiles::Keeping KeptFiles::placeToKeep (const juce::File& original, size_t numBytes)
 {
     Keeping place;
+    const auto name = original.getFileName();
 
-    // A place is one where a name can be claimed now, and room for the file.
-    if (const auto n = firstFreeNumberBeside (original, place.whyNotBeside);
-        n > 0 && SettingsFolder::hasRoomFor (original.getParentDirectory(), nameFor (original.getFileName(), Kind::kept, n),
-                                              numBytes, &place.whyNotBeside))
-    {
+    // A place is one where a number can be claimed now, and room for the file.
+    if (hasRoomToKeepIn (SettingsFolder::OpenFolder (original.getParentDirectory(), true), name, numBytes, &place.whyNotBeside))
         place.file = original.getParentDirectory();
-        return place;
-    }
-
-    juce::File outside;
-
-    if (hasRoomOutside (original, numBytes, &place.whyNotOutside, &outside))
-    {
-        place.file = outside;
+    else if (hasRoomOutside (original, numBytes, &place.whyNotOutside, &place.file))
         place.outside = true;
-    }
 
     return place;
 }
 
 bool KeptFiles::hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot, juce::File* folder)
 {
-    const auto outside = OutsideFolder::open (whyNot);
+    const auto outside = openOutsideFolder (whyNot);
 
-    if (! outside.isOpen())
-        return false;
-
-    for (int n = 1; n <= mostNames; ++n)
+    if (outside.isOpen() && hasRoomToKeepIn (outside, original.getFileName(), numBytes, whyNot))
     {
-        const auto told = nameFor (original.getFileName(), Kind::kept, n);
+        if (folder != nullptr)
+            *folder = outside.getFile();
 
-        if (numberIsFreeAt (outside.getHandle(), told))
-        {
-            if (! SettingsFolder::hasRoomAt (outside.getHandle(), told, numBytes, whyNot))
-                return false;
-
-            if (folder != nullptr)
-                *folder = outside.getFile();
-
-            return true;
-        }
+        return true;
     }
-
-    if (whyNot != nullptr)
-        *whyNot = "every one of its " + juce::String (mostNames) + " names is taken";
 
     return false;
 }
@@ -592,6 +438,32 @@ std::optional<KeptFiles::Found> KeptFiles::recognise (const juce::String& name)
     }
 
     return std::nullopt;
+}
+
+bool KeptFiles::isTemporaryOfOurs (const juce::String& name)
+{
+    if (! name.startsWithChar ('.'))
+        return false;
+
+    const auto rest = name.substring (1);
+    const auto extension = rest.containsChar ('.') ? rest.fromLastOccurrenceOf (".", true, false) : juce::String();
+    const auto body = rest.dropLastCharacters (extension.length());
+    const auto at = body.lastIndexOf ("_temp");
+
+    if (at < 0)
+        return false;
+
+    const auto digits = body.substring (at + 5);
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+        return false;
+
+    auto forName = body.substring (0, at) + extension;
+
+    if (forName.startsWithChar ('.'))
+        forName = forName.substring (1);
+
+    return findOriginal (forName) != nullptr || KeptFiles::recognise (forName).has_value();
 }
 
 std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool removeTemporaries)
@@ -650,18 +522,16 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
 
 std::vector<KeptFiles::Found> KeptFiles::tidy (const juce::File& folder)
 {
-    const auto handle = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const SettingsFolder::OpenFolder open (folder, false);
 
-    if (handle < 0)
+    if (! open.isOpen())
         return {};
 
     // Every writer holds its own temporary locked until it is gone, and the writers of the originals hold
     // the folder's lock as well: what is found unheld under the folder's lock was left by a write that never
     // finished. A start never waits for it: when another instance holds it, they stay for the next start.
     const SettingsFolderLock lock (folder, 0);
-    auto found = tidy (handle, folder, lock.isLocked());
-    ::close (handle);
-    return found;
+    return tidy (open.getHandle(), folder, lock.isLocked());
 }
 
 juce::String KeptFiles::describe (const juce::String& originalName)

@@ -17,7 +17,7 @@
     Such a file is made under a new name in one step that never replaces anything (see
     SettingsFolder::writeNewFile), so that two instances keeping at once keep two files. It goes beside its
     original; when nothing can be written there (a read-only folder, a full disk, a folder that cannot be
-    looked into), into a folder of the system's own in the user's temporary folder (see OutsideFolder).
+    looked into), into a folder of the system's own in the user's temporary folder (see openOutsideFolder).
 
     Whether the user has been told of a file is carried by its own name: it is made hidden, under its untold
     name (".x4Lib_kept_2.m_l"), and only once its message has been on screen is it renamed, without
@@ -84,38 +84,20 @@ public:
                                          juce::String* whyNot = nullptr);
 
     /**
-        The folder of ours outside the settings folder, in the user's temporary folder: "TesselKept-<user id>",
-        or, when another user's file or folder stands under that name, a fresh one made in one step that no
-        one else can have made ("TesselKept-<user id>-" and six letters or digits). It is opened once, without
-        following a link, checked as this user's own and narrowed to 0700 when it was wider, and every file in
-        it is made relative to that open folder: what stands under its name later changes nothing. A
-        temporary folder that other users may write without its sticky bit (they could move the folder away
-        and put another under its name) is never used.
+        Opens the folder of ours outside the settings folder, in the user's temporary folder, to keep in:
+        "TesselKept-<user id>", or, when another user's file, folder or link stands under that name, a fresh
+        one made in one step under a name no one else had ("TesselKept-<user id>-" and six letters or digits).
+        It is opened once, without following a link, taken only when it is this user's own, and narrowed to
+        0700 when it was wider; every file in it is made relative to that open folder, so what stands under
+        its name later changes nothing. A temporary folder that other users may write without its sticky bit
+        (they could move the folder away and put another under its name) is never used. Made when missing;
+        not open, with whyNot, when none can be.
     */
-    class OutsideFolder
-    {
-    public:
-        /** Opens the folder of ours to keep in, made when missing; not open, with whyNot, when none can be. */
-        static OutsideFolder open (juce::String* whyNot = nullptr);
+    static SettingsFolder::OpenFolder openOutsideFolder (juce::String* whyNot = nullptr);
 
-        /** Every folder of ours in the temporary folder (one bounded walk of it), opened; nothing is made. */
-        static std::vector<OutsideFolder> findAll();
-
-        OutsideFolder (OutsideFolder&& other) noexcept;
-        OutsideFolder& operator= (OutsideFolder&& other) noexcept;
-        ~OutsideFolder();
-
-        bool isOpen() const noexcept { return handle >= 0; }
-        int getHandle() const noexcept { return handle; }
-        const juce::File& getFile() const noexcept { return folder; }
-
-    private:
-        OutsideFolder() = default;
-        OutsideFolder (int h, const juce::File& f) : handle (h), folder (f) {}
-
-        int handle = -1;
-        juce::File folder;
-    };
+    /** Every folder of ours in the temporary folder (one bounded walk of it), opened as openOutsideFolder
+        opens them; nothing is made. */
+    static std::vector<SettingsFolder::OpenFolder> findOutsideFolders();
 
     /** Where a kept file goes first when nothing can be written beside its original:
         "TesselKept-<user id>" in the user's temporary folder. It is not made here. */
@@ -155,6 +137,11 @@ public:
 
     /** Which of our originals a told name is a kept file or damaged copy of; nothing for any other name. */
     static std::optional<Found> recognise (const juce::String& name);
+
+    /** True when the name is that of a writer's hidden temporary of one of our files (an original, or a
+        kept file or copy under either of its names, numbered ones among them): "." + the name without its
+        extension + "_temp" + hexadecimal digits + the extension. */
+    static bool isTemporaryOfOurs (const juce::String& name);
 
     /**
         The one walk of a folder of ours (the settings folder, or an outside folder open at folderHandle), at

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,11 +62,6 @@ std::optional<fs::path> followLinks (fs::path path)
     return std::nullopt;
 }
 
-bool isHexDigits (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
-}
-
 /** The permission bits of a regular file (links followed), or nothing when there is none. */
 std::optional<mode_t> permissionsOf (const juce::File& file)
 {
@@ -77,28 +73,6 @@ std::optional<mode_t> permissionsOf (const juce::File& file)
 
     return (mode_t) (info.st_mode & 0777);
 }
-
-/** An open handle of a folder, closed when it goes. */
-class FolderHandle
-{
-public:
-    explicit FolderHandle (const fs::path& folder)
-        : handle (::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error (handle < 0 ? errno : 0)
-    {
-    }
-
-    ~FolderHandle()
-    {
-        if (handle >= 0)
-            ::close (handle);
-    }
-
-    FolderHandle (const FolderHandle&) = delete;
-    FolderHandle& operator= (const FolderHandle&) = delete;
-
-    const int handle;
-    const int error;
-};
 
 /**
     A hidden temporary beside the file it is written for (".name_temp1a2b3c4d.ext"), made for this writer
@@ -250,25 +224,9 @@ public:
         nothing changes. 0, or the error. */
     int placeNew (const std::string& target)
     {
-        if (::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0)
-        {
-            placed = true;
-            return 0;
-        }
-
-        const auto error = errno;
-
-        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-            return error;
-
-        // A file system that cannot rename without replacing: a new link refuses an existing name just as
-        // well, and the temporary's own name goes after it.
-        if (::linkat (folder, name.c_str(), folder, target.c_str(), 0) != 0)
-            return errno;
-
-        placed = true;
-        ::unlinkat (folder, name.c_str(), 0);
-        return 0;
+        const auto error = SettingsFolder::renameWithoutReplacing (folder, name, folder, target);
+        placed = error == 0;
+        return error;
     }
 
     /** Takes back a file it put under the target's name just now (which another writer's file must not
@@ -411,12 +369,12 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     // which replaces the old file in a single step.
     const auto permissions = exists ? std::optional<mode_t> ((mode_t) existing.permissions() & 0777) : std::nullopt;
     const auto targetName = juce::String (target->filename().string());
-    const FolderHandle into (target->parent_path());
+    const OpenFolder into (juce::File (target->parent_path().string()), false);
 
-    if (into.handle < 0)
-        return fail (describeError (into.error));
+    if (! into.isOpen())
+        return fail (into.whyNot);
 
-    Temporary temporary (into.handle, targetName, permissions ? 0600 : newFileMode);
+    Temporary temporary (into.getHandle(), targetName, permissions ? 0600 : newFileMode);
 
     if (! temporary.isOpen())
         return fail (describeError (temporary.error));
@@ -439,50 +397,15 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     if (moved != 0)
         return fail (describeError (moved));
 
-    ::fsync (into.handle);
+    ::fsync (into.getHandle());
     reachStep ("placed", targetName);
     return true;
 }
 
-juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
-                                         int mostNames, std::initializer_list<Piece> pieces,
-                                         const juce::File& permissionsFrom, juce::String* whyNot,
-                                         const std::function<bool (const juce::String&)>& mayTake)
-{
-    if (folder.getFullPathName().isEmpty() || mostNames < 1)
-    {
-        if (whyNot != nullptr)
-            *whyNot = "no folder was named";
-
-        return {};
-    }
-
-    if (juce::String why; ! makeFolder (folder, why))
-    {
-        if (whyNot != nullptr)
-            *whyNot = why;
-
-        return {};
-    }
-
-    const FolderHandle into (toPath (folder));
-
-    if (into.handle < 0)
-    {
-        if (whyNot != nullptr)
-            *whyNot = into.error == EACCES ? juce::String ("its folder cannot be looked into") : describeError (into.error);
-
-        return {};
-    }
-
-    const auto name = writeNewFileAt (into.handle, nameFor, mostNames, pieces, permissionsOf (permissionsFrom), whyNot, mayTake);
-    return name.isEmpty() ? juce::File() : folder.getChildFile (name);
-}
-
-juce::String SettingsFolder::writeNewFileAt (int folderHandle, const std::function<juce::String (int)>& nameFor,
-                                             int mostNames, std::initializer_list<Piece> pieces,
-                                             std::optional<mode_t> permissions, juce::String* whyNot,
-                                             const std::function<bool (const juce::String&)>& mayTake)
+juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const std::function<juce::String (int)>& nameFor,
+                                           int mostNames, std::initializer_list<Piece> pieces,
+                                           const juce::File& permissionsFrom, juce::String* whyNot,
+                                           const std::function<bool (const juce::String&)>& mayTake)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
@@ -492,6 +415,11 @@ juce::String SettingsFolder::writeNewFileAt (int folderHandle, const std::functi
         return juce::String();
     };
 
+    if (! folder.isOpen())
+        return fail (folder.whyNot);
+
+    const auto folderHandle = folder.getHandle();
+    const auto permissions = permissionsOf (permissionsFrom);
     const auto firstName = nameFor (1);
     Temporary temporary (folderHandle, firstName, permissions ? 0600 : newFileMode);
 
@@ -544,38 +472,91 @@ bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& f
         return false;
     };
 
-    if (folder.getFullPathName().isEmpty())
-        return fail ("no folder was named");
-
-    if (juce::String why; ! makeFolder (folder, why))
-        return fail (why);
-
-    const FolderHandle into (toPath (folder));
-
-    if (into.handle < 0)
-        return fail (into.error == EACCES ? juce::String ("its folder cannot be looked into") : describeError (into.error));
-
-    return hasRoomAt (into.handle, fileName, numBytes, whyNot);
+    return hasRoomIn (OpenFolder (folder, true), fileName, numBytes, whyNot);
 }
 
-bool SettingsFolder::hasRoomAt (int folderHandle, const juce::String& fileName, size_t numBytes, juce::String* whyNot)
+bool SettingsFolder::hasRoomIn (const OpenFolder& folder, const juce::String& fileName, size_t numBytes, juce::String* whyNot)
 {
-    Temporary temporary (folderHandle, fileName, 0600);
-
-    if (! temporary.isOpen())
+    const auto fail = [whyNot] (const juce::String& why)
     {
         if (whyNot != nullptr)
-            *whyNot = describeError (temporary.error);
+            *whyNot = why;
 
         return false;
-    }
+    };
+
+    if (! folder.isOpen())
+        return fail (folder.whyNot);
+
+    Temporary temporary (folder.getHandle(), fileName, 0600);
+
+    if (! temporary.isOpen())
+        return fail (describeError (temporary.error));
 
     const auto reserved = temporary.reserve (numBytes);
+    return reserved == 0 || fail (describeError (reserved));
+}
 
-    if (reserved != 0 && whyNot != nullptr)
-        *whyNot = describeError (reserved);
+int SettingsFolder::renameWithoutReplacing (int fromFolder, const std::string& from, int toFolder, const std::string& to)
+{
+    if (::renameat2 (fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
 
-    return reserved == 0;
+    const auto error = errno;
+
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+
+    // A file system that cannot rename without replacing: a new link refuses an existing name just as well,
+    // and the old name goes after it.
+    if (::linkat (fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0)
+        return errno;
+
+    ::unlinkat (fromFolder, from.c_str(), 0);
+    return 0;
+}
+
+//==============================================================================
+SettingsFolder::OpenFolder::OpenFolder (const juce::File& folder, bool make)
+    : file (folder)
+{
+    if (folder.getFullPathName().isEmpty())
+    {
+        whyNot = "no folder was named";
+        return;
+    }
+
+    if (make && ! makeFolder (folder, whyNot))
+        return;
+
+    handle = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (handle < 0)
+        whyNot = errno == EACCES ? juce::String ("its folder cannot be looked into") : describeError (errno);
+}
+
+SettingsFolder::OpenFolder::OpenFolder (int openHandle, const juce::File& folder)
+    : file (folder), handle (openHandle)
+{
+}
+
+SettingsFolder::OpenFolder::OpenFolder (OpenFolder&& other) noexcept
+    : whyNot (std::move (other.whyNot)), file (std::move (other.file)), handle (std::exchange (other.handle, -1))
+{
+}
+
+SettingsFolder::OpenFolder& SettingsFolder::OpenFolder::operator= (OpenFolder&& other) noexcept
+{
+    std::swap (whyNot, other.whyNot);
+    std::swap (file, other.file);
+    std::swap (handle, other.handle);
+    return *this;
+}
+
+SettingsFolder::OpenFolder::~OpenFolder()
+{
+    if (handle >= 0)
+        ::close (handle);
 }
 
 SettingsFolder::ReadOutcome SettingsFolder::readFile (const juce::File& file, juce::MemoryBlock& destination,
@@ -619,20 +600,6 @@ SettingsFolder::ReadOutcome SettingsFolder::readFile (const juce::File& file, ju
 bool SettingsFolder::readWholeFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes)
 {
     return readFile (file, destination, maxBytes) == ReadOutcome::read;
-}
-
-bool SettingsFolder::isTemporaryCopyName (const juce::String& name, const juce::String& fileName)
-{
-    // The copies are named "." + the name without its extension + "_temp" + hexadecimal digits (a clash of
-    // an older writer added decimal ones) + the extension.
-    const auto stem = "." + fileName.upToLastOccurrenceOf (".", false, false) + "_temp";
-    const auto extension = fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", true, false)
-                                                      : juce::String();
-
-    if (! name.startsWith (stem) || ! name.endsWith (extension) || name.length() <= stem.length() + extension.length())
-        return false;
-
-    return isHexDigits (name.substring (stem.length(), name.length() - extension.length()));
 }
 
 void SettingsFolder::removeIfAbandoned (int folderHandle, const juce::String& name)

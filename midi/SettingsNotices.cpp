@@ -185,6 +185,6 @@ void SettingsNotices::tellOfUntoldFiles (const juce::File& folder)
 
     tellFrom (KeptFiles::tidy (folder), false);
 
-    for (const auto& outside : KeptFiles::OutsideFolder::findAll())
+    for (const auto& outside : KeptFiles::findOutsideFolders())
         tellFrom (KeptFiles::tidy (outside.getHandle(), outside.getFile(), true), true);
 }

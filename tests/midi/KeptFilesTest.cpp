@@ -287,6 +287,34 @@ TEST (KeptFiles, RecognisesOnlyItsOwnNames)
     }
 }
 
+TEST (KeptFiles, RecognisesTheHiddenTemporariesOfItsNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool isTemporary;
+    };
+
+    const Case cases[] = {
+        { ".mphedqvx_temp1a2b3c4d.dat", true },
+        { ".mphedqvx_tempFFFF0.dat", true },
+        { ".mphedqvx_temp1a2b3c4d2.dat", true },  // a clash adds a digit
+        { ".x4Lib_kept_12_temp1a2b3c4d.m_l", true },
+        { "..data_X4m_kept_2_temp0badf00d.mph", true }, // of an untold name
+        { "mphedqvx_temp1a2b3c4d.dat", false },   // not hidden
+        { ".mphedqvx_temp.dat", false },          // no digits
+        { ".mphedqvx_tempxyz.dat", false },
+        { ".mphedqvx_temp12.txt", false },        // another extension
+        { ".other_temp12.dat", false },
+        { ".mphedqvx.dat", false },
+        { ".x4Lib_kept_2.m_l", false },           // an untold kept file
+        { ".x4Lib_kept_01_temp12.m_l", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (KeptFiles::isTemporaryOfOurs (c.name), c.isTemporary) << c.name;
+}
+
 //==============================================================================
 TEST (SettingsFolder, TemporariesThatNoWriterHoldsAreRemoved)
 {

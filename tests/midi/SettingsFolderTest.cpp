@@ -278,30 +278,6 @@ TEST (SettingsFolder, ReadingTellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_EQ (block, juce::MemoryBlock (patternBlock (101, 1).getData(), 100));
 }
 
-struct TemporaryNameCase
-{
-    const char* name;
-    bool isCopy;
-};
-
-TEST (SettingsFolder, RecognisesTheHiddenCopiesOfAFile)
-{
-    const TemporaryNameCase cases[] = {
-        { ".mphedqvx_temp1a2b3c4d.dat", true },
-        { ".mphedqvx_tempFFFF0.dat", true },
-        { ".mphedqvx_temp1a2b3c4d2.dat", true },  // a clash adds a digit
-        { "mphedqvx_temp1a2b3c4d.dat", false },   // not hidden
-        { ".mphedqvx_temp.dat", false },          // no digits
-        { ".mphedqvx_tempxyz.dat", false },
-        { ".mphedqvx_temp12.txt", false },        // another extension
-        { ".other_temp12.dat", false },
-        { ".mphedqvx.dat", false },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (SettingsFolder::isTemporaryCopyName (c.name, "mphedqvx.dat"), c.isCopy) << c.name;
-}
-
 TEST (SettingsFolder, StaleCopiesAreRemovedOnlyUnderTheLock)
 {
     const auto folder = SettingsFolder::getFolder();
