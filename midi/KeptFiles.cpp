@@ -264,8 +264,21 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
                 break;
             }
 
-            if (candidate != told)
-                return told;
+            if (candidate == told)
+                continue;
+
+            // Free: claimed at once, empty and untold, so that nothing is promised before the name is the
+            // session's. A folder that cannot be written leaves it unclaimed; what can be kept is asked
+            // where it is promised.
+            const auto claim = ::open (candidate.getFullPathName().toRawUTF8(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+            if (claim >= 0)
+                ::close (claim);
+            else if (errno == EEXIST)
+                break;
+
+            return told;
         }
     }
 
@@ -508,7 +521,8 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         // A link, a folder or another user's file under such a name is not a file we made.
         auto kept = recognise (name.substring (1));
 
-        if (kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid())
+        // An empty one is a session's claim that nothing filled yet: it holds nothing to tell.
+        if (kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0)
         {
             kept->file = folder.getChildFile (name.substring (1));
             found.push_back (*kept);

@@ -76,8 +76,8 @@ public:
                                    juce::String* whyNot = nullptr);
 
     /** Where a session's changes go while their original (named originalName, beside refused) cannot be
-        read: the first of its kept files (by told name) of which neither name stands, or whose file
-        canTakeUp accepts, to be written again. A default File, with whyNot set, when none is (the folder
+        read: the first of its kept files (by told name) of which neither name stands, claimed at once as an
+        empty untold file (which a start does not tell), or whose file canTakeUp accepts, to be written again. A default File, with whyNot set, when none is (the folder
         cannot be looked into, every name is taken). */
     static juce::File sessionFileBeside (const juce::File& refused, const juce::String& originalName,
                                          const std::function<bool (const juce::File&)>& canTakeUp,
@@ -148,8 +148,8 @@ public:
         most mostEntriesLookedAt entries: removes the temporaries of our files that no writer holds (of the
         originals and of every kept name, numbered and untold ones among them), when removeTemporaries is
         set; removes what earlier versions left (the ".told" marks beside told files, which are told by their
-        names now, and their ".tessel-notice-..." files); and returns the untold files, sorted by original,
-        kind and number.
+        names now, and their ".tessel-notice-..." files); and returns the untold files of this user that hold
+        something, sorted by original, kind and number.
     */
     static std::vector<Found> tidy (int folderHandle, const juce::File& folder, bool removeTemporaries);
 

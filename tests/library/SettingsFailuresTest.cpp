@@ -359,6 +359,10 @@ TEST_F (SettingsFailures, AUserBankFileThatCannotBeReadIsToldAndTheBanksAreKeptB
 
     EXPECT_EQ (bytesOf (contentOf (getStateDataFile())), bytesOf (foreign)) << "the original, byte for byte";
     EXPECT_EQ (firstU1Name (kept), "Untitled");
+
+    // Claimed when it was promised and told with the promise: no later editor names it as news.
+    EXPECT_TRUE (kept.existsAsFile());
+    EXPECT_FALSE (KeptFiles::isUntold (kept));
 }
 
 //==============================================================================
