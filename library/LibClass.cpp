@@ -235,8 +235,8 @@ void LibClass::tellAboutRefusedLibrary()
     if (copy != juce::File() && ! LibraryFile::isRefused (fileList->defaultReading) && ! KeptFiles::isUntold (copy))
         return;
 
-    // The files it names are told once it has been on screen (the page may be gone by then). A kept file not
-    // written yet is made untold when it is, and named again by a later editor.
+    // The files it names (the kept file claimed, empty, when it was chosen) are told once it has been on
+    // screen; the page may be gone by then.
     const auto kept = fileList->keptFile;
     ChooserSeam::get().showMessage (libraryTitle, message);
     KeptFiles::markTold (kept);

@@ -3,7 +3,6 @@
 #include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 
-
 namespace
 {
 /** Names longer lists of files are cut to: the rest are counted. */
