@@ -93,7 +93,8 @@ bool isFreshOutsideFolderName (const juce::String& name)
 }
 
 /** Why other users could change what the temporary folder holds (they may write it and its sticky bit is
-    not set, so they may move or remove what others made there); empty when they cannot. */
+    not set, or it is another user's, so they may move or remove what others made there); empty when they
+    cannot. */
 juce::String whyTemporaryFolderIsUnsafe (const SettingsFolder::OpenFolder& temporary)
 {
     struct stat info {};
@@ -101,7 +102,8 @@ juce::String whyTemporaryFolderIsUnsafe (const SettingsFolder::OpenFolder& tempo
     if (::fstat (temporary.getHandle(), &info) != 0)
         return SettingsFolder::describeError (errno);
 
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+    if (((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+        || (info.st_uid != ::geteuid() && info.st_uid != 0))
         return "other users may move or replace what is in the temporary folder \"" + temporary.getFile().getFullPathName() + "\"";
 
     return {};

@@ -1557,6 +1557,7 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
         std::function<void (const juce::File& temporary, const juce::File& theirs)> before;
         bool swapAfterTheCheck;
         bool kept;
+        uid_t temporaryOwner = 0;
     };
 
     const Case cases[] = {
@@ -1596,6 +1597,7 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
           }, false, true },
         { "the folder replaced by a link to another user's folder after it was checked", 01777, {}, true, true },
         { "a temporary folder without the sticky bit", 0777, {}, false, false },
+        { "a temporary folder of the other user's, sticky", 01777, {}, false, false, another },
     };
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -1617,6 +1619,7 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
 
         // A temporary folder that every user shares, and a folder of the other user's that everyone may read.
         ASSERT_TRUE (temporary.createDirectory());
+        ASSERT_EQ (::chown (temporary.getFullPathName().toRawUTF8(), c.temporaryOwner, c.temporaryOwner), 0);
         ::chmod (temporary.getFullPathName().toRawUTF8(), c.temporaryMode);
         ASSERT_TRUE (theirs.createDirectory());
         ASSERT_EQ (::chown (theirs.getFullPathName().toRawUTF8(), another, another), 0);
@@ -1722,7 +1725,7 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
             EXPECT_TRUE (tells (whileOpen, { settings, "other users may move or replace", "lost when it closes" }));
             EXPECT_TRUE (tells (atEditorClose, { settings, "lost when it closes" }));
 
-            if (! whileOpen.isEmpty())
+            if (c.temporaryOwner == 0 && ! whileOpen.isEmpty())
                 drawMessage (whileOpen[0], "TemporaryFolderWithoutStickyBit");
         }
 
