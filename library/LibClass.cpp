@@ -106,12 +106,14 @@ LibClass::~LibClass()
     writeLibraryAsThePageGoes();
 
     // What the write has to tell is shown once the page (and most likely its editor) has gone; the file it
-    // names is told of from then on.
+    // names is told once the message has been on screen. A process that ends first leaves it untold, and the
+    // next editor names it.
     if (const auto notice = fileList->writeNotice; notice.isNotEmpty())
-    {
-        KeptFiles::markToldOf (fileList->writeNoticeFile);
-        juce::MessageManager::callAsync ([notice] { ChooserSeam::get().showMessage ("Dirad Program Library", notice); });
-    }
+        juce::MessageManager::callAsync ([notice, file = fileList->writeNoticeFile]
+                                         {
+                                             ChooserSeam::get().showMessage ("Dirad Program Library", notice);
+                                             KeptFiles::markTold (file);
+                                         });
 
     while (! buttons.isEmpty())
         buttons.removeLast();
@@ -210,10 +212,13 @@ juce::String LibClass::refusedLibraryMessage() const
         return refusal + " The library as you leave it in this session will be kept in \""
              + fileList->keptFile.getFullPathName() + "\".";
 
-    if (juce::String whyNotOutside; ! KeptFiles::hasRoomOutside (file, numBytes, &whyNotOutside))
+    juce::String whyNotOutside;
+    juce::File outside;
+
+    if (! KeptFiles::hasRoomOutside (file, numBytes, &whyNotOutside, &outside))
         return refusal + SettingsNotices::lostText (whyNot, whyNotOutside);
 
-    return refusal + SettingsNotices::keptOutsideText (whyNot, "the library as you leave it in this session");
+    return refusal + SettingsNotices::keptOutsideText (whyNot, "the library as you leave it in this session", outside);
 }
 
 void LibClass::tellAboutRefusedLibrary()
@@ -223,16 +228,19 @@ void LibClass::tellAboutRefusedLibrary()
     if (message.isEmpty())
         return;
 
-    // The file it names is told of from now on (a kept file perhaps before it is written). A copy that a
-    // repair cut short by a kill left, and that this one used again, may have been told already.
-    if (fileList->keptFile != juce::File())
-        KeptFiles::markToldOf (fileList->keptFile);
+    // A copy that a repair cut short by a kill left, and that this one used again, may have been told
+    // already.
+    const auto copy = fileList->damagedCopy;
 
-    if (fileList->damagedCopy != juce::File() && ! LibraryFile::isRefused (fileList->defaultReading)
-        && KeptFiles::markToldOf (fileList->damagedCopy) == KeptFiles::Marking::markedBefore)
+    if (copy != juce::File() && ! LibraryFile::isRefused (fileList->defaultReading) && ! KeptFiles::isUntold (copy))
         return;
 
+    // The files it names (the kept file claimed, empty, when it was chosen) are told once it has been on
+    // screen; the page may be gone by then.
+    const auto kept = fileList->keptFile;
     ChooserSeam::get().showMessage (libraryTitle, message);
+    KeptFiles::markTold (kept);
+    KeptFiles::markTold (copy);
 }
 
 //==============================================================================

@@ -503,11 +503,14 @@ juce::MemoryBlock LibraryFile::merge (const juce::MemoryBlock& baseline, const j
     return merged;
 }
 
-LibraryFile::Writing LibraryFile::writeChanges (const juce::File& file, const juce::MemoryBlock& baseline,
+LibraryFile::Writing LibraryFile::writeChanges (const juce::File& named, const juce::MemoryBlock& baseline,
                                                 const juce::MemoryBlock& current, juce::MemoryBlock* written,
                                                 juce::String* whyNot, int lockWaitMs,
                                                 juce::MemoryBlock* leftOut, int limit)
 {
+    // A kept file stays untold until its message has been on screen: it is written under the name it has.
+    const auto file = KeptFiles::whereIs (named);
+
     if (leftOut != nullptr)
         leftOut->reset();
 
@@ -598,7 +601,7 @@ juce::File copyHolding (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     for (int n = 1; n <= KeptFiles::mostNames; ++n)
     {
-        const auto candidate = file.getSiblingFile (KeptFiles::nameFor (file.getFileName(), KeptFiles::Kind::damaged, n));
+        const auto candidate = KeptFiles::whereIs (file.getSiblingFile (KeptFiles::nameFor (file.getFileName(), KeptFiles::Kind::damaged, n)));
 
         if (! SettingsFolder::isRegularFile (candidate) || candidate.getSize() != (juce::int64) bytes.getSize())
             continue;
@@ -608,7 +611,7 @@ juce::File copyHolding (const juce::File& file, const juce::MemoryBlock& bytes)
         if (SettingsFolder::readFile (candidate, held, bytes.getSize()) == SettingsFolder::ReadOutcome::read
             && held.getSize() == bytes.getSize()
             && (bytes.isEmpty() || std::memcmp (held.getData(), bytes.getData(), bytes.getSize()) == 0))
-            return candidate;
+            return file.getSiblingFile (KeptFiles::nameFor (file.getFileName(), KeptFiles::Kind::damaged, n));
     }
 
     return {};
@@ -669,7 +672,7 @@ juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock
         // The file is left damaged, so a copy of it made just now would only tell of a repair that never
         // was: it goes again.
         if (copiedNow)
-            copy.deleteFile();
+            KeptFiles::whereIs (copy).deleteFile();
 
         reading = Reading::damaged;
         return {};

@@ -2,12 +2,14 @@
 
 #include "midi/EditorSettingsFile.h"
 #include "midi/PortSettingsFile.h"
+#include "midi/SettingsFolderLock.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <tuple>
 #include <filesystem>
+#include <tuple>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +33,8 @@ const Original originals[] = {
     { PortSettingsFile::fileName, "The MIDI port settings file", "Dirad Settings", false },
 };
 
-const juce::String markEnding (".told");
+/** Random names tried for a fresh outside folder before giving up. */
+constexpr int mostFolderNames = 64;
 
 const char* wordFor (KeptFiles::Kind kind)
 {
@@ -47,10 +50,149 @@ const Original* findOriginal (const juce::String& name)
     return nullptr;
 }
 
-bool pathExists (const juce::File& file)
+bool standsAt (int folderHandle, const juce::String& name)
 {
     struct stat info {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    return ::fstatat (folderHandle, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+/** 0 when nothing stands at the path, -1 when something does, else the error that kept it from being looked at. */
+int lookAt (const juce::File& file)
+{
+    struct stat info {};
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0)
+        return -1;
+
+    return errno == ENOENT ? 0 : errno;
+}
+
+/** True when the name is one of an earlier version's files: a ".told" mark beside a file of ours, or a
+    notice file (or the temporary of one). */
+bool isEarlierVersionsFile (const juce::String& name)
+{
+    if (name.startsWith (".tessel-notice-") || name.startsWith ("..tessel-notice-"))
+        return true;
+
+    return name.startsWithChar ('.') && name.endsWith (".told")
+        && KeptFiles::recognise (name.substring (1, name.length() - 5)).has_value();
+}
+
+juce::String outsideFolderName()
+{
+    return "TesselKept-" + juce::String ((int) ::geteuid());
+}
+
+/** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits. */
+bool isFreshOutsideFolderName (const juce::String& name)
+{
+    const auto prefix = outsideFolderName() + "-";
+    return name.startsWith (prefix) && name.length() == prefix.length() + 6
+        && name.substring (prefix.length())
+               .containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+}
+
+/** Why other users could change what the temporary folder holds (they may write it and its sticky bit is
+    not set, or it is another user's, so they may move or remove what others made there); empty when they
+    cannot. */
+juce::String whyTemporaryFolderIsUnsafe (const SettingsFolder::OpenFolder& temporary)
+{
+    struct stat info {};
+
+    if (::fstat (temporary.getHandle(), &info) != 0)
+        return SettingsFolder::describeError (errno);
+
+    if (((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+        || (info.st_uid != ::geteuid() && info.st_uid != 0))
+        return "other users may move or replace what is in the temporary folder \"" + temporary.getFile().getFullPathName() + "\"";
+
+    return {};
+}
+
+/** Opens the named folder of the temporary folder without following a link, when it is this user's own
+    (narrowed to 0700 when it was wider); not open otherwise. */
+SettingsFolder::OpenFolder openIfOurs (const SettingsFolder::OpenFolder& temporary, const juce::String& name)
+{
+    SettingsFolder::OpenFolder folder (::openat (temporary.getHandle(), name.toRawUTF8(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                                       temporary.getFile().getChildFile (name));
+    struct stat info {};
+
+    if (folder.isOpen() && ::fstat (folder.getHandle(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid()
+        && ((info.st_mode & 077) == 0 || ::fchmod (folder.getHandle(), 0700) == 0))
+        return folder;
+
+    return {};
+}
+
+/** The names of the entries of the folder open at folderHandle, at most KeptFiles::mostEntriesLookedAt. */
+std::vector<juce::String> namesIn (int folderHandle)
+{
+    std::vector<juce::String> names;
+    const auto copy = ::dup (folderHandle);
+
+    if (copy < 0)
+        return names;
+
+    auto* folder = ::fdopendir (copy);
+
+    if (folder == nullptr)
+    {
+        ::close (copy);
+        return names;
+    }
+
+    ::rewinddir (folder);
+
+    while (names.size() < (size_t) KeptFiles::mostEntriesLookedAt)
+    {
+        const auto* entry = ::readdir (folder);
+
+        if (entry == nullptr)
+            break;
+
+        const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
+
+        if (name != "." && name != "..")
+            names.push_back (name);
+    }
+
+    ::closedir (folder);
+    return names;
+}
+
+/** True when the kept file's number is free in the open folder: neither of its names stands. */
+bool numberIsFreeIn (const SettingsFolder::OpenFolder& folder, const juce::String& toldName)
+{
+    return ! standsAt (folder.getHandle(), toldName) && ! standsAt (folder.getHandle(), KeptFiles::untoldName (toldName));
+}
+
+/** True when a kept file of the original of numBytes bytes could be made in the open folder now: a number is
+    free and there is room. */
+bool hasRoomToKeepIn (const SettingsFolder::OpenFolder& folder, const juce::String& originalName, size_t numBytes,
+                      juce::String* whyNot)
+{
+    for (int n = 1; folder.isOpen() && n <= KeptFiles::mostNames; ++n)
+        if (const auto told = KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n); numberIsFreeIn (folder, told))
+            return SettingsFolder::hasRoomIn (folder, told, numBytes, whyNot);
+
+    if (whyNot != nullptr)
+        *whyNot = folder.isOpen() ? "every one of its " + juce::String (KeptFiles::mostNames) + " names is taken" : folder.whyNot;
+
+    return false;
+}
+
+/** Writes the pieces into a new, untold file of that kind in the open folder; its told name, or an empty one. */
+juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File& original, KeptFiles::Kind kind,
+                     std::initializer_list<SettingsFolder::Piece> pieces, juce::String* whyNot)
+{
+    const auto originalName = original.getFileName();
+    const auto placed = SettingsFolder::writeNewFile (
+        folder, [&] (int n) { return KeptFiles::untoldName (KeptFiles::nameFor (originalName, kind, n)); },
+        KeptFiles::mostNames, pieces, original, whyNot,
+        [&folder] (const juce::String& untold) { return ! standsAt (folder.getHandle(), untold.substring (1)); });
+
+    return placed.substring (1);
 }
 } // namespace
 
@@ -62,19 +204,37 @@ juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, in
     return stem + "_" + wordFor (kind) + (n <= 1 ? juce::String() : "_" + juce::String (n)) + extension;
 }
 
+juce::File KeptFiles::whereIs (const juce::File& file)
+{
+    if (file == juce::File() || ! recognise (file.getFileName()) || lookAt (file) != 0)
+        return file;
+
+    return file.getSiblingFile (untoldName (file.getFileName()));
+}
+
+bool KeptFiles::isUntold (const juce::File& file)
+{
+    return file != juce::File() && lookAt (file.getSiblingFile (untoldName (file.getFileName()))) < 0;
+}
+
+KeptFiles::Telling KeptFiles::markTold (const juce::File& file)
+{
+    if (file == juce::File())
+        return Telling::toldBefore;
+
+    // Without replacing: of two editors that showed the same file, the second finds it told.
+    const auto error = SettingsFolder::renameWithoutReplacing (
+        AT_FDCWD, file.getSiblingFile (untoldName (file.getFileName())).getFullPathName().toStdString(),
+        AT_FDCWD, file.getFullPathName().toStdString());
+
+    return error == 0 ? Telling::told : error == ENOENT ? Telling::toldBefore : Telling::cannotTell;
+}
+
 juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
                                    juce::String* whyNot)
 {
-    return writeInto (original.getParentDirectory(), original, kind, pieces, whyNot);
-}
-
-juce::File KeptFiles::writeInto (const juce::File& folder, const juce::File& original, Kind kind,
-                                 std::initializer_list<SettingsFolder::Piece> pieces, juce::String* whyNot)
-{
-    const auto name = original.getFileName();
-    return SettingsFolder::writeNewFile (
-        folder, [&] (int n) { return nameFor (name, kind, n); }, mostNames, pieces, original, whyNot,
-        [] (const juce::File& candidate) { return ! pathExists (markOf (candidate)); });
+    const auto name = keepIn (SettingsFolder::OpenFolder (original.getParentDirectory(), true), original, kind, pieces, whyNot);
+    return name.isEmpty() ? juce::File() : original.getSiblingFile (name);
 }
 
 juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName,
@@ -82,29 +242,46 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
 {
     for (int n = 1; n <= mostNames; ++n)
     {
-        const auto candidate = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
-        struct stat info {};
+        const auto told = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
 
-        if (::lstat (candidate.getFullPathName().toRawUTF8(), &info) != 0)
+        for (const auto& candidate : { told, told.getSiblingFile (untoldName (told.getFileName())) })
         {
+            const auto looked = lookAt (candidate);
+
             // A folder that cannot be looked into makes every name look taken: it is no place for them.
-            if (errno != ENOENT)
+            if (looked > 0)
             {
                 if (whyNot != nullptr)
-                    *whyNot = errno == EACCES ? "its folder cannot be looked into" : SettingsFolder::describeError (errno);
+                    *whyNot = looked == EACCES ? juce::String ("its folder cannot be looked into")
+                                               : SettingsFolder::describeError (looked);
 
                 return {};
             }
 
-            // A name whose mark outlived its file would make the new file look told of already.
-            if (! isToldOf (candidate))
-                return candidate;
+            if (looked < 0)
+            {
+                if (canTakeUp (candidate))
+                    return told;
 
-            continue;
+                break;
+            }
+
+            if (candidate == told)
+                continue;
+
+            // Free: claimed at once, empty and untold, so that nothing is promised before the name is the
+            // session's. A folder that cannot be written leaves it unclaimed; what can be kept is asked
+            // where it is promised.
+            const auto claim = ::open (candidate.getFullPathName().toRawUTF8(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+            if (claim >= 0)
+                ::close (claim);
+            else if (errno == EEXIST)
+                break;
+
+            return told;
         }
-
-        if (canTakeUp (candidate))
-            return candidate;
     }
 
     if (whyNot != nullptr)
@@ -113,48 +290,88 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
     return {};
 }
 
-juce::File KeptFiles::getOutsideFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("TesselKept-" + juce::String ((int) ::geteuid()));
-}
-
-bool KeptFiles::openOutsideFolder (juce::String* whyNot)
+//==============================================================================
+SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
         if (whyNot != nullptr)
             *whyNot = why;
 
-        return false;
+        return SettingsFolder::OpenFolder();
     };
 
-    const auto folder = getOutsideFolder();
-    const auto path = folder.getFullPathName();
+    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const SettingsFolder::OpenFolder temporary (temporaryFolder, false);
 
-    // In a folder that every user shares, a folder of that name that someone else made (or a link they put
-    // there) is never used: what is kept inside is this user's alone.
-    if (::mkdir (path.toRawUTF8(), 0700) != 0 && errno != EEXIST)
+    if (! temporary.isOpen())
+        return fail (temporary.whyNot.replace ("its folder", "the temporary folder"));
+
+    if (const auto unsafe = whyTemporaryFolderIsUnsafe (temporary); unsafe.isNotEmpty())
+        return fail (unsafe);
+
+    const auto name = outsideFolderName();
+
+    if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
         return fail (SettingsFolder::describeError (errno));
 
-    struct stat info {};
+    if (auto ours = openIfOurs (temporary, name); ours.isOpen())
+        return ours;
 
-    if (::lstat (path.toRawUTF8(), &info) != 0)
-        return fail (SettingsFolder::describeError (errno));
+    // Another user's file, folder or link stands under the name: a fresh folder of ours that an earlier
+    // close made serves, or a new one, made in one step under a name nobody else had.
+    for (const auto& other : namesIn (temporary.getHandle()))
+        if (isFreshOutsideFolderName (other))
+            if (auto ours = openIfOurs (temporary, other); ours.isOpen())
+                return ours;
 
-    if (! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 022) != 0)
-        return fail ("another user's file or folder stands in its place");
+    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-    return true;
+    for (int attempt = 0; attempt < mostFolderNames; ++attempt)
+    {
+        auto fresh = name + "-";
+
+        for (int i = 0; i < 6; ++i)
+            fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
+
+        if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) != 0)
+        {
+            if (errno == EEXIST)
+                continue;
+
+            return fail (SettingsFolder::describeError (errno));
+        }
+
+        if (auto ours = openIfOurs (temporary, fresh); ours.isOpen())
+            return ours;
+    }
+
+    return fail ("another user's file or folder stands in its place");
 }
 
-bool KeptFiles::isOutsideFolderOurs()
+std::vector<SettingsFolder::OpenFolder> KeptFiles::findOutsideFolders()
 {
-    struct stat info {};
-    return ::lstat (getOutsideFolder().getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
-        && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+    std::vector<SettingsFolder::OpenFolder> found;
+    const SettingsFolder::OpenFolder temporary (juce::File::getSpecialLocation (juce::File::tempDirectory), false);
+
+    // Where others may have moved or replaced the folders, nothing found there is taken for ours.
+    if (! temporary.isOpen() || whyTemporaryFolderIsUnsafe (temporary).isNotEmpty())
+        return found;
+
+    for (const auto& entry : namesIn (temporary.getHandle()))
+        if (entry == outsideFolderName() || isFreshOutsideFolderName (entry))
+            if (auto ours = openIfOurs (temporary, entry); ours.isOpen())
+                found.push_back (std::move (ours));
+
+    return found;
 }
 
+juce::File KeptFiles::getOutsideFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (outsideFolderName());
+}
+
+//==============================================================================
 KeptFiles::Keeping KeptFiles::keep (const juce::File& original, std::initializer_list<SettingsFolder::Piece> pieces)
 {
     Keeping keeping;
@@ -163,68 +380,47 @@ KeptFiles::Keeping KeptFiles::keep (const juce::File& original, std::initializer
     if (keeping.file != juce::File())
         return keeping;
 
-    if (! openOutsideFolder (&keeping.whyNotOutside))
-        return keeping;
+    const auto outside = openOutsideFolder (&keeping.whyNotOutside);
 
-    keeping.file = writeInto (getOutsideFolder(), original, Kind::kept, pieces, &keeping.whyNotOutside);
-    keeping.outside = keeping.file != juce::File();
+    if (const auto name = keepIn (outside, original, Kind::kept, pieces, &keeping.whyNotOutside); name.isNotEmpty())
+    {
+        keeping.file = outside.getFile().getChildFile (name);
+        keeping.outside = true;
+    }
+
     return keeping;
 }
 
 KeptFiles::Keeping KeptFiles::placeToKeep (const juce::File& original, size_t numBytes)
 {
     Keeping place;
-    const auto name = nameFor (original.getFileName(), Kind::kept, 1);
+    const auto name = original.getFileName();
 
-    if (SettingsFolder::hasRoomFor (original.getParentDirectory(), name, numBytes, &place.whyNotBeside))
-    {
+    // A place is one where a number can be claimed now, and room for the file.
+    if (hasRoomToKeepIn (SettingsFolder::OpenFolder (original.getParentDirectory(), true), name, numBytes, &place.whyNotBeside))
         place.file = original.getParentDirectory();
-        return place;
-    }
-
-    if (hasRoomOutside (original, numBytes, &place.whyNotOutside))
-    {
-        place.file = getOutsideFolder();
+    else if (hasRoomOutside (original, numBytes, &place.whyNotOutside, &place.file))
         place.outside = true;
-    }
 
     return place;
 }
 
-bool KeptFiles::hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot)
+bool KeptFiles::hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot, juce::File* folder)
 {
-    return openOutsideFolder (whyNot)
-        && SettingsFolder::hasRoomFor (getOutsideFolder(), nameFor (original.getFileName(), Kind::kept, 1), numBytes, whyNot);
-}
+    const auto outside = openOutsideFolder (whyNot);
 
-juce::File KeptFiles::markOf (const juce::File& file)
-{
-    return file.getSiblingFile ("." + file.getFileName() + markEnding);
-}
-
-bool KeptFiles::isToldOf (const juce::File& file)
-{
-    return pathExists (markOf (file));
-}
-
-KeptFiles::Marking KeptFiles::markToldOf (const juce::File& file)
-{
-    if (file == juce::File())
-        return Marking::cannotMark;
-
-    // Made exclusively: of two editors that meet the same file, the one whose mark this is tells it.
-    const auto handle = ::open (markOf (file).getFullPathName().toRawUTF8(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-
-    if (handle >= 0)
+    if (outside.isOpen() && hasRoomToKeepIn (outside, original.getFileName(), numBytes, whyNot))
     {
-        ::close (handle);
-        return Marking::marked;
+        if (folder != nullptr)
+            *folder = outside.getFile();
+
+        return true;
     }
 
-    return errno == EEXIST ? Marking::markedBefore : Marking::cannotMark;
+    return false;
 }
 
+//==============================================================================
 std::optional<KeptFiles::Found> KeptFiles::recognise (const juce::String& name)
 {
     for (const auto& original : originals)
@@ -259,35 +455,80 @@ std::optional<KeptFiles::Found> KeptFiles::recognise (const juce::String& name)
     return std::nullopt;
 }
 
-std::vector<KeptFiles::Found> KeptFiles::findUntold (const juce::File& folder)
+bool KeptFiles::isTemporaryOfOurs (const juce::String& name)
+{
+    if (! name.startsWithChar ('.'))
+        return false;
+
+    const auto rest = name.substring (1);
+    const auto extension = rest.containsChar ('.') ? rest.fromLastOccurrenceOf (".", true, false) : juce::String();
+    const auto body = rest.dropLastCharacters (extension.length());
+    const auto at = body.lastIndexOf ("_temp");
+
+    if (at < 0)
+        return false;
+
+    const auto digits = body.substring (at + 5);
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+        return false;
+
+    auto forName = body.substring (0, at) + extension;
+
+    if (forName.startsWithChar ('.'))
+        forName = forName.substring (1);
+
+    return findOriginal (forName) != nullptr || KeptFiles::recognise (forName).has_value();
+}
+
+std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool removeTemporaries)
 {
     std::vector<Found> found;
-    std::error_code error;
-    int lookedAt = 0;
 
-    for (fs::directory_iterator it (fs::path (folder.getFullPathName().toStdString()), error), end;
-         ! error && it != end && lookedAt < mostEntriesLookedAt; it.increment (error), ++lookedAt)
+    for (const auto& name : namesIn (folderHandle))
     {
-        const juce::String name (it->path().filename().string());
-
-        if (name.startsWithChar ('.'))
+        if (! name.startsWithChar ('.'))
             continue;
 
-        auto kept = recognise (name);
+        if (isTemporaryOfOurs (name))
+        {
+            if (removeTemporaries)
+                SettingsFolder::removeIfAbandoned (folderHandle, name);
 
-        if (! kept)
+            continue;
+        }
+
+        struct stat info {};
+
+        if (::fstatat (folderHandle, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
 
-        // A link or a folder under such a name is not a file we made.
-        std::error_code statusError;
+        // An earlier version's ".told" mark: its file is told, as its told name now says by itself. Its notice
+        // files are told from the kept files themselves. Whatever stands there goes.
+        if (isEarlierVersionsFile (name))
+        {
+            if (S_ISDIR (info.st_mode))
+            {
+                std::error_code error;
+                fs::remove_all (fs::path (folder.getChildFile (name).getFullPathName().toStdString()), error);
+            }
+            else
+            {
+                ::unlinkat (folderHandle, name.toRawUTF8(), 0);
+            }
 
-        if (! fs::is_regular_file (it->symlink_status (statusError)))
             continue;
+        }
 
-        kept->file = folder.getChildFile (name);
+        // A link, a folder or another user's file under such a name is not a file we made.
+        auto kept = recognise (name.substring (1));
 
-        if (! isToldOf (kept->file))
+        // An empty one is a session's claim that nothing filled yet: it holds nothing to tell.
+        if (kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0)
+        {
+            kept->file = folder.getChildFile (name.substring (1));
             found.push_back (*kept);
+        }
     }
 
     std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)
@@ -295,50 +536,18 @@ std::vector<KeptFiles::Found> KeptFiles::findUntold (const juce::File& folder)
     return found;
 }
 
-void KeptFiles::removeMarksWithoutFiles (const juce::File& folder)
+std::vector<KeptFiles::Found> KeptFiles::tidy (const juce::File& folder)
 {
-    std::error_code error;
-    int lookedAt = 0;
+    const SettingsFolder::OpenFolder open (folder, false);
 
-    for (fs::directory_iterator it (fs::path (folder.getFullPathName().toStdString()), error), end;
-         ! error && it != end && lookedAt < mostEntriesLookedAt; it.increment (error), ++lookedAt)
-    {
-        const juce::String name (it->path().filename().string());
+    if (! open.isOpen())
+        return {};
 
-        if (! name.startsWithChar ('.') || ! name.endsWith (markEnding))
-            continue;
-
-        const auto markedName = name.substring (1, name.length() - markEnding.length());
-
-        if (recognise (markedName) && ! pathExists (folder.getChildFile (markedName)))
-            ::unlink (it->path().c_str());
-    }
-}
-
-juce::StringArray KeptFiles::originalNames()
-{
-    juce::StringArray names;
-
-    for (const auto& original : originals)
-        names.add (original.name);
-
-    return names;
-}
-
-juce::StringArray KeptFiles::namesWithTemporaries()
-{
-    juce::StringArray names;
-
-    for (const auto& original : originals)
-    {
-        names.add (original.name);
-        names.add (nameFor (original.name, Kind::kept, 1));
-
-        if (original.mayBeDamaged)
-            names.add (nameFor (original.name, Kind::damaged, 1));
-    }
-
-    return names;
+    // Every writer holds its own temporary locked until it is gone, and the writers of the originals hold
+    // the folder's lock as well: what is found unheld under the folder's lock was left by a write that never
+    // finished. A start never waits for it: when another instance holds it, they stay for the next start.
+    const SettingsFolderLock lock (folder, 0);
+    return tidy (open.getHandle(), folder, lock.isLocked());
 }
 
 juce::String KeptFiles::describe (const juce::String& originalName)

@@ -17,15 +17,17 @@
     Such a file is made under a new name in one step that never replaces anything (see
     SettingsFolder::writeNewFile), so that two instances keeping at once keep two files. It goes beside its
     original; when nothing can be written there (a read-only folder, a full disk, a folder that cannot be
-    looked into), into a folder of the system's own in the user's temporary folder ("TesselKept-<user id>",
-    made for this user alone).
+    looked into), into a folder of the system's own in the user's temporary folder (see openOutsideFolder).
 
-    The files themselves are the record of what is still to be told: a file that an editor has told the
-    user of gets a small hidden mark beside it (".x4Lib_kept_2.m_l.told"), made in one step that fails when
-    the mark is there already, so that one editor alone tells each file, once. A start finds every such file
-    without a mark and has it told, however many sessions passed without an editor and whichever step of a
-    close a kill interrupted. A name whose mark outlived its file is not taken again before a start has
-    cleared the mark away.
+    Whether the user has been told of a file is carried by its own name: it is made hidden, under its untold
+    name (".x4Lib_kept_2.m_l"), and only once its message has been on screen is it renamed, without
+    replacing anything, to the name the message gave ("x4Lib_kept_2.m_l"). A number is taken only while
+    neither of its two names stands. So whichever step a kill or a host that quits interrupts, a file is
+    either told or still hidden, and every start finds the hidden ones and has them told, however many
+    sessions passed without an editor. Two editors showing the same file at the same instant may both show
+    it; the second rename then finds it told.
+
+    Files are named here by their told names; whereIs gives the name under which one is on disk now.
 
     Threads: any thread; the functions keep no state.
 */
@@ -39,42 +41,72 @@ public:
         damaged  ///< a damaged original as it was before it was repaired
     };
 
-    /** The n-th name (from 1) of a file of that kind beside the original named originalName: "x4Lib_kept.m_l",
-        then "x4Lib_kept_2.m_l", ... */
+    /** The n-th told name (from 1) of a file of that kind beside the original named originalName:
+        "x4Lib_kept.m_l", then "x4Lib_kept_2.m_l", ... */
     static juce::String nameFor (const juce::String& originalName, Kind kind, int n);
+
+    /** The name under which a file of ours stays until its message has been shown: "." + its told name. */
+    static juce::String untoldName (const juce::String& toldName) { return "." + toldName; }
 
     /** The most numbered names tried for one new file: past them, the folder counts as full. */
     static constexpr int mostNames = 999;
 
+    /** Where a file of ours named by its told name is on disk: under the told name when that stands, else
+        under its untold name (also when neither stands: where a new one is written). Any other file as it is. */
+    static juce::File whereIs (const juce::File& file);
+
+    /** True when the file (named by its told name) is on disk under its untold name. */
+    static bool isUntold (const juce::File& file);
+
+    /** What telling a file came to. */
+    enum class Telling
+    {
+        told,        ///< renamed to its told name just now
+        toldBefore,  ///< not under its untold name (told by another editor, or not written yet)
+        cannotTell   ///< it cannot be renamed (a read-only folder): it will be told again
+    };
+
+    /** Gives the file (named by its told name) its told name, once its message has been on screen. */
+    static Telling markTold (const juce::File& file);
+
     /** Writes the pieces into a new file of that kind beside the original (which need not exist), taking
-        its permissions, under the first free name that no mark blocks. Returns it, or a default File with
-        whyNot set. */
+        its permissions, under the first number free of both names, untold. Returns it (by its told name),
+        or a default File with whyNot set. */
     static juce::File writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
                                    juce::String* whyNot = nullptr);
 
     /** Where a session's changes go while their original (named originalName, beside refused) cannot be
-        read: the first of its kept names that is missing (and not marked as told), or whose file canTakeUp
-        accepts, to be written again. A default File, with whyNot set, when none is (the folder cannot be
-        looked into, every name is taken). */
+        read: the first of its kept files (by told name) of which neither name stands, claimed at once as an
+        empty untold file (which a start does not tell), or whose file canTakeUp accepts, to be written again. A default File, with whyNot set, when none is (the folder
+        cannot be looked into, every name is taken). */
     static juce::File sessionFileBeside (const juce::File& refused, const juce::String& originalName,
                                          const std::function<bool (const juce::File&)>& canTakeUp,
                                          juce::String* whyNot = nullptr);
 
-    /** Where a kept file goes when nothing can be written beside its original: "TesselKept-<user id>" in the
-        user's temporary folder. It is not made here. */
+    /**
+        Opens the folder of ours outside the settings folder, in the user's temporary folder, to keep in:
+        "TesselKept-<user id>", or, when another user's file, folder or link stands under that name, a fresh
+        one made in one step under a name no one else had ("TesselKept-<user id>-" and six letters or digits).
+        It is opened once, without following a link, taken only when it is this user's own, and narrowed to
+        0700 when it was wider; every file in it is made relative to that open folder, so what stands under
+        its name later changes nothing. A temporary folder that other users may write without its sticky bit
+        (they could move the folder away and put another under its name) is never used. Made when missing;
+        not open, with whyNot, when none can be.
+    */
+    static SettingsFolder::OpenFolder openOutsideFolder (juce::String* whyNot = nullptr);
+
+    /** Every folder of ours in the temporary folder (one bounded walk of it), opened as openOutsideFolder
+        opens them; nothing is made. */
+    static std::vector<SettingsFolder::OpenFolder> findOutsideFolders();
+
+    /** Where a kept file goes first when nothing can be written beside its original:
+        "TesselKept-<user id>" in the user's temporary folder. It is not made here. */
     static juce::File getOutsideFolder();
-
-    /** Makes the outside folder for this user alone (or finds it so). False, with whyNot, when it cannot be
-        made or another user's folder stands there. */
-    static bool openOutsideFolder (juce::String* whyNot = nullptr);
-
-    /** True when the outside folder is there and this user's alone (nothing is made). */
-    static bool isOutsideFolderOurs();
 
     /** What keeping changes came to. */
     struct Keeping
     {
-        juce::File file;               ///< the kept file; a default File when nothing could be written
+        juce::File file;               ///< the kept file (by its told name); a default File when nothing could be written
         bool outside = false;          ///< the file is in the outside folder, not beside its original
         juce::String whyNotBeside;     ///< why nothing could be written beside the original
         juce::String whyNotOutside;    ///< why nothing could be written in the outside folder either
@@ -85,69 +117,55 @@ public:
     static Keeping keep (const juce::File& original, std::initializer_list<SettingsFolder::Piece> pieces);
 
     /** Where a kept file of numBytes bytes could be written now, asked without writing anything that stays:
-        file is the folder it would go to (beside the original or the outside folder), or a default File with
-        both reasons set. */
+        file is the folder it would go to (beside the original or the outside folder), where a number is free
+        and there is room; a default File with both reasons set when there is none. */
     static Keeping placeToKeep (const juce::File& original, size_t numBytes);
 
     /** True when a kept file of numBytes bytes for the original could be written in the outside folder now
-        (made when missing); whyNot says why not. */
-    static bool hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot = nullptr);
-
-    /** The hidden mark beside a file that says it has been told of. */
-    static juce::File markOf (const juce::File& file);
-
-    /** True when the file has been told of. */
-    static bool isToldOf (const juce::File& file);
-
-    /** What marking a file as told of came to. */
-    enum class Marking
-    {
-        marked,       ///< this call made the mark: the file is this caller's to tell
-        markedBefore, ///< another editor told it already
-        cannotMark    ///< no mark can be made there (a read-only folder): it will be told again
-    };
-
-    /** Marks the file as told of (also before it exists: one about to be written under that name). */
-    static Marking markToldOf (const juce::File& file);
+        (made when missing); whyNot says why not, folder (when given) which folder it is. */
+    static bool hasRoomOutside (const juce::File& original, size_t numBytes, juce::String* whyNot = nullptr,
+                                juce::File* folder = nullptr);
 
     /** A file of ours found beside its original. */
     struct Found
     {
-        juce::File file;
+        juce::File file;            ///< by its told name
         juce::String originalName;  ///< the original's name ("x4Lib.m_l")
         Kind kind;
         int number;                 ///< 1 for "x4Lib_kept.m_l", n for "x4Lib_kept_n.m_l"
     };
 
-    /** Which of our originals a name is a kept file or damaged copy of; nothing for any other name. */
+    /** Which of our originals a told name is a kept file or damaged copy of; nothing for any other name. */
     static std::optional<Found> recognise (const juce::String& name);
 
-    /** The kept files and damaged copies in the folder that have not been told of, by name. A folder that
-        cannot be looked into gives none. */
-    static std::vector<Found> findUntold (const juce::File& folder);
+    /** True when the name is that of a writer's hidden temporary of one of our files (an original, or a
+        kept file or copy under either of its names, numbered ones among them): "." + the name without its
+        extension + "_temp" + hexadecimal digits + the extension. */
+    static bool isTemporaryOfOurs (const juce::String& name);
 
-    /** Removes the marks whose files are gone, so that their names can be taken again. */
-    static void removeMarksWithoutFiles (const juce::File& folder);
+    /**
+        The one walk of a folder of ours (the settings folder, or an outside folder open at folderHandle), at
+        most mostEntriesLookedAt entries: removes the temporaries of our files that no writer holds (of the
+        originals and of every kept name, numbered and untold ones among them), when removeTemporaries is
+        set; removes what earlier versions left (the ".told" marks beside told files, which are told by their
+        names now, and their ".tessel-notice-..." files); and returns the untold files of this user that hold
+        something, sorted by original, kind and number.
+    */
+    static std::vector<Found> tidy (int folderHandle, const juce::File& folder, bool removeTemporaries);
 
-    /** The names of the originals whose kept files and copies are ours. */
-    static juce::StringArray originalNames();
-
-    /** The names of our files in the folder whose temporaries a start removes: the originals, and the first
-        names of their kept files and copies. */
-    static juce::StringArray namesWithTemporaries();
+    /** The walk of the settings folder (or any folder by its path): its temporaries are removed only while
+        its lock can be had at once. A folder that cannot be looked into gives none. */
+    static std::vector<Found> tidy (const juce::File& folder);
 
     /** What an original holds, for the user ("The program library"), and the title of what is told of it
         ("Dirad Program Library" or "Dirad Settings"). */
     static juce::String describe (const juce::String& originalName);
     static juce::String titleFor (const juce::String& originalName);
 
-    /** Files this many or more in a folder are not looked through further (a folder flooded by something
+    /** Entries this many or more in a folder are not looked through further (a folder flooded by something
         else must not hold up a start). */
     static constexpr int mostEntriesLookedAt = 100000;
 
 private:
-    static juce::File writeInto (const juce::File& folder, const juce::File& original, Kind kind,
-                                 std::initializer_list<SettingsFolder::Piece> pieces, juce::String* whyNot);
-
     KeptFiles() = delete;
 };

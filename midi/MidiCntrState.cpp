@@ -118,7 +118,7 @@ void MidiCntrState::tellAboutWrite (const juce::File& file, const juce::File& or
     else if (! place.outside)
         text << " They are kept beside it when the plug-in closes.";
     else
-        text << SettingsNotices::keptOutsideText (place.whyNotBeside, "they");
+        text << SettingsNotices::keptOutsideText (place.whyNotBeside, "they", place.file);
 
     notices.tell (file.getFullPathName() + "|" + juce::String ((int) result.outcome) + "|" + result.reason + "|"
                       + place.file.getFullPathName(),
@@ -250,24 +250,10 @@ void MidiCntrState::initialiseState()
 
 void MidiCntrState::initialiseState (bool hostIsLogicHost)
 {
-    // A write that a crash or a kill interrupted left its hidden temporary behind; nothing else would ever
-    // remove it. A start never waits for another instance: when the folder is busy they stay for the next
-    // start.
-    const auto folder = SettingsFolder::getFolder();
-    const auto names = KeptFiles::namesWithTemporaries();
-    SettingsFolder::removeStaleTemporaries (folder, names, 0);
-    SettingsNotices::removeEarlierNoticeFiles (folder);
-    KeptFiles::removeMarksWithoutFiles (folder);
-
-    if (KeptFiles::isOutsideFolderOurs())
-    {
-        SettingsFolder::removeStaleTemporaries (KeptFiles::getOutsideFolder(), names, 0);
-        KeptFiles::removeMarksWithoutFiles (KeptFiles::getOutsideFolder());
-    }
-
-    // What an earlier session kept in a file of its own (a kill in its close included) and no editor told
-    // yet is told by this one's editor.
-    notices.tellOfUntoldFiles (folder);
+    // One walk of each folder of ours: what a crash or a kill left half-written goes (nothing else would
+    // ever remove it), and what an earlier session kept in a file of its own (a kill in its close included)
+    // and no editor told yet is told by this one's editor.
+    notices.tellOfUntoldFiles (SettingsFolder::getFolder());
 
     // 1. The global parameter block: 100 zero bytes.
     {
@@ -369,7 +355,8 @@ void MidiCntrState::loadBanks()
     {
         // Never written over: the session's banks go to a file beside it, added to what that holds. When no
         // file can stand in for it (its folder cannot be looked into), the close keeps them where it can.
-        juce::String whyNot;
+        juce::String whyNot, whyNotOutside;
+        juce::File outside;
         userBankTarget = UserBankFile::keptFileBeside (file, &whyNot);
         auto text = "The user banks file " + quoted (file) + " cannot be read. The factory banks are shown instead, "
                     "and the file is left as it is.";
@@ -381,9 +368,9 @@ void MidiCntrState::loadBanks()
         {
             text << " The banks as you leave them in this session will be kept in " << quoted (userBankTarget) << ".";
         }
-        else if (juce::String whyNotOutside; KeptFiles::hasRoomOutside (file, (size_t) UserBankFile::fileSize, &whyNotOutside))
+        else if (KeptFiles::hasRoomOutside (file, (size_t) UserBankFile::fileSize, &whyNotOutside, &outside))
         {
-            text << SettingsNotices::keptOutsideText (whyNot, "the banks as you leave them in this session");
+            text << SettingsNotices::keptOutsideText (whyNot, "the banks as you leave them in this session", outside);
         }
         else
         {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,23 +62,6 @@ std::optional<fs::path> followLinks (fs::path path)
     return std::nullopt;
 }
 
-/** Makes a rename inside the folder survive a power cut: the folder's entry is written to disk too. */
-void syncFolder (const fs::path& folder)
-{
-    const auto handle = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (handle >= 0)
-    {
-        ::fsync (handle);
-        ::close (handle);
-    }
-}
-
-bool isHexDigits (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
-}
-
 /** The permission bits of a regular file (links followed), or nothing when there is none. */
 std::optional<mode_t> permissionsOf (const juce::File& file)
 {
@@ -93,13 +77,15 @@ std::optional<mode_t> permissionsOf (const juce::File& file)
 /**
     A hidden temporary beside the file it is written for (".name_temp1a2b3c4d.ext"), made for this writer
     alone and locked by it for as long as it lives: a temporary that nobody holds is left over from a write
-    that never finished, and the next start removes it (SettingsFolder::removeStaleTemporaries). Removed
-    again when the object goes, unless it was put in place.
+    that never finished, and the next start removes it (see SettingsFolder::removeIfAbandoned). Removed
+    again when the object goes, unless it was put in place. Every step is taken relative to the folder's
+    open handle, so the folder it was made in is the folder its file is put in.
 */
 class Temporary
 {
 public:
-    Temporary (const fs::path& folder, const juce::String& forName, mode_t mode)
+    Temporary (int folderHandle, const juce::String& forName, mode_t mode)
+        : folder (folderHandle)
     {
         const auto stem = forName.containsChar ('.') ? forName.upToLastOccurrenceOf (".", false, false) : forName;
         const auto extension = forName.containsChar ('.') ? forName.fromLastOccurrenceOf (".", true, false)
@@ -107,11 +93,10 @@ public:
 
         for (int attempt = 0; attempt < mostTemporaryNames; ++attempt)
         {
-            const auto name = "." + stem + "_temp"
-                            + juce::String::toHexString ((int) ::arc4random()).paddedLeft ('0', 8)
-                            + extension;
-            const auto candidate = folder / name.toStdString();
-            const auto opened = ::open (candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            const auto candidate = ("." + stem + "_temp"
+                                    + juce::String::toHexString ((int) ::arc4random()).paddedLeft ('0', 8)
+                                    + extension).toStdString();
+            const auto opened = ::openat (folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
 
             if (opened < 0)
             {
@@ -128,11 +113,11 @@ public:
             struct stat byHandle {}, byName {};
 
             if (::flock (opened, LOCK_EX | LOCK_NB) == 0 && ::fstat (opened, &byHandle) == 0
-                && ::lstat (candidate.c_str(), &byName) == 0 && byHandle.st_ino == byName.st_ino
-                && byHandle.st_dev == byName.st_dev)
+                && ::fstatat (folder, candidate.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0
+                && byHandle.st_ino == byName.st_ino && byHandle.st_dev == byName.st_dev)
             {
                 handle = opened;
-                path = candidate;
+                name = candidate;
                 error = 0;
                 return;
             }
@@ -148,7 +133,7 @@ public:
             return;
 
         if (! placed)
-            ::unlink (path.c_str());
+            ::unlinkat (folder, name.c_str(), 0);
 
         // Closing releases the writer's lock on it.
         ::close (handle);
@@ -226,9 +211,9 @@ public:
     }
 
     /** Moves it over the target in one step (the target's old file goes). 0, or the error. */
-    int replace (const fs::path& target)
+    int replace (const std::string& target)
     {
-        if (::rename (path.c_str(), target.c_str()) != 0)
+        if (::renameat (folder, name.c_str(), folder, target.c_str()) != 0)
             return errno;
 
         placed = true;
@@ -237,33 +222,29 @@ public:
 
     /** Puts it under the target's name in one step, unless something stands there: then EEXIST, and
         nothing changes. 0, or the error. */
-    int placeNew (const fs::path& target)
+    int placeNew (const std::string& target)
     {
-        if (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        {
-            placed = true;
-            return 0;
-        }
+        const auto error = SettingsFolder::renameWithoutReplacing (folder, name, folder, target);
+        placed = error == 0;
+        return error;
+    }
 
-        const auto error = errno;
-
-        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-            return error;
-
-        // A file system that cannot rename without replacing: a new link refuses an existing name just as
-        // well, and the temporary's own name goes after it.
-        if (::link (path.c_str(), target.c_str()) != 0)
+    /** Takes back a file it put under the target's name just now (which another writer's file must not
+        share): it is its temporary again. 0, or the error. */
+    int takeBack (const std::string& target)
+    {
+        if (::renameat2 (folder, target.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0)
             return errno;
 
-        placed = true;
-        ::unlink (path.c_str());
+        placed = false;
         return 0;
     }
 
     int error = 0;
-    fs::path path;
 
 private:
+    const int folder;
+    std::string name;
     int handle = -1;
     bool placed = false;
 };
@@ -292,31 +273,6 @@ void reachStep (const char* step, const juce::String& fileName)
         SettingsFolder::stepReached (step, fileName);
 }
 
-/** Removes a temporary that no writer holds any more; leaves one that a writer holds. */
-void removeIfAbandoned (const fs::path& path)
-{
-    struct stat info {};
-
-    if (::lstat (path.c_str(), &info) != 0 || S_ISDIR (info.st_mode))
-        return;
-
-    // A link or a pipe under a temporary's name was never a temporary of a writer.
-    if (! S_ISREG (info.st_mode))
-    {
-        ::unlink (path.c_str());
-        return;
-    }
-
-    const auto handle = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-
-    if (handle < 0)
-        return;
-
-    if (::flock (handle, LOCK_EX | LOCK_NB) == 0)
-        ::unlink (path.c_str());
-
-    ::close (handle);
-}
 } // namespace
 
 juce::File SettingsFolder::getFolder()
@@ -413,7 +369,12 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     // which replaces the old file in a single step.
     const auto permissions = exists ? std::optional<mode_t> ((mode_t) existing.permissions() & 0777) : std::nullopt;
     const auto targetName = juce::String (target->filename().string());
-    Temporary temporary (target->parent_path(), targetName, permissions ? 0600 : newFileMode);
+    const OpenFolder into (juce::File (target->parent_path().string()), false);
+
+    if (! into.isOpen())
+        return fail (into.whyNot);
+
+    Temporary temporary (into.getHandle(), targetName, permissions ? 0600 : newFileMode);
 
     if (! temporary.isOpen())
         return fail (describeError (temporary.error));
@@ -425,43 +386,42 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
 
     // File::moveFileTo deletes the target before renaming, leaving a moment without any file; rename()
     // replaces it atomically. A file that was not there is never put over one that came meanwhile.
-    auto moved = exists ? temporary.replace (*target) : temporary.placeNew (*target);
+    const auto name = target->filename().string();
+    auto moved = exists ? temporary.replace (name) : temporary.placeNew (name);
 
     // A file system that can neither rename without replacing nor link (a memory card's): the file was not
     // there a moment ago, and a plain rename is all it offers.
     if (! exists && (moved == EPERM || moved == EOPNOTSUPP || moved == ENOSYS || moved == EINVAL))
-        moved = temporary.replace (*target);
+        moved = temporary.replace (name);
 
     if (moved != 0)
         return fail (describeError (moved));
 
-    syncFolder (target->parent_path());
+    ::fsync (into.getHandle());
     reachStep ("placed", targetName);
     return true;
 }
 
-juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
-                                         int mostNames, std::initializer_list<Piece> pieces,
-                                         const juce::File& permissionsFrom, juce::String* whyNot,
-                                         const std::function<bool (const juce::File&)>& mayTake)
+juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const std::function<juce::String (int)>& nameFor,
+                                           int mostNames, std::initializer_list<Piece> pieces,
+                                           const juce::File& permissionsFrom, juce::String* whyNot,
+                                           const std::function<bool (const juce::String&)>& mayTake)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
         if (whyNot != nullptr)
             *whyNot = why;
 
-        return juce::File();
+        return juce::String();
     };
 
-    if (folder.getFullPathName().isEmpty() || mostNames < 1)
-        return fail ("no folder was named");
+    if (! folder.isOpen())
+        return fail (folder.whyNot);
 
-    if (juce::String why; ! makeFolder (folder, why))
-        return fail (why);
-
+    const auto folderHandle = folder.getHandle();
     const auto permissions = permissionsOf (permissionsFrom);
     const auto firstName = nameFor (1);
-    Temporary temporary (toPath (folder), firstName, permissions ? 0600 : newFileMode);
+    Temporary temporary (folderHandle, firstName, permissions ? 0600 : newFileMode);
 
     if (! temporary.isOpen())
         return fail (describeError (temporary.error));
@@ -475,12 +435,12 @@ juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::fu
     // move could never be told from a free one, so nothing is looked at first.
     for (int n = 1; n <= mostNames; ++n)
     {
-        const auto candidate = folder.getChildFile (nameFor (n));
+        const auto candidate = nameFor (n);
 
         if (mayTake && ! mayTake (candidate))
             continue;
 
-        const auto placed = temporary.placeNew (toPath (candidate));
+        const auto placed = temporary.placeNew (candidate.toStdString());
 
         if (placed == EEXIST || placed == ENOTEMPTY)
             continue;
@@ -488,8 +448,13 @@ juce::File SettingsFolder::writeNewFile (const juce::File& folder, const std::fu
         if (placed != 0)
             return fail (describeError (placed));
 
-        syncFolder (toPath (folder));
-        reachStep ("placed", candidate.getFileName());
+        // What decides whether the name may be taken can change between the look and the move (a file of
+        // the same number renamed meanwhile): asked again once the name is ours, the file moves on.
+        if (mayTake && ! mayTake (candidate) && temporary.takeBack (candidate.toStdString()) == 0)
+            continue;
+
+        ::fsync (folderHandle);
+        reachStep ("placed", candidate);
         return candidate;
     }
 
@@ -507,19 +472,91 @@ bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& f
         return false;
     };
 
-    if (folder.getFullPathName().isEmpty())
-        return fail ("no folder was named");
+    return hasRoomIn (OpenFolder (folder, true), fileName, numBytes, whyNot);
+}
 
-    if (juce::String why; ! makeFolder (folder, why))
-        return fail (why);
+bool SettingsFolder::hasRoomIn (const OpenFolder& folder, const juce::String& fileName, size_t numBytes, juce::String* whyNot)
+{
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
 
-    Temporary temporary (toPath (folder), fileName, 0600);
+        return false;
+    };
+
+    if (! folder.isOpen())
+        return fail (folder.whyNot);
+
+    Temporary temporary (folder.getHandle(), fileName, 0600);
 
     if (! temporary.isOpen())
         return fail (describeError (temporary.error));
 
     const auto reserved = temporary.reserve (numBytes);
     return reserved == 0 || fail (describeError (reserved));
+}
+
+int SettingsFolder::renameWithoutReplacing (int fromFolder, const std::string& from, int toFolder, const std::string& to)
+{
+    if (::renameat2 (fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+
+    const auto error = errno;
+
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+
+    // A file system that cannot rename without replacing: a new link refuses an existing name just as well,
+    // and the old name goes after it.
+    if (::linkat (fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0)
+        return errno;
+
+    ::unlinkat (fromFolder, from.c_str(), 0);
+    return 0;
+}
+
+//==============================================================================
+SettingsFolder::OpenFolder::OpenFolder (const juce::File& folder, bool make)
+    : file (folder)
+{
+    if (folder.getFullPathName().isEmpty())
+    {
+        whyNot = "no folder was named";
+        return;
+    }
+
+    if (make && ! makeFolder (folder, whyNot))
+        return;
+
+    handle = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (handle < 0)
+        whyNot = errno == EACCES ? juce::String ("its folder cannot be looked into") : describeError (errno);
+}
+
+SettingsFolder::OpenFolder::OpenFolder (int openHandle, const juce::File& folder)
+    : file (folder), handle (openHandle)
+{
+}
+
+SettingsFolder::OpenFolder::OpenFolder (OpenFolder&& other) noexcept
+    : whyNot (std::move (other.whyNot)), file (std::move (other.file)), handle (std::exchange (other.handle, -1))
+{
+}
+
+SettingsFolder::OpenFolder& SettingsFolder::OpenFolder::operator= (OpenFolder&& other) noexcept
+{
+    std::swap (whyNot, other.whyNot);
+    std::swap (file, other.file);
+    std::swap (handle, other.handle);
+    return *this;
+}
+
+SettingsFolder::OpenFolder::~OpenFolder()
+{
+    if (handle >= 0)
+        ::close (handle);
 }
 
 SettingsFolder::ReadOutcome SettingsFolder::readFile (const juce::File& file, juce::MemoryBlock& destination,
@@ -565,52 +602,30 @@ bool SettingsFolder::readWholeFile (const juce::File& file, juce::MemoryBlock& d
     return readFile (file, destination, maxBytes) == ReadOutcome::read;
 }
 
-bool SettingsFolder::isTemporaryCopyName (const juce::String& name, const juce::String& fileName)
+void SettingsFolder::removeIfAbandoned (int folderHandle, const juce::String& name)
 {
-    // The copies are named "." + the name without its extension + "_temp" + hexadecimal digits (a clash of
-    // an older writer added decimal ones) + the extension.
-    const auto stem = "." + fileName.upToLastOccurrenceOf (".", false, false) + "_temp";
-    const auto extension = fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", true, false)
-                                                      : juce::String();
+    const auto path = name.toStdString();
+    struct stat info {};
 
-    if (! name.startsWith (stem) || ! name.endsWith (extension) || name.length() <= stem.length() + extension.length())
-        return false;
-
-    return isHexDigits (name.substring (stem.length(), name.length() - extension.length()));
-}
-
-void SettingsFolder::removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
-                                             int lockTimeoutMs)
-{
-    if (! folder.isDirectory())
+    if (::fstatat (folderHandle, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR (info.st_mode))
         return;
 
-    // Every writer of the named files holds the folder's lock from its copy's creation to its move, and
-    // every writer holds its own temporary locked until it is gone: what is found unheld under the
-    // folder's lock was left by a write that never finished.
-    const SettingsFolderLock lock (folder, lockTimeoutMs);
-
-    if (! lock.isLocked())
-        return;
-
-    std::error_code error;
-
-    for (fs::directory_iterator it (toPath (folder), error), end; ! error && it != end; it.increment (error))
+    // A link or a pipe under a temporary's name was never a temporary of a writer.
+    if (! S_ISREG (info.st_mode))
     {
-        const juce::String name (it->path().filename().string());
-
-        if (! name.startsWithChar ('.'))
-            continue;
-
-        for (const auto& fileName : fileNames)
-        {
-            if (isTemporaryCopyName (name, fileName))
-            {
-                removeIfAbandoned (it->path());
-                break;
-            }
-        }
+        ::unlinkat (folderHandle, path.c_str(), 0);
+        return;
     }
+
+    const auto handle = ::openat (folderHandle, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+    if (handle < 0)
+        return;
+
+    if (::flock (handle, LOCK_EX | LOCK_NB) == 0)
+        ::unlinkat (folderHandle, path.c_str(), 0);
+
+    ::close (handle);
 }
 
 juce::File getStateDataFile()

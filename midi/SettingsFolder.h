@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 
 /** What writing one's changes into a shared settings file came to. */
 struct SettingsWrite
@@ -98,23 +99,63 @@ public:
     static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
                                        juce::String* whyNot = nullptr);
 
-    /** Writes the pieces into a new file of the folder, under the first of the names nameFor (1),
-        nameFor (2), ... nameFor (mostNames) at which nothing stands and that mayTake allows (when given).
+    /**
+        A folder opened once, so that every file made in it is made relative to that open folder: whatever
+        is put under the folder's name meanwhile changes nothing. Closed when it goes.
+    */
+    class OpenFolder
+    {
+    public:
+        OpenFolder() = default;
+
+        /** Opens the folder (made first, with its parents, when make is set); not open, with whyNot saying
+            why ("its folder cannot be looked into", ...), when it cannot be. */
+        OpenFolder (const juce::File& folder, bool make);
+
+        /** Takes over a handle opened on the folder. */
+        OpenFolder (int openHandle, const juce::File& folder);
+
+        OpenFolder (OpenFolder&& other) noexcept;
+        OpenFolder& operator= (OpenFolder&& other) noexcept;
+        ~OpenFolder();
+
+        bool isOpen() const noexcept { return handle >= 0; }
+        int getHandle() const noexcept { return handle; }
+        const juce::File& getFile() const noexcept { return file; }
+
+        juce::String whyNot;
+
+    private:
+        juce::File file;
+        int handle = -1;
+    };
+
+    /** Writes the pieces into a new file of the open folder, under the first of the names nameFor (1),
+        nameFor (2), ... nameFor (mostNames) at which nothing stands and that mayTake allows (when given; it is
+        asked again once the file stands there, and the file moves on when the answer changed meanwhile).
         The bytes are written once, to a hidden temporary, and put under the name in one step that never
         replaces anything: a name another writer takes meanwhile is passed over. The new file takes the
-        permissions of permissionsFrom when that is a file, else the user's umask. Returns the new file, or
-        a default File with whyNot saying why (the folder cannot be looked into or written, the disk is
-        full, every name is taken, ...). */
-    static juce::File writeNewFile (const juce::File& folder, const std::function<juce::String (int)>& nameFor,
-                                    int mostNames, std::initializer_list<Piece> pieces,
-                                    const juce::File& permissionsFrom, juce::String* whyNot = nullptr,
-                                    const std::function<bool (const juce::File&)>& mayTake = {});
+        permissions of permissionsFrom when that is a file, else the user's umask. Returns the new file's
+        name, or an empty one with whyNot saying why (the folder cannot be looked into or written, the disk
+        is full, every name is taken, ...). */
+    static juce::String writeNewFile (const OpenFolder& folder, const std::function<juce::String (int)>& nameFor,
+                                      int mostNames, std::initializer_list<Piece> pieces,
+                                      const juce::File& permissionsFrom, juce::String* whyNot = nullptr,
+                                      const std::function<bool (const juce::String&)>& mayTake = {});
 
-    /** True when a new file of numBytes bytes could be written in the folder now: room is asked for in a
-        hidden temporary named after fileName, which is removed at once. whyNot says why not (see
-        describeError). */
+    /** True when a new file of numBytes bytes could be written in the folder now (made when missing): room
+        is asked for in a hidden temporary named after fileName, which is removed at once. whyNot says why
+        not (see describeError). */
     static bool hasRoomFor (const juce::File& folder, const juce::String& fileName, size_t numBytes,
                             juce::String* whyNot = nullptr);
+
+    /** As hasRoomFor, in the open folder. */
+    static bool hasRoomIn (const OpenFolder& folder, const juce::String& fileName, size_t numBytes,
+                           juce::String* whyNot = nullptr);
+
+    /** Renames from (in the folder open at fromFolder, or AT_FDCWD) to to in one step that never replaces
+        anything: EEXIST when something stands there, and nothing changes. 0, or the error. */
+    static int renameWithoutReplacing (int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
     /** A system error in plain words for the user ("there is no space left on the disk", "you have no
         permission to write there", ...); the system's own text, or the fallback, for any other. */
@@ -140,14 +181,10 @@ public:
         unreadable). */
     static bool readWholeFile (const juce::File& file, juce::MemoryBlock& destination, size_t maxBytes);
 
-    /** Removes the hidden temporaries that writes interrupted by a crash or a kill left beside the named
-        files of the folder (see isTemporaryCopyName): those that no writer holds any more. Done only while
-        holding the folder's lock; when it cannot be had within lockTimeoutMs nothing is removed. */
-    static void removeStaleTemporaries (const juce::File& folder, const juce::StringArray& fileNames,
-                                        int lockTimeoutMs = SettingsFolderLock::defaultTimeoutMs);
-
-    /** True when the name is that of a hidden temporary copy made while writing the named file. */
-    static bool isTemporaryCopyName (const juce::String& name, const juce::String& fileName);
+    /** Removes the named temporary of the folder open at folderHandle when no writer holds it any more (a
+        write interrupted by a crash or a kill left it); leaves one that a writer holds. Something other than a
+        file under the name is removed too, a folder excepted. */
+    static void removeIfAbandoned (int folderHandle, const juce::String& name);
 
     /** True when the path names a regular file (symbolic links followed), not a folder or device. */
     static bool isRegularFile (const juce::File& file);

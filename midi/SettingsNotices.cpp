@@ -3,12 +3,8 @@
 #include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 
-#include <filesystem>
-
 namespace
 {
-namespace fs = std::filesystem;
-
 /** Names longer lists of files are cut to: the rest are counted. */
 constexpr int mostNamesListed = 5;
 
@@ -63,15 +59,22 @@ std::vector<SettingsNotices::Notice> SettingsNotices::take()
     return taken;
 }
 
-bool SettingsNotices::claim (const Notice& notice)
+bool SettingsNotices::stillToTell (const Notice& notice)
 {
-    // Marked before it is shown: of two editors that meet the same files, one alone tells them.
-    bool untold = notice.files.isEmpty();
+    if (! notice.onlyIfUntold)
+        return true;
 
     for (const auto& file : notice.files)
-        untold = KeptFiles::markToldOf (file) != KeptFiles::Marking::markedBefore || untold;
+        if (KeptFiles::isUntold (file))
+            return true;
 
-    return untold || ! notice.onlyIfUntold;
+    return false;
+}
+
+void SettingsNotices::told (const Notice& notice)
+{
+    for (const auto& file : notice.files)
+        KeptFiles::markTold (file);
 }
 
 void SettingsNotices::tellAgain (const Notice& notice)
@@ -121,10 +124,11 @@ juce::String SettingsNotices::damagedText (const juce::File& library, const juce
          + listOf (copies) + ".";
 }
 
-juce::String SettingsNotices::keptOutsideText (const juce::String& whyNotBeside, const juce::String& what)
+juce::String SettingsNotices::keptOutsideText (const juce::String& whyNotBeside, const juce::String& what,
+                                              const juce::File& outsideFolder)
 {
     return " No file can be made beside it (" + whyNotBeside + "), so " + what + " will be kept in "
-         + quoted (KeptFiles::getOutsideFolder()) + " when the plug-in closes.";
+         + quoted (outsideFolder) + " when the plug-in closes.";
 }
 
 juce::String SettingsNotices::lostText (const juce::String& whyNotBeside, const juce::String& whyNotOutside)
@@ -139,10 +143,8 @@ juce::String SettingsNotices::lostText (const juce::String& whyNotBeside, const 
 
 void SettingsNotices::tellOfUntoldFiles (const juce::File& folder)
 {
-    const auto tellFrom = [this, &folder] (const juce::File& where, bool outside)
+    const auto tellFrom = [this, &folder] (const std::vector<KeptFiles::Found>& found, bool outside)
     {
-        const auto found = KeptFiles::findUntold (where);
-
         for (size_t i = 0; i < found.size();)
         {
             // One notice for each original and kind: the list is sorted by them.
@@ -180,31 +182,8 @@ void SettingsNotices::tellOfUntoldFiles (const juce::File& folder)
         }
     };
 
-    tellFrom (folder, false);
+    tellFrom (KeptFiles::tidy (folder), false);
 
-    if (KeptFiles::isOutsideFolderOurs())
-        tellFrom (KeptFiles::getOutsideFolder(), true);
-}
-
-void SettingsNotices::removeEarlierNoticeFiles (const juce::File& folder)
-{
-    std::error_code error;
-    int lookedAt = 0;
-
-    for (fs::directory_iterator it (fs::path (folder.getFullPathName().toStdString()), error), end;
-         ! error && it != end && lookedAt < KeptFiles::mostEntriesLookedAt; it.increment (error), ++lookedAt)
-    {
-        const juce::String name (it->path().filename().string());
-
-        // The notices themselves (".tessel-notice-...txt") and the temporaries of their writes.
-        if (! name.startsWith (".tessel-notice-") && ! name.startsWith ("..tessel-notice-"))
-            continue;
-
-        std::error_code statusError;
-
-        if (fs::is_directory (it->symlink_status (statusError)))
-            fs::remove_all (it->path(), statusError);
-        else
-            fs::remove (it->path(), statusError);
-    }
+    for (const auto& outside : KeptFiles::findOutsideFolders())
+        tellFrom (KeptFiles::tidy (outside.getHandle(), outside.getFile(), true), true);
 }

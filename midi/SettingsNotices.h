@@ -11,9 +11,10 @@
     same key is dropped); the editor takes the waiting ones and shows them.
 
     What an earlier session kept (kept files and damaged copies, see KeptFiles) needs no notice of its own:
-    a start finds every such file that no editor has told of and tells it (tellOfUntoldFiles). Showing a
-    notice marks the files it names as told of, so that no later editor, in this session or another, tells
-    them again, and a notice of such files that another editor told meanwhile is not shown.
+    a start finds every such file that no editor has told of and tells it (tellOfUntoldFiles). Once a notice
+    has been on screen, the files it names take their told names (told), so that no later editor, in this
+    session or another, tells them again; a notice of such files that another editor told meanwhile is not
+    shown (stillToTell). A notice that was never on screen leaves its files untold.
 
     Threads: any thread; one lock guards the list. The listener is called on the thread that added the
     notice, without the lock held.
@@ -32,13 +33,16 @@ public:
     void tell (const juce::String& key, const juce::String& title, const juce::String& text,
                const juce::Array<juce::File>& files = {});
 
-    /** The notices waiting to be shown, in the order they came; the list is emptied. Each is to be claimed
-        (claim) right before it is shown. */
+    /** The notices waiting to be shown, in the order they came; the list is emptied. Each is asked
+        (stillToTell) right before it is shown, and its files are told (told) once it has been on screen. */
     std::vector<Notice> take();
 
-    /** Marks the files the notice names as told of, right before it is shown: false when it is not to be
-        shown after all, since another editor told its earlier sessions' files meanwhile. */
-    static bool claim (const Notice& notice);
+    /** False when the notice is not to be shown after all: another editor told its earlier sessions' files
+        meanwhile. */
+    static bool stillToTell (const Notice& notice);
+
+    /** Gives the files the notice names their told names, once it has been on screen. */
+    static void told (const Notice& notice);
 
     /** Puts back a notice that was taken but could not be shown (its editor went meanwhile). */
     void tellAgain (const Notice& notice);
@@ -50,14 +54,10 @@ public:
     void setListener (std::function<void()> listener);
 
     /** Tells of the kept files and damaged copies that no editor has told of yet: those beside the settings
-        files in the folder and those in the folder outside it (KeptFiles::getOutsideFolder). One notice for
-        the files of one kind of each original in each folder. */
+        files in the folder and those in the folders of ours outside it (KeptFiles::openOutsideFolder), each found
+        by the one walk of its folder that also tidies it (KeptFiles::tidy). One notice for the files of one
+        kind of each original in each folder. */
     void tellOfUntoldFiles (const juce::File& folder);
-
-    /** Removes the small notice files that earlier versions left in the folder for a next session, whatever
-        stands under their names (a file, a folder, a pipe, one that cannot be read): what they told of, if
-        it was kept, is told again from the kept file itself. */
-    static void removeEarlierNoticeFiles (const juce::File& folder);
 
     /** What is told of kept files of the original: beside it, or in the folder outside (nothing could be
         written beside it). */
@@ -69,7 +69,8 @@ public:
     /** What is said of changes that no file beside their own can take (whyNotBeside), when the folder
         outside can: " No file can be made beside it (...), so " + what + " will be kept in "<folder>" when the
         plug-in closes." what names the changes ("they", "the banks as you leave them in this session"). */
-    static juce::String keptOutsideText (const juce::String& whyNotBeside, const juce::String& what);
+    static juce::String keptOutsideText (const juce::String& whyNotBeside, const juce::String& what,
+                                         const juce::File& outsideFolder);
 
     /** What is said of changes that nothing at all can keep (see KeptFiles::placeToKeep): plainly, that they
         are lost when the plug-in closes unless the cause is mended first. */

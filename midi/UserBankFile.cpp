@@ -102,8 +102,11 @@ int UserBankFile::countChangedPrograms (const juce::MemoryBlock& current, const 
 }
 
 SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
-                                          const juce::File& file, int lockWaitMs)
+                                          const juce::File& named, int lockWaitMs)
 {
+    // A kept file stays untold until its message has been on screen: it is written under the name it has.
+    const auto file = KeptFiles::whereIs (named);
+
     if (current.getSize() != (size_t) fileSize)
         return SettingsWrite::failed ("the banks held are not whole");
 

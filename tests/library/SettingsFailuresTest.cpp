@@ -43,10 +43,12 @@ using namespace tessel::test;
 
 namespace
 {
+// A kept file is named by its told name; until its message has been shown its bytes are under its untold name.
+
 juce::MemoryBlock contentOf (const juce::File& file)
 {
     juce::MemoryBlock block;
-    file.loadFileAsData (block);
+    KeptFiles::whereIs (file).loadFileAsData (block);
     return block;
 }
 
@@ -54,7 +56,7 @@ juce::MemoryBlock contentOf (const juce::File& file)
 juce::StringArray namesIn (const juce::File& file)
 {
     juce::MemoryBlock records;
-    LibraryFile::read (file, records);
+    LibraryFile::read (KeptFiles::whereIs (file), records);
     juce::StringArray names;
 
     for (int i = 0; i < recordCount (records); ++i)
@@ -67,7 +69,7 @@ juce::StringArray namesIn (const juce::File& file)
 juce::String firstU1Name (const juce::File& file)
 {
     Bank_Program u1 ("U1"), u2 ("U2"), u3 ("U3"), u4 ("U4");
-    UserBankFile::read (file, u1, u2, u3, u4);
+    UserBankFile::read (KeptFiles::whereIs (file), u1, u2, u3, u4);
     return u1.programNameAt (0).trimEnd();
 }
 
@@ -261,7 +263,7 @@ TEST_F (SettingsFailures, AtTheCloseWhatTheLockKeepsOutGoesBesideItsFileAndIsTol
     EXPECT_EQ (namesIn (keptLibrary()), juce::StringArray ({ "Mine" }));
     EXPECT_EQ (firstU1Name (SettingsFolder::getFile ("data_X4m_kept.mph")), "Untitled");
     juce::StringArray keptSettings;
-    EditorSettingsFile::read (keptSettings, SettingsFolder::getFile ("mphedqvx_kept.dat"));
+    EditorSettingsFile::read (keptSettings, KeptFiles::whereIs (SettingsFolder::getFile ("mphedqvx_kept.dat")));
     EXPECT_EQ (keptSettings[EditorSettingsFile::midiChannel], "9");
 
     // The next session's editor tells where, once.
@@ -357,6 +359,10 @@ TEST_F (SettingsFailures, AUserBankFileThatCannotBeReadIsToldAndTheBanksAreKeptB
 
     EXPECT_EQ (bytesOf (contentOf (getStateDataFile())), bytesOf (foreign)) << "the original, byte for byte";
     EXPECT_EQ (firstU1Name (kept), "Untitled");
+
+    // Claimed when it was promised and told with the promise: no later editor names it as news.
+    EXPECT_TRUE (kept.existsAsFile());
+    EXPECT_FALSE (KeptFiles::isUntold (kept));
 }
 
 //==============================================================================
@@ -554,14 +560,19 @@ namespace
 {
 juce::File outsideFolder() { return KeptFiles::getOutsideFolder(); }
 
-/** The kept files and damaged copies in the folder. */
+/** The kept files and damaged copies in the folder, told or not, by their told names. */
 juce::Array<juce::File> filesOfOursIn (const juce::File& folder)
 {
     juce::Array<juce::File> files;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (KeptFiles::recognise (entry.getFile().getFileName()))
-            files.add (entry.getFile());
+    {
+        auto name = entry.getFile().getFileName();
+        name = name.startsWithChar ('.') ? name.substring (1) : name;
+
+        if (KeptFiles::recognise (name) && SettingsFolder::isRegularFile (entry.getFile()))
+            files.add (folder.getChildFile (name));
+    }
 
     files.sort();
     return files;
@@ -645,6 +656,15 @@ TEST (KilledInTheClose, DISABLED_Child)
                                                                  juce::MemoryBlock(), blockOf ({ one }));
         state.reset();
     }
+    else if (juce::String (scenario) == "numbered")
+    {
+        // The user-bank file cannot be read: the banks changed in the session go to a kept file beside it.
+        InProcessMidi midi;
+        auto state = std::make_unique<MidiCntrState> (midi);
+        state->initialiseState (false);
+        state->banks[0]->setProgramName (0, "Killed Numbered");
+        state.reset();
+    }
     else
     {
         juce::MemoryBlock records;
@@ -668,16 +688,16 @@ TEST_F (SettingsFailures, AKillAtAnyStepLeavesNoTemporaryAndEveryKeptFileIsToldO
     };
 
     const Step steps[] = {
-        { "the editor settings' kept file written", "close", "written", "mphedqvx_kept.dat" },
-        { "the editor settings' kept file in place", "close", "placed", "mphedqvx_kept.dat" },
-        { "the user banks' kept file written", "close", "written", "data_X4m_kept.mph" },
-        { "the user banks' kept file in place", "close", "placed", "data_X4m_kept.mph" },
-        { "the port settings' kept file written", "close", "written", "mhxkvports_kept.dat" },
-        { "the port settings' kept file in place", "close", "placed", "mhxkvports_kept.dat" },
-        { "the library's kept file written", "close", "written", "x4Lib_kept.m_l" },
-        { "the library's kept file in place", "close", "placed", "x4Lib_kept.m_l" },
-        { "the damaged library's copy written", "repair", "written", "x4Lib_damaged.m_l" },
-        { "the damaged library's copy in place", "repair", "placed", "x4Lib_damaged.m_l" },
+        { "the editor settings' kept file written", "close", "written", ".mphedqvx_kept.dat" },
+        { "the editor settings' kept file in place", "close", "placed", ".mphedqvx_kept.dat" },
+        { "the user banks' kept file written", "close", "written", ".data_X4m_kept.mph" },
+        { "the user banks' kept file in place", "close", "placed", ".data_X4m_kept.mph" },
+        { "the port settings' kept file written", "close", "written", ".mhxkvports_kept.dat" },
+        { "the port settings' kept file in place", "close", "placed", ".mhxkvports_kept.dat" },
+        { "the library's kept file written", "close", "written", ".x4Lib_kept.m_l" },
+        { "the library's kept file in place", "close", "placed", ".x4Lib_kept.m_l" },
+        { "the damaged library's copy written", "repair", "written", ".x4Lib_damaged.m_l" },
+        { "the damaged library's copy in place", "repair", "placed", ".x4Lib_damaged.m_l" },
         { "the repaired library written", "repair", "written", "x4Lib.m_l" },
         { "the repaired library in place", "repair", "placed", "x4Lib.m_l" },
     };
@@ -1083,7 +1103,7 @@ TEST_F (SettingsFailures, FilesOfOursAreNoMoreOpenThanTheUsersOwn)
     for (const auto& file : ours)
     {
         struct stat info {};
-        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        ASSERT_EQ (::stat (KeptFiles::whereIs (file).getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 0777, 0600u) << file.getFileName();
     }
 
@@ -1256,7 +1276,7 @@ TEST_F (SettingsFailures, ASettingsFileThatCannotBeReadInAFolderThatCannotBeWrit
 
     const auto kept = outside.getChildFile ("mphedqvx_kept.dat");
     juce::StringArray settings;
-    EditorSettingsFile::read (settings, kept);
+    EditorSettingsFile::read (settings, KeptFiles::whereIs (kept));
     EXPECT_EQ (settings[EditorSettingsFile::midiChannel], "11");
     EXPECT_TRUE (tells (next, { EditorSettingsFile::getFile().getFullPathName(), kept.getFullPathName() }));
 
@@ -1299,4 +1319,420 @@ TEST_F (SettingsFailures, WhatAnEditorClosedBeforeItCouldShowIsToldByTheNext)
 
     for (const auto& file : kept)
         EXPECT_EQ (timesNamed (messages, file), 1) << file.getFileName() << " among:\n" << messages.joinIntoString ("\n");
+}
+
+//==============================================================================
+// A file is told once a person saw its message: a process that ends first leaves it for the next editor.
+
+// A session that ends while its editor's message about a kept file is on screen (killed), or with the library
+// page's message still waiting for the message loop (ended). Run only as the child of
+// SettingsFailures.AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTheNextEditor, in that test's folders.
+TEST_F (SettingsFailures, DISABLED_EndsBeforeAMessageWasSeen)
+{
+    const auto* home = std::getenv ("TESSEL_KILL_HOME");
+    const auto* temporary = std::getenv ("TESSEL_KILL_TMPDIR");
+    const auto* scenario = std::getenv ("TESSEL_KILL_SCENARIO");
+    ASSERT_TRUE (home != nullptr && temporary != nullptr && scenario != nullptr);
+    ::setenv ("HOME", home, 1);
+    ::setenv ("TMPDIR", temporary, 1);
+    startPlugin();
+
+    if (juce::String (scenario) == "shown")
+    {
+        chooser.whileOpen = [] { ::raise (SIGKILL); };
+        openEditorAndListen();
+    }
+    else
+    {
+        // Another instance fills the library while the page has it open: what does not fit is kept beside
+        // it, and the page's message waits for the message loop, which never comes.
+        auto& page = openLibrary();
+        page.fileList->recordLimit = 3;
+        ASSERT_EQ (LibraryFile::writeChanges (libraryFile(), blockOf ({ one, two }), blockOf ({ one, two, libraryRecord ("Theirs", 3, 3) })),
+                   LibraryFile::Writing::written);
+        addCurrent ("Mine");
+        closeLibrary();
+        ::_exit (0);
+    }
+
+    ::_exit (3);
+}
+
+TEST_F (SettingsFailures, AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTheNextEditor)
+{
+    struct Case
+    {
+        const char* what;
+        const char* scenario;
+    };
+
+    const Case cases[] = {
+        { "killed while the editor's message is on screen", "shown" },
+        { "ended with the library page's message waiting", "waiting" },
+    };
+
+    const auto folder = SettingsFolder::getFolder();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        const bool shown = juce::String (c.scenario) == "shown";
+
+        if (shown)
+        {
+            const auto bytes = LibraryFile::build (blockOf ({ one }));
+            ASSERT_NE (KeptFiles::keep (libraryFile(), {{ bytes.getData(), bytes.getSize() }}).file, juce::File());
+        }
+        else
+        {
+            ASSERT_EQ (LibraryFile::writeChanges (libraryFile(), {}, blockOf ({ one, two })), LibraryFile::Writing::written);
+        }
+
+        const auto status = runChild ("SettingsFailures.DISABLED_EndsBeforeAMessageWasSeen",
+                                      { { "TESSEL_KILL_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString() },
+                                        { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
+                                        { "TESSEL_KILL_SCENARIO", c.scenario } });
+
+        if (shown)
+            ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "the child ended with " << status;
+        else
+            ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the child ended with " << status;
+
+        EXPECT_TRUE (KeptFiles::isUntold (keptLibrary())) << "told before a person saw it";
+
+        // The next editor names it, once.
+        startPlugin();
+        openEditorAndListen();
+        const auto messages = takeMessages();
+        EXPECT_EQ (timesNamed (messages, keptLibrary()), 1) << messages.joinIntoString ("\n");
+        EXPECT_TRUE (keptLibrary().existsAsFile()) << "under the name the message gave";
+        EXPECT_EQ (namesIn (keptLibrary()), shown ? juce::StringArray ({ "One" }) : juce::StringArray ({ "Mine" }));
+        closeEditor();
+        openEditorAndListen();
+        EXPECT_TRUE (takeMessages().isEmpty());
+        closePlugin();
+    }
+}
+
+TEST_F (SettingsFailures, AKillWhileANumberedKeptFileIsWrittenLeavesNoTemporary)
+{
+    // The user-bank file and its first kept name are pipes, which cannot be read: the session's banks go to
+    // the second kept name, and the close is killed while it writes them there.
+    const auto folder = SettingsFolder::getFolder();
+
+    for (const auto* step : { "written", "placed" })
+    {
+        SCOPED_TRACE (step);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_EQ (::mkfifo (getStateDataFile().getFullPathName().toRawUTF8(), 0600), 0);
+        ASSERT_EQ (::mkfifo (SettingsFolder::getFile ("data_X4m_kept.mph").getFullPathName().toRawUTF8(), 0600), 0);
+
+        const auto status = runChild ("KilledInTheClose.DISABLED_Child",
+                                      { { "TESSEL_KILL_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString() },
+                                        { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
+                                        { "TESSEL_KILL_STEP", step },
+                                        { "TESSEL_KILL_FILE", ".data_X4m_kept_2.mph" },
+                                        { "TESSEL_KILL_SCENARIO", "numbered" } });
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "the child ended with " << status;
+        const auto left = temporariesIn (folder);
+
+        startPlugin();
+        closePlugin();
+        EXPECT_TRUE (temporariesIn (folder).isEmpty()) << temporariesIn (folder).joinIntoString (", ") << " (left by the kill: "
+                                                       << left.joinIntoString (", ") << ")";
+
+        // What the kill let through is named by the next editor, under the name the start promised.
+        const auto kept = SettingsFolder::getFile ("data_X4m_kept_2.mph");
+        startPlugin();
+        openEditorAndListen();
+        const auto messages = takeMessages();
+        EXPECT_TRUE (tells (messages, { getStateDataFile().getFullPathName(), kept.getFullPathName() }));
+
+        if (juce::String (step) == "placed")
+            EXPECT_EQ (firstU1Name (kept), "Killed Numbered");
+
+        closePlugin();
+    }
+}
+
+//==============================================================================
+// Nothing is promised before a name can be claimed.
+
+TEST_F (SettingsFailures, WhereNoNameCanBeClaimedBesideOrOutsideTheChangeIsToldAsLost)
+{
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (LibraryFile::writeChanges (libraryFile(), {}, blockOf ({ one })), LibraryFile::Writing::written);
+    ASSERT_TRUE (outsideFolder().createDirectory());
+    ::chmod (outsideFolder().getFullPathName().toRawUTF8(), 0700);
+
+    // Every kept name of the library is taken, beside it and outside (room there is plenty).
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto name = KeptFiles::nameFor (LibraryFile::defaultFileName, KeptFiles::Kind::kept, n);
+        ASSERT_TRUE (folder.getChildFile (n % 2 == 0 ? name : KeptFiles::untoldName (name)).create());
+        ASSERT_TRUE (outsideFolder().getChildFile (n % 2 == 1 ? name : KeptFiles::untoldName (name)).create());
+    }
+
+    const auto ours = [&] { auto files = filesOfOursIn (folder); files.addArray (filesOfOursIn (outsideFolder())); return files; };
+    const auto before = ours();
+    startPlugin();
+    openEditorAndListen();
+    takeMessages();
+    juce::StringArray whileOpen, atEditorClose;
+
+    {
+        // Another instance holds the folder: the page's write waits for a next chance that never comes.
+        StoppedLockHolder other (folder);
+        openLibrary();
+        addCurrent ("Nowhere");
+        closeLibrary();
+        runMessageLoopFor (30);
+        whileOpen = takeMessages();
+        closeEditor();
+        runMessageLoopFor (30);
+        atEditorClose = takeMessages();
+        closePlugin();
+    }
+
+    juce::StringArray all (whileOpen);
+    all.addArray (atEditorClose);
+    EXPECT_TRUE (tells (atEditorClose, { libraryFile().getFullPathName(), "every one of its 999 names is taken",
+                                         "lost when it closes" }));
+    EXPECT_FALSE (all.joinIntoString ("\n").contains ("kept in")) << all.joinIntoString ("\n");
+    EXPECT_EQ (ours(), before) << "a kept file made where none was promised";
+    EXPECT_EQ (namesIn (libraryFile()), juce::StringArray ({ "One" }));
+
+    if (! atEditorClose.isEmpty())
+        drawMessage (atEditorClose[0], "NoNameCanBeClaimed");
+
+    // Nothing was kept, so nothing is named.
+    startPlugin();
+    openEditorAndListen();
+    const auto next = takeMessages();
+    EXPECT_FALSE (next.joinIntoString ("\n").contains (libraryFile().getFullPathName())) << next.joinIntoString ("\n");
+}
+
+//==============================================================================
+// The folder outside the settings folder, as an ordinary user beside another user.
+
+namespace
+{
+/** The folders of ours in the temporary folder (not links), each with the kept files in it. */
+juce::Array<juce::File> outsideFoldersIn (const juce::File& temporary)
+{
+    juce::Array<juce::File> found;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (temporary, false, "TesselKept-*", juce::File::findDirectories))
+        if (! entry.getFile().isSymbolicLink())
+            found.add (entry.getFile());
+
+    return found;
+}
+
+struct stat statOf (const juce::File& file)
+{
+    struct stat info {};
+    ::lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info;
+}
+} // namespace
+
+TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrReplace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two users needs root";
+
+    // The user is nobody; the other user, 65533, has a folder open to everyone.
+    constexpr uid_t another = 65533;
+    const auto name = juce::String ("TesselKept-") + juce::String ((int) OrdinaryUser::nobody);
+
+    struct Case
+    {
+        const char* what;
+        mode_t temporaryMode;
+        std::function<void (const juce::File& temporary, const juce::File& theirs)> before;
+        bool swapAfterTheCheck;
+        bool kept;
+        uid_t temporaryOwner = 0;
+    };
+
+    const Case cases[] = {
+        { "another user's folder under the name", 01777,
+          [&] (const juce::File& temporary, const juce::File&)
+          {
+              const auto path = temporary.getChildFile (name).getFullPathName();
+              ASSERT_EQ (::mkdir (path.toRawUTF8(), 0777), 0);
+              ASSERT_EQ (::chown (path.toRawUTF8(), another, another), 0);
+              ::chmod (path.toRawUTF8(), 0777);
+          }, false, true },
+        { "another user's link under the name, to their folder", 01777,
+          [&] (const juce::File& temporary, const juce::File& theirs)
+          {
+              const auto path = temporary.getChildFile (name).getFullPathName();
+              ASSERT_EQ (::symlink (theirs.getFullPathName().toRawUTF8(), path.toRawUTF8()), 0);
+              ASSERT_EQ (::lchown (path.toRawUTF8(), another, another), 0);
+          }, false, true },
+        { "a folder of the user's own with mode 0755", 01777,
+          [&] (const juce::File& temporary, const juce::File&)
+          {
+              const auto path = temporary.getChildFile (name).getFullPathName();
+              ASSERT_EQ (::mkdir (path.toRawUTF8(), 0755), 0);
+              ::chmod (path.toRawUTF8(), 0755);
+              ASSERT_EQ (::chown (path.toRawUTF8(), OrdinaryUser::nobody, OrdinaryUser::nobody), 0);
+          }, false, true },
+        { "a folder of the user's own open to all, where the other user put a file under a kept name", 01777,
+          [&] (const juce::File& temporary, const juce::File&)
+          {
+              const auto path = temporary.getChildFile (name).getFullPathName();
+              ASSERT_EQ (::mkdir (path.toRawUTF8(), 0777), 0);
+              ::chmod (path.toRawUTF8(), 0777);
+              ASSERT_EQ (::chown (path.toRawUTF8(), OrdinaryUser::nobody, OrdinaryUser::nobody), 0);
+              const auto planted = temporary.getChildFile (name).getChildFile (".mphedqvx_kept.dat");
+              ASSERT_TRUE (planted.replaceWithText ("^|3.0.0|^^|-1|^^|-1|^^|planted|^"));
+              ASSERT_EQ (::chown (planted.getFullPathName().toRawUTF8(), another, another), 0);
+          }, false, true },
+        { "the folder replaced by a link to another user's folder after it was checked", 01777, {}, true, true },
+        { "a temporary folder without the sticky bit", 0777, {}, false, false },
+        { "a temporary folder of the other user's, sticky", 01777, {}, false, false, another },
+    };
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folder = SettingsFolder::getFolder();
+    const auto temporaryBefore = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto temporary = home.getSiblingFile (home.getFileName() + "-shared");
+    const auto theirs = home.getSiblingFile (home.getFileName() + "-theirs");
+    const juce::String settingsBytes ("^|3.0.0|^^|-1|^^|-1|^");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        temporary.deleteRecursively();
+        theirs.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (EditorSettingsFile::getFile().replaceWithText (settingsBytes));
+        ::chmod (EditorSettingsFile::getFile().getFullPathName().toRawUTF8(), 0600);
+
+        // A temporary folder that every user shares, and a folder of the other user's that everyone may read.
+        ASSERT_TRUE (temporary.createDirectory());
+        ASSERT_EQ (::chown (temporary.getFullPathName().toRawUTF8(), c.temporaryOwner, c.temporaryOwner), 0);
+        ::chmod (temporary.getFullPathName().toRawUTF8(), c.temporaryMode);
+        ASSERT_TRUE (theirs.createDirectory());
+        ASSERT_EQ (::chown (theirs.getFullPathName().toRawUTF8(), another, another), 0);
+        ::chmod (theirs.getFullPathName().toRawUTF8(), 0777);
+        ::setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+
+        if (c.before)
+            c.before (temporary, theirs);
+
+        // The settings folder cannot be written: what the user changes can only be kept outside it.
+        OrdinaryUser user (home);
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        user.become();
+
+        static juce::File swapFolder, swapTo;
+        swapFolder = temporary.getChildFile (name);
+        swapTo = theirs;
+
+        if (c.swapAfterTheCheck)
+            SettingsFolder::stepReached = [] (const char* step, const juce::String& fileName)
+            {
+                // The folder, checked and open, is moved aside and a link to the other user's folder put in
+                // its place just before the kept file is put in it.
+                if (juce::String (step) == "written" && fileName == ".mphedqvx_kept.dat")
+                {
+                    SettingsFolder::stepReached = nullptr;
+                    EXPECT_TRUE (swapFolder.moveFileTo (swapFolder.getSiblingFile (swapFolder.getFileName() + "-aside0")));
+                    EXPECT_EQ (::symlink (swapTo.getFullPathName().toRawUTF8(), swapFolder.getFullPathName().toRawUTF8()), 0);
+                }
+            };
+
+        startPlugin();
+        openEditorAndListen();
+        takeMessages();
+        processor->midiState.setEditorSetting (EditorSettingsFile::midiChannel, "12");
+        processor->midiState.syncEditorSettings (1);
+        runMessageLoopFor (30);
+        const auto whileOpen = takeMessages();
+        closeEditor();
+        runMessageLoopFor (30);
+        const auto atEditorClose = takeMessages();
+        closePlugin();
+        SettingsFolder::stepReached = nullptr;
+
+        startPlugin();
+        openEditorAndListen();
+        const auto next = takeMessages();
+        closePlugin();
+        user.leave();
+
+        // Nothing reached the other user's folder, and every folder of ours holds the user's files privately.
+        EXPECT_TRUE (theirs.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*").isEmpty()
+                     && theirs.findChildFiles (juce::File::findFilesAndDirectories, true, ".*").isEmpty())
+            << "a file of the user's in another user's folder";
+        juce::Array<juce::File> kept;
+
+        for (const auto& ours : outsideFoldersIn (temporary))
+        {
+            const auto info = statOf (ours);
+
+            if (info.st_uid != OrdinaryUser::nobody)
+                continue;
+
+            EXPECT_EQ (info.st_mode & 0777, 0700u) << ours.getFileName();
+
+            for (const auto& entry : juce::RangedDirectoryIterator (ours, false, "*", juce::File::findFiles))
+            {
+                const auto fileInfo = statOf (entry.getFile());
+
+                // What the other user put there is never told as the user's.
+                if (fileInfo.st_uid != OrdinaryUser::nobody)
+                {
+                    const auto told = entry.getFile().getSiblingFile (entry.getFile().getFileName().substring (1));
+                    EXPECT_EQ (timesNamed (next, told) + timesNamed (whileOpen, told), 0) << told.getFullPathName();
+                    continue;
+                }
+
+                EXPECT_EQ (fileInfo.st_mode & 0777, 0600u) << entry.getFile().getFileName() << ": not as private as its source";
+                kept.add (entry.getFile());
+            }
+        }
+
+        const auto settings = EditorSettingsFile::getFile().getFullPathName();
+
+        if (c.kept)
+        {
+            // Kept once, in a folder of the user's alone, and told where: while the editor was open and by the next.
+            ASSERT_EQ (kept.size(), 1) << "kept files: " << kept.size();
+            EXPECT_TRUE (kept[0].getFileName().startsWith ("mphedqvx_kept")) << kept[0].getFileName();
+            juce::StringArray list;
+            EditorSettingsFile::read (list, kept[0]);
+            EXPECT_EQ (list[EditorSettingsFile::midiChannel], "12");
+            EXPECT_TRUE (tells (whileOpen, { settings, "written at the next chance" }));
+            EXPECT_TRUE (tells (next, { settings, kept[0].getFullPathName() }));
+
+            if (&c == cases && ! next.isEmpty())
+                drawMessage (next[0], "KeptInAFreshFolderOutside");
+        }
+        else
+        {
+            EXPECT_TRUE (kept.isEmpty());
+            EXPECT_TRUE (outsideFoldersIn (temporary).isEmpty()) << "a folder made where others may replace it";
+            EXPECT_TRUE (tells (whileOpen, { settings, "other users may move or replace", "lost when it closes" }));
+            EXPECT_TRUE (tells (atEditorClose, { settings, "lost when it closes" }));
+
+            if (c.temporaryOwner == 0 && ! whileOpen.isEmpty())
+                drawMessage (whileOpen[0], "TemporaryFolderWithoutStickyBit");
+        }
+
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+        ::setenv ("TMPDIR", temporaryBefore.getFullPathName().toRawUTF8(), 1);
+    }
+
+    temporary.deleteRecursively();
+    theirs.deleteRecursively();
 }

@@ -274,6 +274,7 @@ TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
         SCOPED_TRACE (c.what);
         writeFile (file, LibraryFile::build (blockOf ({one, two, three})));
         kept.deleteFile();
+        KeptFiles::whereIs (kept).deleteFile();
 
         if (! c.keptBefore.empty())
             writeFile (kept, LibraryFile::build (blockOf ({before})));
@@ -304,12 +305,12 @@ TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
 
         if (c.expectedKept.empty())
         {
-            EXPECT_FALSE (kept.exists());
+            EXPECT_FALSE (KeptFiles::whereIs (kept).exists());
             EXPECT_EQ (mine.writeNotice, "");
         }
         else
         {
-            EXPECT_EQ (contentOf (kept), LibraryFile::build (expectedKept));
+            EXPECT_EQ (contentOf (KeptFiles::whereIs (kept)), LibraryFile::build (expectedKept));
             const auto count = (int) c.expectedKept.size() - (int) c.keptBefore.size();
             EXPECT_EQ (mine.writeNotice, "The program library \"" + file.getFullPathName() + "\" is full: with what another "
                                          "instance added to it, it holds " + juce::String (c.limit) + " programs, the most it "
@@ -319,7 +320,7 @@ TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
         }
     }
 
-    kept.deleteFile();
+    KeptFiles::whereIs (kept).deleteFile();
 }
 
 TEST (SharedLibraryFile, WritersClosingAtTheSameMomentLoseNothing)
@@ -495,9 +496,7 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
         SCOPED_TRACE (c.what);
         file.deleteFile();
         kept.deleteFile();
-
-        // As a start clears it: the name is taken again only without the mark of the file told of before.
-        KeptFiles::removeMarksWithoutFiles (kept.getParentDirectory());
+        KeptFiles::whereIs (kept).deleteFile();
         c.make();
         const auto sizeBefore = SettingsFolder::isRegularFile (file) ? file.getSize() : 0;
         const bool small = sizeBefore < 1000;
@@ -528,7 +527,7 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
             }
 
             // Both sessions' additions where the message said, with what could be read of the file.
-            const auto keptBytes = contentOf (kept);
+            const auto keptBytes = contentOf (KeptFiles::whereIs (kept));
             EXPECT_TRUE (LibraryFile::isWhole (keptBytes));
             const auto keptRecords = LibraryFile::recordsOf (keptBytes);
             std::map<juce::String, int> names;

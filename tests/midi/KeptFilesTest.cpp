@@ -31,10 +31,11 @@ using tessel::test::temporariesIn;
 
 namespace
 {
+/** The bytes of a file of ours, under whichever of its names it has. */
 std::string bytesIn (const juce::File& file)
 {
     juce::MemoryBlock block;
-    file.loadFileAsData (block);
+    KeptFiles::whereIs (file).loadFileAsData (block);
     return block.toString().toStdString();
 }
 
@@ -46,7 +47,7 @@ KeptFiles::Keeping keepText (const juce::File& original, const std::string& text
 mode_t modeOf (const juce::File& file)
 {
     struct stat info {};
-    ::stat (file.getFullPathName().toRawUTF8(), &info);
+    ::stat (KeptFiles::whereIs (file).getFullPathName().toRawUTF8(), &info);
     return info.st_mode & 0777;
 }
 } // namespace
@@ -96,8 +97,8 @@ TEST (KeptFiles, WritersKeepingAtOnceKeepAFileEach)
     EXPECT_EQ (shared, 0) << "two writers kept into one file";
     EXPECT_EQ (bytesIn (users), "the user's own");
     EXPECT_TRUE (temporariesIn (folder).isEmpty()) << temporariesIn (folder).joinIntoString (", ");
-    EXPECT_TRUE (folder.getChildFile ("mphedqvx_kept_81.dat").existsAsFile());
-    EXPECT_FALSE (folder.getChildFile ("mphedqvx_kept_82.dat").exists());
+    EXPECT_TRUE (folder.getChildFile (".mphedqvx_kept_81.dat").existsAsFile()) << "untold until its message was shown";
+    EXPECT_FALSE (folder.getChildFile (".mphedqvx_kept_82.dat").exists());
 }
 
 TEST (KeptFiles, TheSearchForAFreeNameIsBoundedAndThenKeepingGoesOutside)
@@ -137,7 +138,7 @@ TEST (KeptFiles, AFolderThatCannotBeLookedIntoIsAFailureAtOnce)
     EXPECT_EQ (whyNot, "its folder cannot be looked into");
 
     const auto kept = keepText (getStateDataFile(), "the banks");
-    EXPECT_EQ (kept.whyNotBeside, "you have no permission to write there");
+    EXPECT_EQ (kept.whyNotBeside, "its folder cannot be looked into");
     EXPECT_TRUE (kept.outside);
     EXPECT_EQ (bytesIn (kept.file), "the banks");
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "the search did not end";
@@ -182,38 +183,70 @@ TEST (KeptFiles, TakeThePermissionsOfTheFileTheyComeFrom)
 
         ASSERT_NE (kept.file, juce::File()) << kept.whyNotBeside;
         EXPECT_EQ (modeOf (kept.file), c.expected);
-        kept.file.deleteFile();
+        KeptFiles::whereIs (kept.file).deleteFile();
     }
 }
 
-TEST (KeptFiles, AFileIsToldOfOnceAndANameIsFreeAgainOnlyWithItsMark)
+TEST (KeptFiles, AFileIsToldByItsNameOnceItsMessageWasShownAndANumberIsFreeOnlyWithoutEither)
 {
     const auto original = EditorSettingsFile::getFile();
     const auto folder = original.getParentDirectory();
     const auto first = keepText (original, "first").file;
     ASSERT_EQ (first.getFileName(), "mphedqvx_kept.dat");
+    EXPECT_TRUE (folder.getChildFile (".mphedqvx_kept.dat").existsAsFile()) << "made untold";
+    EXPECT_FALSE (first.exists());
 
-    // Found untold, marked once: the second editor to try finds it told.
-    auto untold = KeptFiles::findUntold (folder);
+    // Found untold until its message has been shown; told once, and the second editor finds it told.
+    auto untold = KeptFiles::tidy (folder);
     ASSERT_EQ (untold.size(), 1u);
     EXPECT_EQ (untold[0].file, first);
     EXPECT_EQ (untold[0].originalName, "mphedqvx.dat");
-    EXPECT_EQ (KeptFiles::markToldOf (first), KeptFiles::Marking::marked);
-    EXPECT_EQ (KeptFiles::markToldOf (first), KeptFiles::Marking::markedBefore);
-    EXPECT_TRUE (KeptFiles::findUntold (folder).empty());
+    EXPECT_TRUE (KeptFiles::isUntold (first));
+    EXPECT_EQ (KeptFiles::markTold (first), KeptFiles::Telling::told);
+    EXPECT_EQ (KeptFiles::markTold (first), KeptFiles::Telling::toldBefore);
+    EXPECT_EQ (bytesIn (first), "first");
+    EXPECT_TRUE (first.existsAsFile());
+    EXPECT_TRUE (KeptFiles::tidy (folder).empty());
 
-    // The user deletes the file: its name is not taken again while the mark is there, since the new file
-    // would look told of; a start clears the mark, and the name is free.
-    ASSERT_TRUE (first.deleteFile());
+    // A number is taken while either of its names stands; the user deletes the told file, and it is free.
     EXPECT_EQ (keepText (original, "second").file.getFileName(), "mphedqvx_kept_2.dat");
-    KeptFiles::removeMarksWithoutFiles (folder);
-    EXPECT_FALSE (KeptFiles::markOf (first).exists());
+    ASSERT_TRUE (first.deleteFile());
     EXPECT_EQ (keepText (original, "third").file, first);
 
-    untold = KeptFiles::findUntold (folder);
-    ASSERT_EQ (untold.size(), 2u);
+    // A told name that stands (the user's own file, say) is never told over.
+    ASSERT_TRUE (folder.getChildFile ("mphedqvx_kept_3.dat").replaceWithText ("the user's"));
+    EXPECT_EQ (keepText (original, "fourth").file.getFileName(), "mphedqvx_kept_4.dat");
+
+    untold = KeptFiles::tidy (folder);
+    ASSERT_EQ (untold.size(), 3u);
     EXPECT_EQ (untold[0].number, 1);
     EXPECT_EQ (untold[1].number, 2);
+    EXPECT_EQ (untold[2].number, 4);
+}
+
+TEST (KeptFiles, EarlierVersionsMarksGoAndTheirFilesCountAsTold)
+{
+    // An earlier version marked a told file with ".<name>.told" beside it, sometimes before the file was
+    // written; its notice files held messages for a next session.
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto told = folder.getChildFile ("x4Lib_kept.m_l");
+    ASSERT_TRUE (told.replaceWithText ("told by an earlier version"));
+    ASSERT_TRUE (folder.getChildFile (".x4Lib_kept.m_l.told").create());
+    ASSERT_TRUE (folder.getChildFile (".data_X4m_kept_2.mph.told").create());
+    ASSERT_TRUE (folder.getChildFile (".notes.txt.told").create());
+
+    EXPECT_TRUE (KeptFiles::tidy (folder).empty());
+    EXPECT_FALSE (folder.getChildFile (".x4Lib_kept.m_l.told").exists());
+    EXPECT_FALSE (folder.getChildFile (".data_X4m_kept_2.mph.told").exists());
+    EXPECT_TRUE (folder.getChildFile (".notes.txt.told").exists()) << "not ours";
+    EXPECT_EQ (told.loadFileAsString(), "told by an earlier version");
+
+    // The number a mark held alone is free again.
+    EXPECT_EQ (KeptFiles::writeBeside (getStateDataFile(), KeptFiles::Kind::kept, {{ "b", 1 }}).getFileName(),
+               "data_X4m_kept.mph");
+    EXPECT_EQ (KeptFiles::writeBeside (getStateDataFile(), KeptFiles::Kind::kept, {{ "b", 1 }}).getFileName(),
+               "data_X4m_kept_2.mph");
 }
 
 TEST (KeptFiles, RecognisesOnlyItsOwnNames)
@@ -254,6 +287,34 @@ TEST (KeptFiles, RecognisesOnlyItsOwnNames)
     }
 }
 
+TEST (KeptFiles, RecognisesTheHiddenTemporariesOfItsNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool isTemporary;
+    };
+
+    const Case cases[] = {
+        { ".mphedqvx_temp1a2b3c4d.dat", true },
+        { ".mphedqvx_tempFFFF0.dat", true },
+        { ".mphedqvx_temp1a2b3c4d2.dat", true },  // a clash adds a digit
+        { ".x4Lib_kept_12_temp1a2b3c4d.m_l", true },
+        { "..data_X4m_kept_2_temp0badf00d.mph", true }, // of an untold name
+        { "mphedqvx_temp1a2b3c4d.dat", false },   // not hidden
+        { ".mphedqvx_temp.dat", false },          // no digits
+        { ".mphedqvx_tempxyz.dat", false },
+        { ".mphedqvx_temp12.txt", false },        // another extension
+        { ".other_temp12.dat", false },
+        { ".mphedqvx.dat", false },
+        { ".x4Lib_kept_2.m_l", false },           // an untold kept file
+        { ".x4Lib_kept_01_temp12.m_l", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (KeptFiles::isTemporaryOfOurs (c.name), c.isTemporary) << c.name;
+}
+
 //==============================================================================
 TEST (SettingsFolder, TemporariesThatNoWriterHoldsAreRemoved)
 {
@@ -262,8 +323,10 @@ TEST (SettingsFolder, TemporariesThatNoWriterHoldsAreRemoved)
 
     const juce::StringArray leftByKills { ".mphedqvx_temp1a2b3c4d.dat", ".x4Lib_kept_temp12345678.m_l",
                                           ".x4Lib_damaged_temp00000001.m_l", ".data_X4m_kept_tempabcdef01.mph",
-                                          ".mhxkvports_kept_tempffffffff.dat" };
-    const juce::StringArray notOurs { "x4Lib_kept_temp12.m_l", ".notes_temp12.txt", ".x4Lib_kept_tempzz.m_l" };
+                                          ".mhxkvports_kept_tempffffffff.dat", ".data_X4m_kept_2_temp1a2b3c4d.mph",
+                                          ".x4Lib_damaged_999_temp12345678.m_l", "..x4Lib_kept_5_tempabcdef01.m_l" };
+    const juce::StringArray notOurs { "x4Lib_kept_temp12.m_l", ".notes_temp12.txt", ".x4Lib_kept_tempzz.m_l",
+                                      ".x4Lib_kept_1_temp12.m_l", ".mphedqvx_damaged_temp12.dat" };
     const auto held = folder.getChildFile (".x4Lib_kept_temp0badf00d.m_l");
 
     for (const auto& name : leftByKills)
@@ -278,7 +341,7 @@ TEST (SettingsFolder, TemporariesThatNoWriterHoldsAreRemoved)
     ASSERT_GE (handle, 0);
     ASSERT_EQ (::flock (handle, LOCK_EX), 0);
 
-    SettingsFolder::removeStaleTemporaries (folder, KeptFiles::namesWithTemporaries(), 0);
+    KeptFiles::tidy (folder);
 
     for (const auto& name : leftByKills)
         EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
@@ -288,7 +351,7 @@ TEST (SettingsFolder, TemporariesThatNoWriterHoldsAreRemoved)
 
     EXPECT_TRUE (held.existsAsFile()) << "removed under its writer";
     ::close (handle);
-    SettingsFolder::removeStaleTemporaries (folder, KeptFiles::namesWithTemporaries(), 0);
+    KeptFiles::tidy (folder);
     EXPECT_FALSE (held.exists()) << "its writer went";
 }
 
@@ -369,7 +432,7 @@ TEST (SettingsNotices, NoticeFilesOfEarlierVersionsAreRemovedWhateverTheyAre)
     ASSERT_TRUE (folder.getChildFile ("..tessel-notice-7_temp1a2b.txt").replaceWithText ("half"));
     ASSERT_TRUE (folder.getChildFile ("tessel-notice-8.txt").replaceWithText ("not ours"));
 
-    SettingsNotices::removeEarlierNoticeFiles (folder);
+    KeptFiles::tidy (folder);
 
     for (int n = 1; n <= 6; ++n)
         EXPECT_FALSE (folder.getChildFile (".tessel-notice-" + juce::String (n) + ".txt").exists()) << n;

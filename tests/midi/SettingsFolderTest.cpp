@@ -2,6 +2,7 @@
 
 #include "support/FileSizeLimit.h"
 
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 #include "midi/SettingsFolderLock.h"
 
@@ -277,30 +278,6 @@ TEST (SettingsFolder, ReadingTellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_EQ (block, juce::MemoryBlock (patternBlock (101, 1).getData(), 100));
 }
 
-struct TemporaryNameCase
-{
-    const char* name;
-    bool isCopy;
-};
-
-TEST (SettingsFolder, RecognisesTheHiddenCopiesOfAFile)
-{
-    const TemporaryNameCase cases[] = {
-        { ".mphedqvx_temp1a2b3c4d.dat", true },
-        { ".mphedqvx_tempFFFF0.dat", true },
-        { ".mphedqvx_temp1a2b3c4d2.dat", true },  // a clash adds a digit
-        { "mphedqvx_temp1a2b3c4d.dat", false },   // not hidden
-        { ".mphedqvx_temp.dat", false },          // no digits
-        { ".mphedqvx_tempxyz.dat", false },
-        { ".mphedqvx_temp12.txt", false },        // another extension
-        { ".other_temp12.dat", false },
-        { ".mphedqvx.dat", false },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (SettingsFolder::isTemporaryCopyName (c.name, "mphedqvx.dat"), c.isCopy) << c.name;
-}
-
 TEST (SettingsFolder, StaleCopiesAreRemovedOnlyUnderTheLock)
 {
     const auto folder = SettingsFolder::getFolder();
@@ -315,19 +292,17 @@ TEST (SettingsFolder, StaleCopiesAreRemovedOnlyUnderTheLock)
     for (const auto& name : kept)
         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("mine"));
 
-    const juce::StringArray names { "mphedqvx.dat", "data_X4m.mph" };
-
     {
         // Another writer is at work: its copy may be one of these, so nothing goes.
         const SettingsFolderLock other (folder);
         ASSERT_TRUE (other.isLocked());
-        SettingsFolder::removeStaleTemporaries (folder, names, 0);
+        KeptFiles::tidy (folder);
 
         for (const auto& name : stale)
             EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
     }
 
-    SettingsFolder::removeStaleTemporaries (folder, names, 0);
+    KeptFiles::tidy (folder);
 
     for (const auto& name : stale)
         EXPECT_FALSE (folder.getChildFile (name).exists()) << name;

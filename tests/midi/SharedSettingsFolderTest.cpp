@@ -277,8 +277,11 @@ TEST_F (SharedSettingsFolder, TheSetUpRemovesCopiesThatACrashLeftBehind)
 
     const juce::StringArray stale { ".mphedqvx_temp1a2b3c4d.dat", ".mhxkvports_temp00ff.dat",
                                     ".data_X4m_tempdeadbeef.mph", ".x4Lib_temp12.m_l", ".x4Lib_kept_temp12.m_l",
-                                    ".x4Lib_damaged_tempabcd0123.m_l", ".mphedqvx_kept_temp1a2b3c4d.dat" };
-    const juce::StringArray others { "x4Lib_temp12.m_l", ".x4Lib_tempzz.m_l", ".x4Lib_kept_2_temp12.m_l" };
+                                    ".x4Lib_damaged_tempabcd0123.m_l", ".mphedqvx_kept_temp1a2b3c4d.dat",
+                                    ".x4Lib_kept_2_temp12.m_l", ".data_X4m_kept_17_tempdeadbeef.mph",
+                                    "..x4Lib_kept_3_temp0badf00d.m_l" };
+    const juce::StringArray others { "x4Lib_temp12.m_l", ".x4Lib_tempzz.m_l", ".x4Lib_kept_02_temp12.m_l",
+                                     ".notes_kept_2_temp12.m_l" };
 
     for (const auto& name : stale)
         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("half a file"));
@@ -302,8 +305,13 @@ juce::String noticesOf (MidiCntrState& state)
     juce::StringArray texts;
 
     for (const auto& notice : state.notices.take())
-        if (SettingsNotices::claim (notice))
+    {
+        if (SettingsNotices::stillToTell (notice))
+        {
             texts.add (notice.text);
+            SettingsNotices::told (notice);
+        }
+    }
 
     return texts.joinIntoString ("\n");
 }
@@ -317,11 +325,14 @@ juce::File keptFileHolding (const juce::String& originalName, const std::functio
 
     for (const auto& entry : juce::RangedDirectoryIterator (SettingsFolder::getFolder(), false, "*", juce::File::findFiles))
     {
-        const auto kept = KeptFiles::recognise (entry.getFile().getFileName());
+        // Under its told name, or its untold one.
+        const auto name = entry.getFile().getFileName();
+        const auto told = entry.getFile().getSiblingFile (name.trimCharactersAtStart ("."));
+        const auto kept = KeptFiles::recognise (told.getFileName());
 
         if (kept && kept->originalName == originalName && kept->kind == KeptFiles::Kind::kept && holds (entry.getFile()))
         {
-            found = entry.getFile();
+            found = told;
             ++count;
         }
     }

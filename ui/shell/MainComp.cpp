@@ -117,8 +117,12 @@ void MainComp::showSettingsNotices()
             continue;
         }
 
-        if (SettingsNotices::claim (notice))
+        // Told once it has been on screen: an editor or a process that ends before leaves its files untold.
+        if (SettingsNotices::stillToTell (notice))
+        {
             ChooserSeam::get().showMessage (notice.title, notice.text);
+            SettingsNotices::told (notice);
+        }
     }
 }
 
