@@ -4,9 +4,13 @@
 #include "midi/MidiSenderThread.h"
 #include "midi/MustNotWait.h"
 
+#include "midi/SettingsFolder.h"
+
 #include <array>
-#include <map>
-#include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -35,35 +39,101 @@ bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noex
 }
 } // namespace
 
-/** How many port handlers of this library have one output open, and how often that number changed: another
-    sender on the output may change what the synthesizer holds without this handler seeing it. */
+/** Who else sends to one output, told between every port handler of this user, whatever library or process
+    it lives in (the two editions each carry their own copy of this code): a small file in the settings folder
+    (sharingFileName) with a counter for each output, by a hash of its identifier. A handler holds a shared
+    lock on its output's byte of the file for as long as it has the output open (the system lets go of it
+    when the process ends, however it ends), and counts the output's counter up when it opens and when it
+    closes it. Another sender is there while someone else holds the byte, and came and went while the counter
+    moved. Where the file cannot be used, every other sender is taken to be there. */
 struct MIDI_PORTS_Control::SharedOutput
 {
-    std::atomic<int> openers { 0 };
-    std::atomic<juce::uint32> changes { 0 };
-
-    /** The entry of the output with that identifier, made when it is first opened and kept while open. */
-    static std::shared_ptr<SharedOutput> find (const juce::String& identifier)
+    explicit SharedOutput (const juce::String& identifier)
+        : slot ((int) ((juce::uint32) identifier.hashCode() % numSlots))
     {
-        static std::mutex mutex;
-        static std::map<juce::String, std::weak_ptr<SharedOutput>> outputs;
+        const auto path = SettingsFolder::getFile (sharingFileName).getFullPathName();
+        handle = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 
-        const std::lock_guard<std::mutex> sl (mutex);
-        auto& slot = outputs[identifier];
-        auto entry = slot.lock();
+        if (handle < 0)
+            return;
 
-        if (entry == nullptr)
+        // Only a file of this user's own, that no one else may change, tells who else sends.
+        struct stat info {};
+        struct flock lock = byteLock (F_RDLCK);
+
+        if (::fstat (handle, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid()
+            || (info.st_mode & 022) != 0 || ::fcntl (handle, F_OFD_SETLK, &lock) != 0)
         {
-            entry = std::make_shared<SharedOutput>();
-            slot = entry;
+            ::close (handle);
+            handle = -1;
+            return;
         }
 
-        // Outputs no handler has open any more leave the map as others are looked up.
-        for (auto it = outputs.begin(); it != outputs.end();)
-            it = it->second.expired() ? outputs.erase (it) : std::next (it);
-
-        return entry;
+        countUp();
+        seen = read();
     }
+
+    ~SharedOutput()
+    {
+        if (handle >= 0)
+        {
+            countUp();
+            ::close (handle); // lets go of the lock
+        }
+    }
+
+    /** True when no other sender has the output open now, nor opened or closed it since the last call. */
+    bool aloneSinceLastAsked()
+    {
+        if (handle < 0)
+            return false;
+
+        struct flock lock = byteLock (F_WRLCK);
+
+        if (::fcntl (handle, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK)
+            return false;
+
+        const auto now = read();
+        return std::exchange (seen, now) == now;
+    }
+
+    /** The file's name in the settings folder. */
+    static constexpr const char* sharingFileName = ".tessel-outputs";
+
+private:
+    static constexpr int numSlots = 256;
+
+    /** A lock on the output's byte, past the counters. */
+    struct flock byteLock (short type) const
+    {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = (off_t) (numSlots * sizeof (juce::uint64) + (size_t) slot);
+        lock.l_len = 1;
+        return lock;
+    }
+
+    juce::uint64 read() const
+    {
+        juce::uint64 value = 0;
+        return ::pread (handle, &value, sizeof (value), offset()) == (ssize_t) sizeof (value) ? value : 0;
+    }
+
+    // Two handlers counting up at once may both write the same number: still not the one a third saw.
+    void countUp() const
+    {
+        const auto next = read() + 1;
+        (void) ::pwrite (handle, &next, sizeof (next), offset());
+    }
+
+    off_t offset() const { return (off_t) ((size_t) slot * sizeof (juce::uint64)); }
+
+    const int slot;
+    int handle = -1;
+    juce::uint64 seen = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (SharedOutput)
 };
 
 MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
@@ -454,11 +524,8 @@ void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::Mi
 
     // Another handler sending to this output now, or since our last change, may have changed what the
     // synthesizer has selected without our seeing it.
-    const auto sharingChanges = sharedOutput != nullptr ? sharedOutput->changes.load() : 0u;
-    const auto alone = sharedOutput == nullptr || sharedOutput->openers.load() <= 1;
-    const auto known = alone && sharingChanges == sharedOutputChangesSeen && nrpnRecord.number == number
-                       && nrpnRecord.channelBits == channel;
-    sharedOutputChangesSeen = sharingChanges;
+    const auto alone = sharedOutput != nullptr && sharedOutput->aloneSinceLastAsked();
+    const auto known = alone && nrpnRecord.number == number && nrpnRecord.channelBits == channel;
 
     nrpnBlock.clear();
     const auto add = [this] (const juce::MidiMessageMetadata& meta)
@@ -483,26 +550,17 @@ void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::Mi
         add (parts[3]);
     }
 
-    nrpnRecord = { channel, alone ? number : -1, msb, lsb };
+    nrpnRecord = { channel, number, msb, lsb };
     lastChangeStampMs = notBeforeLastChange (startMs);
     device.sendBlockOfMessages (nrpnBlock, lastChangeStampMs, rate);
 }
 
 void MIDI_PORTS_Control::shareOutputLocked (const juce::String& identifier)
 {
-    if (sharedOutput != nullptr)
-    {
-        sharedOutput->openers.fetch_sub (1);
-        sharedOutput->changes.fetch_add (1);
-        sharedOutput.reset();
-    }
+    sharedOutput.reset();
 
-    if (identifier.isEmpty())
-        return;
-
-    sharedOutput = SharedOutput::find (identifier);
-    sharedOutput->openers.fetch_add (1);
-    sharedOutputChangesSeen = sharedOutput->changes.fetch_add (1) + 1;
+    if (identifier.isNotEmpty())
+        sharedOutput = std::make_unique<SharedOutput> (identifier);
 }
 
 void MIDI_PORTS_Control::tellDroppedMessages()

@@ -42,8 +42,9 @@ class MidiSenderThread;
     the last such message handed to this output, and nothing on the host's timeline goes ahead of one handed
     over before it: they leave in the order they were handed over, and the record describes what went out
     before. Each of them but an NRPN change forgets the record, and so does opening an output. While another
-    handler of this library has the same output open, or had it since this one last sent an NRPN change, that
-    change goes out whole and the record is forgotten.
+    sender of this user (an instance of either edition, in this process or another) has the same output open,
+    or had it since this one last sent an NRPN change, that change goes out whole and the record is forgotten;
+    so does every change where that cannot be known (the settings folder cannot be used).
 */
 class MIDI_PORTS_Control : public juce::Component,
                            private juce::Timer
@@ -235,8 +236,7 @@ private:
     NrpnRecord nrpnRecord;          // guarded by outputLock
     double lastChangeStampMs = 0.0; // guarded by outputLock: the stamp of the last change handed over
     struct SharedOutput;
-    std::shared_ptr<SharedOutput> sharedOutput;        // guarded by outputLock: who else has the open output
-    juce::uint32 sharedOutputChangesSeen = 0;          // guarded by outputLock
+    std::unique_ptr<SharedOutput> sharedOutput;        // guarded by outputLock: who else has the open output
     std::function<void (juce::int64)> droppedMessagesListener; // guarded by outputLock
     std::atomic<juce::int64> droppedMessagesTold { 0 };
     std::unique_ptr<MidiSenderThread> sender;

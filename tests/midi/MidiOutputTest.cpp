@@ -3,7 +3,14 @@
 
 #include "MidiInputOutputFixture.h"
 
+#include "midi/SettingsFolder.h"
 #include "model/DiradSysex.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tessel::test
 {
@@ -307,5 +314,136 @@ TEST_F (MidiOutput, ReloadAndStore)
 
     // Nothing of this reached the synthesizer.
     EXPECT_TRUE (receivedBeforeMarker().empty());
+}
+namespace
+{
+/** The change of NRPN 20 to value as the synthesizer receives it whole, and shortened to its value's low part. */
+ByteList wholeChange (int value) { return { { 0xb0, 99, 0 }, { 0xb0, 98, 20 }, { 0xb0, 6, 1 }, { 0xb0, 38, (juce::uint8) (value - 128) } }; }
+ByteList shortChange (int value) { return { { 0xb0, 38, (juce::uint8) (value - 128) } }; }
+
+/** The file through which every sender of this user tells the others that it has an output open. */
+juce::File sharingFile() { return SettingsFolder::getFile (".tessel-outputs"); }
+} // namespace
+
+// Another sender on the synthesizer's output in a process of its own (another host, or the other edition,
+// which keeps none of this library's state): it opens the output named in its environment and holds it until
+// it is killed. Run only as the child of MidiOutput.ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceAfter.
+TEST (OtherSender, DISABLED_Child)
+{
+    const auto* home = std::getenv ("TESSEL_SENDER_HOME");
+    const auto* output = std::getenv ("TESSEL_SENDER_OUTPUT");
+    const auto* ready = std::getenv ("TESSEL_SENDER_READY");
+    ASSERT_TRUE (home != nullptr && output != nullptr && ready != nullptr);
+    ::setenv ("HOME", home, 1);
+
+    struct Nowhere : MidiSink
+    {
+        void receive (const juce::MidiMessage&, double, double) override {}
+    } nowhere;
+
+    InProcessMidi midi;
+    InProcessMidi::Installed use { midi };
+    midi.addOutput (SimulatedDirad::defaultOutputName, &nowhere, output);
+    MIDI_PORTS_Control ports (midi);
+    ports.updateDeviceList (false);
+    ASSERT_TRUE (ports.openDevice (false, ports.getAvailableNames (false).indexOf (SimulatedDirad::defaultOutputName), nullptr));
+    ASSERT_TRUE (juce::File (ready).create().wasOk());
+
+    for (;;)
+        ::pause();
+}
+
+TEST_F (MidiOutput, ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceAfter)
+{
+    state->sendTimedNrpn (20, 150, 0, 44100.0);
+    state->sendTimedNrpn (20, 151, 0, 44100.0);
+    ByteList expected = wholeChange (150);
+    for (const auto& m : shortChange (151))
+        expected.push_back (m);
+    ASSERT_EQ (receivedBeforeMarker(), expected);
+
+    const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("sender-ready");
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        ::setenv ("TESSEL_SENDER_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toRawUTF8(), 1);
+        ::setenv ("TESSEL_SENDER_OUTPUT", synth.outputIdentifier().toRawUTF8(), 1);
+        ::setenv ("TESSEL_SENDER_READY", ready.getFullPathName().toRawUTF8(), 1);
+
+        if (const auto quiet = ::open ("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0)
+            ::dup2 (quiet, STDOUT_FILENO);
+
+        ::execl ("/proc/self/exe", "/proc/self/exe", "--gtest_also_run_disabled_tests",
+                 "--gtest_filter=OtherSender.DISABLED_Child", (char*) nullptr);
+        ::_exit (127);
+    }
+
+    ASSERT_GT (child, 0);
+
+    while (! ready.exists())
+    {
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, WNOHANG), 0) << "the other sender ended with " << status;
+        juce::Thread::sleep (5);
+    }
+
+    // While it is there, it may have selected another number on the synthesizer between any two changes.
+    state->sendTimedNrpn (20, 152, 0, 44100.0);
+    state->sendTimedNrpn (20, 153, 0, 44100.0);
+    expected = wholeChange (152);
+    for (const auto& m : wholeChange (153))
+        expected.push_back (m);
+    EXPECT_EQ (receivedBeforeMarker(), expected);
+
+    // Killed, it said nothing as it went: the next change is still whole, the one after it short again.
+    ::kill (child, SIGKILL);
+    ::waitpid (child, nullptr, 0);
+    state->sendTimedNrpn (20, 154, 0, 44100.0);
+    state->sendTimedNrpn (20, 155, 0, 44100.0);
+    expected = wholeChange (154);
+    for (const auto& m : shortChange (155))
+        expected.push_back (m);
+    EXPECT_EQ (receivedBeforeMarker(), expected);
+}
+
+TEST_F (MidiOutput, EveryChangeGoesWholeWhereTheSharingFileCannotBeTrusted)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] {
+        { "writable by others", [] { ::chmod (sharingFile().getFullPathName().toRawUTF8(), 0666); } },
+        { "another user's", [] { ASSERT_EQ (::chown (sharingFile().getFullPathName().toRawUTF8(), 65534, 65534), 0); } },
+        { "a link", []
+          {
+              const auto target = sharingFile().getSiblingFile ("elsewhere");
+              ASSERT_TRUE (sharingFile().moveFileTo (target));
+              ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), sharingFile().getFullPathName().toRawUTF8()), 0);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (sharingFile().existsAsFile());
+        closeOutput();
+        c.spoil();
+        openPort (false);
+
+        state->sendTimedNrpn (20, 150, 0, 44100.0);
+        state->sendTimedNrpn (20, 151, 0, 44100.0);
+        auto expected = wholeChange (150);
+        for (const auto& m : wholeChange (151))
+            expected.push_back (m);
+        EXPECT_EQ (receivedBeforeMarker(), expected);
+
+        // Put right again for the next case.
+        closeOutput();
+        sharingFile().deleteFile();
+        sharingFile().getSiblingFile ("elsewhere").deleteFile();
+        openPort (false);
+    }
 }
 } // namespace tessel::test
