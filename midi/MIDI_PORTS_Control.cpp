@@ -57,12 +57,13 @@ struct MIDI_PORTS_Control::SharedOutput
         if (handle < 0)
             return;
 
-        // Only a file of this user's own, that no one else may change, tells who else sends.
+        // Only a file of this user's own, that no one else may change and that is no other name of another
+        // file, tells who else sends.
         struct stat info {};
         struct flock lock = byteLock (F_RDLCK);
 
         if (::fstat (handle, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid()
-            || (info.st_mode & 022) != 0 || ::fcntl (handle, F_OFD_SETLK, &lock) != 0)
+            || (info.st_mode & 022) != 0 || info.st_nlink != 1 || ::fcntl (handle, F_OFD_SETLK, &lock) != 0)
         {
             ::close (handle);
             handle = -1;

@@ -321,13 +321,32 @@ namespace
 ByteList wholeChange (int value) { return { { 0xb0, 99, 0 }, { 0xb0, 98, 20 }, { 0xb0, 6, 1 }, { 0xb0, 38, (juce::uint8) (value - 128) } }; }
 ByteList shortChange (int value) { return { { 0xb0, 38, (juce::uint8) (value - 128) } }; }
 
+ByteList operator+ (ByteList first, const ByteList& second)
+{
+    first.insert (first.end(), second.begin(), second.end());
+    return first;
+}
+
 /** The file through which every sender of this user tells the others that it has an output open. */
 juce::File sharingFile() { return SettingsFolder::getFile (".tessel-outputs"); }
 } // namespace
 
+/** The road to the synthesizer, with other senders on its output. */
+class OutputSharing : public SynthRoad
+{
+protected:
+    /** Sends two changes of NRPN 20 and returns what the synthesizer received of them. */
+    ByteList sendTwoChanges (int first, int second)
+    {
+        state->sendTimedNrpn (20, first, 0, 44100.0);
+        state->sendTimedNrpn (20, second, 0, 44100.0);
+        return receivedBeforeMarker();
+    }
+};
+
 // Another sender on the synthesizer's output in a process of its own (another host, or the other edition,
 // which keeps none of this library's state): it opens the output named in its environment and holds it until
-// it is killed. Run only as the child of MidiOutput.ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceAfter.
+// it is killed. Run only as the child of OutputSharing.ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceAfter.
 TEST (OtherSender, DISABLED_Child)
 {
     const auto* home = std::getenv ("TESSEL_SENDER_HOME");
@@ -353,14 +372,9 @@ TEST (OtherSender, DISABLED_Child)
         ::pause();
 }
 
-TEST_F (MidiOutput, ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceAfter)
+TEST_F (OutputSharing, ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceAfter)
 {
-    state->sendTimedNrpn (20, 150, 0, 44100.0);
-    state->sendTimedNrpn (20, 151, 0, 44100.0);
-    ByteList expected = wholeChange (150);
-    for (const auto& m : shortChange (151))
-        expected.push_back (m);
-    ASSERT_EQ (receivedBeforeMarker(), expected);
+    ASSERT_EQ (sendTwoChanges (150, 151), wholeChange (150) + shortChange (151));
 
     const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("sender-ready");
     const auto child = ::fork();
@@ -389,25 +403,15 @@ TEST_F (MidiOutput, ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOnceA
     }
 
     // While it is there, it may have selected another number on the synthesizer between any two changes.
-    state->sendTimedNrpn (20, 152, 0, 44100.0);
-    state->sendTimedNrpn (20, 153, 0, 44100.0);
-    expected = wholeChange (152);
-    for (const auto& m : wholeChange (153))
-        expected.push_back (m);
-    EXPECT_EQ (receivedBeforeMarker(), expected);
+    EXPECT_EQ (sendTwoChanges (152, 153), wholeChange (152) + wholeChange (153));
 
     // Killed, it said nothing as it went: the next change is still whole, the one after it short again.
     ::kill (child, SIGKILL);
     ::waitpid (child, nullptr, 0);
-    state->sendTimedNrpn (20, 154, 0, 44100.0);
-    state->sendTimedNrpn (20, 155, 0, 44100.0);
-    expected = wholeChange (154);
-    for (const auto& m : shortChange (155))
-        expected.push_back (m);
-    EXPECT_EQ (receivedBeforeMarker(), expected);
+    EXPECT_EQ (sendTwoChanges (154, 155), wholeChange (154) + shortChange (155));
 }
 
-TEST_F (MidiOutput, EveryChangeGoesWholeWhereTheSharingFileCannotBeTrusted)
+TEST_F (OutputSharing, EveryChangeGoesWholeWhereTheSharingFileCannotBeTrusted)
 {
     const struct
     {
@@ -416,6 +420,13 @@ TEST_F (MidiOutput, EveryChangeGoesWholeWhereTheSharingFileCannotBeTrusted)
     } cases[] {
         { "writable by others", [] { ::chmod (sharingFile().getFullPathName().toRawUTF8(), 0666); } },
         { "another user's", [] { ASSERT_EQ (::chown (sharingFile().getFullPathName().toRawUTF8(), 65534, 65534), 0); } },
+        { "another name of a file", []
+          {
+              const auto other = sharingFile().getSiblingFile ("elsewhere");
+              ASSERT_TRUE (other.create().wasOk());
+              ASSERT_TRUE (sharingFile().deleteFile());
+              ASSERT_EQ (::link (other.getFullPathName().toRawUTF8(), sharingFile().getFullPathName().toRawUTF8()), 0);
+          } },
         { "a link", []
           {
               const auto target = sharingFile().getSiblingFile ("elsewhere");
@@ -432,12 +443,7 @@ TEST_F (MidiOutput, EveryChangeGoesWholeWhereTheSharingFileCannotBeTrusted)
         c.spoil();
         openPort (false);
 
-        state->sendTimedNrpn (20, 150, 0, 44100.0);
-        state->sendTimedNrpn (20, 151, 0, 44100.0);
-        auto expected = wholeChange (150);
-        for (const auto& m : wholeChange (151))
-            expected.push_back (m);
-        EXPECT_EQ (receivedBeforeMarker(), expected);
+        EXPECT_EQ (sendTwoChanges (150, 151), wholeChange (150) + wholeChange (151));
 
         // Put right again for the next case.
         closeOutput();
