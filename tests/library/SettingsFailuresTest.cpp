@@ -8,6 +8,7 @@
 #include "library/LibraryTestSupport.h"
 #include "shell/ShellFixture.h"
 #include "support/BytesOf.h"
+#include "support/ChildTest.h"
 #include "support/OrdinaryUser.h"
 #include "support/ScriptedChooser.h"
 #include "support/SmallDisk.h"
@@ -595,30 +596,6 @@ juce::StringArray libraryNamesIn (const juce::File& file) { return file.existsAs
 /** The step at which the child below kills itself: set from its environment. */
 std::string killStep, killFile;
 
-/** Runs the named test of this program in a child process of its own with these settings in its
-    environment; returns how the child ended (as waitpid gives it). */
-int runChild (const std::string& test, const std::vector<std::pair<std::string, std::string>>& environment)
-{
-    const auto filter = "--gtest_filter=" + test;
-    const auto child = ::fork();
-
-    if (child == 0)
-    {
-        for (const auto& [name, value] : environment)
-            ::setenv (name.c_str(), value.c_str(), 1);
-
-        // Its test runner's report is no part of this test's.
-        if (const auto quiet = ::open ("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0)
-            ::dup2 (quiet, STDOUT_FILENO);
-
-        ::execl ("/proc/self/exe", "/proc/self/exe", "--gtest_also_run_disabled_tests", filter.c_str(), (char*) nullptr);
-        ::_exit (127);
-    }
-
-    int status = 0;
-    ::waitpid (child, &status, 0);
-    return status;
-}
 } // namespace
 
 // Another instance's close or repair, killed at the step its environment names. Run only as the child of
@@ -720,7 +697,7 @@ TEST_F (SettingsFailures, AKillAtAnyStepLeavesNoTemporaryAndEveryKeptFileIsToldO
         else
             ASSERT_TRUE (libraryFile().replaceWithData (damaged.getData(), damaged.getSize()));
 
-        const auto status = runChild ("KilledInTheClose.DISABLED_Child",
+        const auto status = runChildTest ("KilledInTheClose.DISABLED_Child",
                                       { { "TESSEL_KILL_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString() },
                                         { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
                                         { "TESSEL_KILL_STEP", s.step },
@@ -1390,7 +1367,7 @@ TEST_F (SettingsFailures, AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTh
             ASSERT_EQ (LibraryFile::writeChanges (libraryFile(), {}, blockOf ({ one, two })), LibraryFile::Writing::written);
         }
 
-        const auto status = runChild ("SettingsFailures.DISABLED_EndsBeforeAMessageWasSeen",
+        const auto status = runChildTest ("SettingsFailures.DISABLED_EndsBeforeAMessageWasSeen",
                                       { { "TESSEL_KILL_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString() },
                                         { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
                                         { "TESSEL_KILL_SCENARIO", c.scenario } });
@@ -1430,7 +1407,7 @@ TEST_F (SettingsFailures, AKillWhileANumberedKeptFileIsWrittenLeavesNoTemporary)
         ASSERT_EQ (::mkfifo (getStateDataFile().getFullPathName().toRawUTF8(), 0600), 0);
         ASSERT_EQ (::mkfifo (SettingsFolder::getFile ("data_X4m_kept.mph").getFullPathName().toRawUTF8(), 0600), 0);
 
-        const auto status = runChild ("KilledInTheClose.DISABLED_Child",
+        const auto status = runChildTest ("KilledInTheClose.DISABLED_Child",
                                       { { "TESSEL_KILL_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString() },
                                         { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
                                         { "TESSEL_KILL_STEP", step },

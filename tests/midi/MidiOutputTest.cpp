@@ -5,6 +5,7 @@
 
 #include "midi/SettingsFolder.h"
 #include "model/DiradSysex.h"
+#include "support/ChildTest.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -377,22 +378,11 @@ TEST_F (OutputSharing, ASenderInAnotherProcessMakesChangesGoWholeWhileThereAndOn
     ASSERT_EQ (sendTwoChanges (150, 151), wholeChange (150) + shortChange (151));
 
     const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("sender-ready");
-    const auto child = ::fork();
-
-    if (child == 0)
-    {
-        ::setenv ("TESSEL_SENDER_HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toRawUTF8(), 1);
-        ::setenv ("TESSEL_SENDER_OUTPUT", synth.outputIdentifier().toRawUTF8(), 1);
-        ::setenv ("TESSEL_SENDER_READY", ready.getFullPathName().toRawUTF8(), 1);
-
-        if (const auto quiet = ::open ("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0)
-            ::dup2 (quiet, STDOUT_FILENO);
-
-        ::execl ("/proc/self/exe", "/proc/self/exe", "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=OtherSender.DISABLED_Child", (char*) nullptr);
-        ::_exit (127);
-    }
-
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString();
+    const auto child = startChildTest ("OtherSender.DISABLED_Child",
+                                       { { "TESSEL_SENDER_HOME", home },
+                                         { "TESSEL_SENDER_OUTPUT", synth.outputIdentifier().toStdString() },
+                                         { "TESSEL_SENDER_READY", ready.getFullPathName().toStdString() } });
     ASSERT_GT (child, 0);
 
     while (! ready.exists())
