@@ -296,7 +296,7 @@ public:
     }
 
     /** Lets the sender thread hand the queued MIDI to the output, as it does between two blocks. */
-    void handOver() { processor->midiState.portHandler->waitUntilHandedOver(); }
+    void handOver() { processor->midiState.portHandler->waitUntilWritten(); }
 
     juce::int64 dropped() const { return processor->midiState.portHandler->getDroppedMessageCount(); }
 

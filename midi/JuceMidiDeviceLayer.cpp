@@ -20,15 +20,10 @@ class JuceOutputDevice : public MidiOutputDevice
 public:
     explicit JuceOutputDevice (std::unique_ptr<juce::MidiOutput> d) : device (std::move (d)) {}
 
-    void startBackgroundThread() override { device->startBackgroundThread(); }
-
-    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double rate) override
-    {
-        device->sendBlockOfMessages (buffer, startMs, rate);
-    }
+    void sendMessageNow (const juce::MidiMessage& message) override { device->sendMessageNow (message); }
 
 private:
-    // Its destructor stops the sending thread (waiting up to 5 s) and drops what is still queued.
+    // Only its immediate send is used: the port handler times every message itself, on its own clock.
     std::unique_ptr<juce::MidiOutput> device;
 };
 } // namespace

@@ -7,6 +7,9 @@
 #include "midi/SettingsFolder.h"
 
 #include <array>
+#include <cerrno>
+#include <limits>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +17,8 @@
 
 namespace
 {
-/** True for a message that changes or may change what the synthesizer holds: the NRPN controllers (data
-    entry 6 and 38, the number 98 and 99), bank select (0, 32), a program change, SysEx (a dump, say). */
+/** True for a message that changes or may change what the synthesizer holds: the NRPN and RPN controllers
+    (data entry 6 and 38, the numbers 98 to 101), bank select (0, 32), a program change, SysEx (a dump, say). */
 bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noexcept
 {
     if (numBytes < 1)
@@ -31,7 +34,7 @@ bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noex
 
         case 0xb0:
             return numBytes >= 2
-                   && (data[1] == 0 || data[1] == 6 || data[1] == 32 || data[1] == 38 || data[1] == 98 || data[1] == 99);
+                   && (data[1] == 0 || data[1] == 6 || data[1] == 32 || data[1] == 38 || (data[1] >= 98 && data[1] <= 101));
 
         default:
             return false;
@@ -45,14 +48,75 @@ bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noex
     lock on its output's byte of the file for as long as it has the output open (the system lets go of it
     when the process ends, however it ends), and counts the output's counter up when it opens and when it
     closes it. Another sender is there while someone else holds the byte, and came and went while the counter
-    moved. Where the file cannot be used, every other sender is taken to be there. */
+    moved. A handler that finds itself alone keeps the byte to itself (a lock no one else may share) until its
+    shortened change is written, so no one opens the output between the question and the write. The file is
+    trusted only while its name still leads to the file held open; a name that leads elsewhere (the file
+    removed, or replaced by a copy) is opened again. Where the file cannot be used, every other sender is
+    taken to be there. */
 struct MIDI_PORTS_Control::SharedOutput
 {
     explicit SharedOutput (const juce::String& identifier)
         : slot ((int) ((juce::uint32) identifier.hashCode() % numSlots))
+        , path (SettingsFolder::getFile (sharingFileName).getFullPathName().toStdString())
     {
-        const auto path = SettingsFolder::getFile (sharingFileName).getFullPathName();
-        handle = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        open();
+    }
+
+    ~SharedOutput() { close(); }
+
+    /** True when no other sender has the output open now, nor opened or closed it since the last call; the
+        byte is then this handler's alone until endAlone(). */
+    bool beginAlone()
+    {
+        if (handle < 0)
+            return false;
+
+        struct stat named {};
+
+        if (::stat (path.c_str(), &named) != 0 || named.st_dev != device || named.st_ino != inode)
+        {
+            // Another file under the name now: the others meet there, so this handler goes there too, and
+            // cannot know what happened meanwhile.
+            close();
+            open();
+            return false;
+        }
+
+        struct flock exclusive = byteLock (F_WRLCK);
+
+        if (::fcntl (handle, F_OFD_SETLK, &exclusive) != 0)
+            return false;
+
+        const auto now = read();
+
+        if (std::exchange (seen, now) != now)
+        {
+            endAlone();
+            return false;
+        }
+
+        return true;
+    }
+
+    /** Shares the byte again after beginAlone() said true. */
+    void endAlone()
+    {
+        struct flock shared = byteLock (F_RDLCK);
+        (void) ::fcntl (handle, F_OFD_SETLK, &shared);
+    }
+
+    /** The file's name in the settings folder. */
+    static constexpr const char* sharingFileName = ".tessel-outputs";
+
+    /** How long an opening waits for a handler that keeps the byte to itself while it writes. */
+    static constexpr int openingWaitMs = 250;
+
+private:
+    static constexpr int numSlots = 256;
+
+    void open()
+    {
+        handle = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 
         if (handle < 0)
             return;
@@ -60,49 +124,57 @@ struct MIDI_PORTS_Control::SharedOutput
         // Only a file of this user's own, that no one else may change and that is no other name of another
         // file, tells who else sends.
         struct stat info {};
-        struct flock lock = byteLock (F_RDLCK);
 
         if (::fstat (handle, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid()
-            || (info.st_mode & 022) != 0 || info.st_nlink != 1 || ::fcntl (handle, F_OFD_SETLK, &lock) != 0)
+            || (info.st_mode & 022) != 0 || info.st_nlink != 1)
         {
             ::close (handle);
             handle = -1;
             return;
         }
 
+        if (! takeSharedLock())
+        {
+            // Another handler kept the byte to itself for longer than any write takes (a stopped process):
+            // counted up all the same, so the others send whole at least once.
+            countUp();
+            ::close (handle);
+            handle = -1;
+            return;
+        }
+
+        device = info.st_dev;
+        inode = info.st_ino;
         countUp();
         seen = read();
     }
 
-    ~SharedOutput()
+    void close()
     {
         if (handle >= 0)
         {
             countUp();
             ::close (handle); // lets go of the lock
+            handle = -1;
         }
     }
 
-    /** True when no other sender has the output open now, nor opened or closed it since the last call. */
-    bool aloneSinceLastAsked()
+    /** Shares the byte, waiting a little for a handler that has it to itself while it writes. */
+    bool takeSharedLock() const
     {
-        if (handle < 0)
-            return false;
+        for (int waited = 0;; ++waited)
+        {
+            struct flock shared = byteLock (F_RDLCK);
 
-        struct flock lock = byteLock (F_WRLCK);
+            if (::fcntl (handle, F_OFD_SETLK, &shared) == 0)
+                return true;
 
-        if (::fcntl (handle, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK)
-            return false;
+            if ((errno != EAGAIN && errno != EACCES) || waited >= openingWaitMs)
+                return false;
 
-        const auto now = read();
-        return std::exchange (seen, now) == now;
+            juce::Thread::sleep (1);
+        }
     }
-
-    /** The file's name in the settings folder. */
-    static constexpr const char* sharingFileName = ".tessel-outputs";
-
-private:
-    static constexpr int numSlots = 256;
 
     /** A lock on the output's byte, past the counters. */
     struct flock byteLock (short type) const
@@ -131,7 +203,10 @@ private:
     off_t offset() const { return (off_t) ((size_t) slot * sizeof (juce::uint64)); }
 
     const int slot;
+    const std::string path;
     int handle = -1;
+    dev_t device {};
+    ino_t inode {};
     juce::uint64 seen = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SharedOutput)
@@ -141,30 +216,27 @@ MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
     : deviceLayer (layer)
     , queue (std::make_unique<MidiOutputQueue> (realtimeQueueBytes))
 {
-    handOverBlock.ensureSize (4096);
-    nrpnBlock.ensureSize (256);
-    singleBlock.ensureSize (1024);
+    takenBlock.ensureSize (4096);
+    schedule.reserve (4096);
 
     sender = std::make_unique<MidiSenderThread> (
         [this]
         {
-            bool found = false;
+            MidiSenderThread::Round round;
             {
                 const juce::ScopedLock sl (outputLock);
-                found = handOverQueuedLocked();
+                round = writeDueLocked (false);
             }
 
             tellDroppedMessages();
-            return found;
+            return round;
         },
         [this] { return ! queue->isEmpty(); });
 }
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
 {
-    stopTimer();
-
-    // No audio block runs any more; closing the output below hands over what is still queued.
+    // No audio block runs any more; closing the output below writes what still waits.
     sender.reset();
     closeDevice (true, openInputIndex.load());
 
@@ -186,11 +258,6 @@ MIDI_PORTS_Control::~MIDI_PORTS_Control()
     }
     released.clear();
     inputEntries.clear();
-}
-
-void MIDI_PORTS_Control::timerCallback()
-{
-    stopTimer();
 }
 
 //==============================================================================
@@ -240,11 +307,6 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
 
     {
         const juce::ScopedLock sl (outputLock);
-
-        // What the audio thread queued was sent while the open output was the one listed so far.
-        if (! isInput)
-            handOverQueuedLocked();
-
         entries.swapWith (newList);
     }
 
@@ -263,14 +325,10 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     else
     {
         {
-            // What the audio thread queued so far was sent to the output open until now: it goes there
-            // before that output is given up.
+            // What waits was sent to the output open until now: it goes there, at once, before that output is
+            // given up.
             const juce::ScopedLock sl (outputLock);
-            handOverQueuedLocked();
-        }
-
-        {
-            const juce::ScopedLock sl (outputLock);
+            writeDueLocked (true);
             shareOutputLocked ({});
         }
 
@@ -320,8 +378,6 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
     if (device == nullptr)
         return false;
 
-    device->startBackgroundThread();
-
     const juce::ScopedLock sl (outputLock);
     entry->outDevice = std::move (device);
     openOutputIndex = index;
@@ -329,7 +385,6 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
 
     // A newly opened output may lead to a synthesizer that has never heard our last NRPN number.
     nrpnRecord.number = -1;
-    lastChangeStampMs = 0.0;
     shareOutputLocked (entry->deviceInfo.identifier);
     return true;
 }
@@ -357,7 +412,7 @@ void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
     std::unique_ptr<MidiOutputDevice> closing;
     {
         const juce::ScopedLock sl (outputLock);
-        handOverQueuedLocked();
+        writeDueLocked (true);
 
         if (auto* entry = outputEntries.getObjectPointer (index))
             closing = std::move (entry->outDevice);
@@ -433,127 +488,194 @@ MidiOutputDevice* MIDI_PORTS_Control::openOutputDevice() const
     return entry != nullptr ? entry->outDevice.get() : nullptr;
 }
 
-bool MIDI_PORTS_Control::waitUntilHandedOver (int timeoutMs)
+bool MIDI_PORTS_Control::waitUntilWritten (int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
-    sender->wake();
+    const auto end = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeoutMs);
 
-    while (! queue->isEmpty())
+    for (;;)
     {
-        if (juce::Time::getMillisecondCounter() >= end)
+        if (outputLock.tryEnter())
+        {
+            writeDueLocked (false);
+            const auto allWritten = schedule.empty() && queue->isEmpty();
+            outputLock.exit();
+            tellDroppedMessages();
+
+            if (allWritten)
+                return true;
+        }
+
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
             return false;
 
-        juce::Thread::yield();
+        juce::Thread::sleep (1);
     }
-
-    // The sender thread may still be handing over what it took last; it does so under the lock.
-    const juce::ScopedLock sl (outputLock);
-    return true;
 }
 
-bool MIDI_PORTS_Control::handOverQueuedLocked()
+void MIDI_PORTS_Control::takeQueuedLocked()
 {
-    if (queue->isEmpty())
-        return false;
-
-    // Without an open output the queued blocks are lost, as a send to a closed output is.
-    auto* device = openOutputDevice();
     double startMs = 0.0, rate = 0.0;
     auto kind = MidiOutputQueue::BlockKind::messages;
 
-    while (queue->pop (handOverBlock, startMs, rate, kind))
-        if (device != nullptr && ! handOverBlock.isEmpty())
-            deliverLocked (*device, handOverBlock, startMs, rate, kind);
+    while (queue->pop (takenBlock, startMs, rate, kind))
+        scheduleLocked (takenBlock, startMs, rate, kind);
 
-    handOverBlock.clear();
-    return true;
+    takenBlock.clear();
 }
 
-void MIDI_PORTS_Control::deliverLocked (MidiOutputDevice& device, const juce::MidiBuffer& block, double startMs,
-                                        double rate, MidiOutputQueue::BlockKind kind)
+void MIDI_PORTS_Control::scheduleLocked (const juce::MidiBuffer& block, double startMs, double rate,
+                                         MidiOutputQueue::BlockKind kind)
+{
+    if (MidiOutputQueue::isNrpnChange (kind))
+    {
+        // The four controllers of one NRPN change, in the order 99, 98, 6, 38.
+        std::array<juce::MidiMessageMetadata, 4> parts {};
+        int numParts = 0;
+
+        for (const auto meta : block)
+            if (numParts < 4 && meta.numBytes == 3)
+                parts[(size_t) numParts++] = meta;
+
+        if (numParts == 4)
+            schedule.push_back ({ startMs, kind, {}, parts[0].data[0] & 15, parts[0].data[2] * 128 + parts[1].data[2],
+                                  parts[2].data[2] * 128 + parts[3].data[2] });
+
+        return;
+    }
+
+    const auto msPerPosition = rate > 0.0 ? 1000.0 / rate : 0.0;
+
+    for (const auto meta : block)
+        if (meta.numBytes > 0)
+            schedule.push_back ({ startMs + msPerPosition * meta.samplePosition, kind,
+                                  juce::MidiMessage (meta.data, meta.numBytes), 0, 0, 0 });
+}
+
+MidiSenderThread::Round MIDI_PORTS_Control::writeDueLocked (bool everything)
+{
+    MidiSenderThread::Round round;
+    round.didWork = ! queue->isEmpty();
+    takeQueuedLocked();
+
+    if (schedule.empty())
+        return round;
+
+    auto* device = openOutputDevice();
+
+    // Without an open output what waits is lost, as a send to a closed output is.
+    if (device == nullptr)
+    {
+        schedule.clear();
+        round.didWork = true;
+        return round;
+    }
+
+    const auto nowMs = now();
+    auto nextDueMs = std::numeric_limits<double>::infinity();
+    auto blocked = false;
+    size_t kept = 0;
+
+    for (size_t i = 0; i < schedule.size(); ++i)
+    {
+        auto& waiting = schedule[i];
+        const auto isChange = MidiOutputQueue::isNrpnChange (waiting.kind)
+                              || changesWhatTheSynthesizerHolds (waiting.message.getRawData(),
+                                                                 waiting.message.getRawDataSize());
+
+        if (! blocked && (everything || waiting.dueMs <= nowMs))
+        {
+            writeLocked (*device, waiting, nowMs);
+            round.didWork = true;
+            continue;
+        }
+
+        // Nothing passes a change that waits: what comes after it is due no earlier than it for us.
+        if (! blocked)
+            nextDueMs = juce::jmin (nextDueMs, waiting.dueMs);
+
+        blocked = blocked || isChange;
+
+        if (kept != i)
+            schedule[kept] = std::move (waiting);
+
+        ++kept;
+    }
+
+    schedule.erase (schedule.begin() + (std::ptrdiff_t) kept, schedule.end());
+
+    if (! schedule.empty())
+        round.msUntilNextDue = juce::jmax (0.0, nextDueMs - nowMs);
+
+    return round;
+}
+
+void MIDI_PORTS_Control::writeLocked (MidiOutputDevice& device, const Waiting& waiting, double nowMs)
 {
     using Kind = MidiOutputQueue::BlockKind;
 
-    // The output sends in time-stamp order (equal stamps in the order handed over), so a change stamped
-    // earlier than one handed over before it would overtake it: the synthesizer would apply a shortened NRPN
-    // change to another number, or end with an older value than the one shown.
-    const auto notBeforeLastChange = [this] (double stampMs) { return juce::jmax (stampMs, lastChangeStampMs); };
-
-    if (! MidiOutputQueue::isNrpnChange (kind))
+    const auto write = [&device, nowMs] (juce::MidiMessage message)
     {
-        const auto msPerPosition = rate > 0.0 ? 1000.0 / rate : 0.0;
+        message.setTimeStamp (nowMs);
+        device.sendMessageNow (message);
+    };
 
-        for (const auto meta : block)
-        {
-            // Computed as the output computes it, so a message that keeps its stamp leaves when it would have.
-            auto stampMs = startMs + msPerPosition * meta.samplePosition;
-            const auto isChange = changesWhatTheSynthesizerHolds (meta.data, meta.numBytes);
+    if (! MidiOutputQueue::isNrpnChange (waiting.kind))
+    {
+        // What the synthesizer has selected or holds may be other than the record says.
+        if (changesWhatTheSynthesizerHolds (waiting.message.getRawData(), waiting.message.getRawDataSize()))
+            nrpnRecord.number = -1;
 
-            if (isChange || kind == Kind::timedMessages)
-                stampMs = notBeforeLastChange (stampMs);
-
-            if (isChange)
-            {
-                // What the synthesizer has selected or holds may be other than the record says.
-                lastChangeStampMs = stampMs;
-                nrpnRecord.number = -1;
-            }
-
-            singleBlock.clear();
-            singleBlock.addEvent (meta.data, meta.numBytes, 0);
-            device.sendBlockOfMessages (singleBlock, stampMs, 1000.0);
-        }
-
+        write (waiting.message);
         return;
     }
 
-    // The four controllers of one NRPN change, in the order 99, 98, 6, 38.
-    std::array<juce::MidiMessageMetadata, 4> parts {};
-    int numParts = 0;
+    const auto channel = waiting.channelBits + 1;
+    const auto msb = (waiting.value >> 7) & 127;
+    const auto lsb = waiting.value & 127;
+    const auto sameNumber = waiting.kind == Kind::nrpnChange && nrpnRecord.number == waiting.number
+                            && nrpnRecord.channelBits == waiting.channelBits;
 
-    for (const auto meta : block)
-        if (numParts < 4 && meta.numBytes == 3)
-            parts[(size_t) numParts++] = meta;
+    // Asked now, as the change goes on the wire: another handler that sends to this output now, or did since
+    // our last change, may have changed what the synthesizer has selected without our seeing it. While we
+    // are alone no one can open the output until the change is written.
+    const auto alone = sameNumber && sharedOutput != nullptr && sharedOutput->beginAlone();
 
-    if (numParts < 4)
-        return;
-
-    const auto channel = parts[0].data[0] & 15;
-    const auto number = parts[0].data[2] * 128 + parts[1].data[2];
-    const int msb = parts[2].data[2];
-    const int lsb = parts[3].data[2];
-
-    // Another handler sending to this output now, or since our last change, may have changed what the
-    // synthesizer has selected without our seeing it.
-    const auto alone = sharedOutput != nullptr && sharedOutput->aloneSinceLastAsked();
-    const auto known = alone && nrpnRecord.number == number && nrpnRecord.channelBits == channel;
-
-    nrpnBlock.clear();
-    const auto add = [this] (const juce::MidiMessageMetadata& meta)
-    { nrpnBlock.addEvent (meta.data, meta.numBytes, meta.samplePosition); };
-
-    if (kind == Kind::nrpnChangeInFull || ! known)
+    if (! alone)
     {
-        for (const auto& meta : parts)
-            add (meta);
-    }
-    else if (msb == nrpnRecord.valueMsb)
-    {
-        // The synthesizer already holds this very value.
-        if (lsb == nrpnRecord.valueLsb)
-            return;
-
-        add (parts[3]);
+        write (juce::MidiMessage::controllerEvent (channel, 99, (waiting.number >> 7) & 127));
+        write (juce::MidiMessage::controllerEvent (channel, 98, waiting.number & 127));
+        write (juce::MidiMessage::controllerEvent (channel, 6, msb));
+        write (juce::MidiMessage::controllerEvent (channel, 38, lsb));
     }
     else
     {
-        add (parts[2]);
-        add (parts[3]);
+        // The synthesizer already holds the number: the value's high part only when it changes, and
+        // nothing at all for the very value it holds.
+        if (msb != nrpnRecord.valueMsb)
+            write (juce::MidiMessage::controllerEvent (channel, 6, msb));
+
+        if (msb != nrpnRecord.valueMsb || lsb != nrpnRecord.valueLsb)
+            write (juce::MidiMessage::controllerEvent (channel, 38, lsb));
+
+        sharedOutput->endAlone();
     }
 
-    nrpnRecord = { channel, number, msb, lsb };
-    lastChangeStampMs = notBeforeLastChange (startMs);
-    device.sendBlockOfMessages (nrpnBlock, lastChangeStampMs, rate);
+    nrpnRecord = { waiting.channelBits, waiting.number, msb, lsb };
+}
+
+void MIDI_PORTS_Control::writeWaitingAndDue (bool everything)
+{
+    MidiSenderThread::Round round;
+    {
+        const juce::ScopedLock sl (outputLock);
+        round = writeDueLocked (everything);
+    }
+
+    // What still waits is the sender thread's to write at its time.
+    if (round.msUntilNextDue >= 0.0)
+        sender->wake();
+
+    tellDroppedMessages();
 }
 
 void MIDI_PORTS_Control::shareOutputLocked (const juce::String& identifier)
@@ -611,9 +733,6 @@ void MIDI_PORTS_Control::forgetNrpnNumberIf (int number)
 bool MIDI_PORTS_Control::sendNrpnChange (int channelBits, int number, int value, double startMs, double rate,
                                          NrpnSend how)
 {
-    if (! outputOpen)
-        return false;
-
     const auto status = (juce::uint8) (0xb0 | (channelBits & 15));
     const juce::uint8 change[] = { status, 99, (juce::uint8) ((number >> 7) & 127),
                                    status, 98, (juce::uint8) (number & 127),
@@ -621,6 +740,9 @@ bool MIDI_PORTS_Control::sendNrpnChange (int channelBits, int number, int value,
                                    status, 38, (juce::uint8) (value & 127) };
     const auto kind = how == NrpnSend::inFull ? MidiOutputQueue::BlockKind::nrpnChangeInFull
                                               : MidiOutputQueue::BlockKind::nrpnChange;
+
+    if (! outputOpen)
+        return false;
 
     if (mustQueue())
     {
@@ -632,24 +754,15 @@ bool MIDI_PORTS_Control::sendNrpnChange (int channelBits, int number, int value,
         return result == MidiOutputQueue::PushResult::queued;
     }
 
-    const juce::ScopedLock sl (outputLock);
-    auto* device = openOutputDevice();
-
-    if (device == nullptr)
-        return false;
-
-    handOverQueuedLocked();
-
     juce::MidiBuffer whole;
     for (int c = 0; c < (int) sizeof (change); c += 3)
         whole.addEvent (change + c, 3, 0);
 
-    deliverLocked (*device, whole, startMs, rate, kind);
-    return true;
+    return send (whole, startMs, rate, kind);
 }
 
-bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate,
-                                           MidiOutputQueue::BlockKind kind)
+bool MIDI_PORTS_Control::send (const juce::MidiBuffer& block, double startMs, double rate,
+                               MidiOutputQueue::BlockKind kind)
 {
     if (! outputOpen)
         return false;
@@ -664,23 +777,19 @@ bool MIDI_PORTS_Control::sendToOpenOutput (const juce::MidiBuffer& block, double
         return result == MidiOutputQueue::PushResult::queued;
     }
 
-    return sendDirect (block, startMs, rate, kind);
-}
+    {
+        // Behind whatever the threads that must not wait queued before: the schedule keeps the order of
+        // hand-over.
+        const juce::ScopedLock sl (outputLock);
 
-bool MIDI_PORTS_Control::sendDirect (const juce::MidiBuffer& block, double startMs, double rate,
-                                     MidiOutputQueue::BlockKind kind)
-{
-    const juce::ScopedLock sl (outputLock);
+        if (openOutputDevice() == nullptr)
+            return false;
 
-    auto* device = openOutputDevice();
+        takeQueuedLocked();
+        scheduleLocked (block, startMs, rate, kind);
+    }
 
-    if (device == nullptr)
-        return false;
-
-    // What the audio thread queued before goes first, as if it had been sent directly too: an NRPN change
-    // that leaves out the number relies on the one sent before it having arrived.
-    handOverQueuedLocked();
-    deliverLocked (*device, block, startMs, rate, kind);
+    writeWaitingAndDue();
     return true;
 }
 
@@ -693,7 +802,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
     if (mustQueue())
     {
         int numQueued = 0;
-        queue->pushEach (first, last, filter, startMs, rate, numQueued, MidiOutputQueue::BlockKind::timedMessages);
+        queue->pushEach (first, last, filter, startMs, rate, numQueued);
 
         if (numQueued > 0)
             queued();
@@ -701,26 +810,19 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
         return numQueued;
     }
 
-    int numSent = 0;
-    juce::MidiBuffer single;
+    juce::MidiBuffer accepted;
 
     for (auto it = first; it != last; ++it)
     {
         const auto meta = *it;
 
-        if (meta.numBytes <= 0 || (filter != nullptr && ! filter (meta.data, meta.numBytes)))
-            continue;
-
-        single.clear();
-        single.addEvent (meta.data, meta.numBytes, meta.samplePosition);
-
-        if (! sendDirect (single, startMs, rate, MidiOutputQueue::BlockKind::timedMessages))
-            break;
-
-        ++numSent;
+        if (meta.numBytes > 0 && (filter == nullptr || filter (meta.data, meta.numBytes)))
+            accepted.addEvent (meta.data, meta.numBytes, meta.samplePosition);
     }
 
-    return numSent;
+    return accepted.isEmpty() || send (accepted, startMs, rate, MidiOutputQueue::BlockKind::messages)
+               ? accepted.getNumEvents()
+               : 0;
 }
 
 bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
@@ -728,7 +830,7 @@ bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
     if (data == nullptr || numBytes <= 0 || ! outputOpen)
         return false;
 
-    const auto nowMs = (double) juce::Time::getMillisecondCounter();
+    const auto nowMs = now();
 
     if (mustQueue())
     {
@@ -740,23 +842,22 @@ bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
         return result == MidiOutputQueue::PushResult::queued;
     }
 
-    // The output's block keeps the length rule of the framework's buffer (a SysEx message ends at its F7);
-    // the queue's messages meet the same rule when the sender thread builds their blocks.
+    // The block keeps the length rule of the framework's buffer (a SysEx message ends at its F7); the
+    // queue's messages meet the same rule when they are taken from it.
     juce::MidiBuffer block;
     block.addEvent (data, numBytes, 0);
-    return sendDirect (block, nowMs, 1000.0, MidiOutputQueue::BlockKind::messages);
+    return send (block, nowMs, 1000.0, MidiOutputQueue::BlockKind::messages);
 }
 
 bool MIDI_PORTS_Control::sendBlockNow (const juce::MidiBuffer& block)
 {
-    return sendToOpenOutput (block, (double) juce::Time::getMillisecondCounter(), 1000.0,
-                             MidiOutputQueue::BlockKind::messages);
+    return send (block, now(), 1000.0, MidiOutputQueue::BlockKind::messages);
 }
 
 bool MIDI_PORTS_Control::sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt,
                                       double sampleRate)
 {
-    return sendToOpenOutput (block, millisecondCounterToStartAt, sampleRate, MidiOutputQueue::BlockKind::timedMessages);
+    return send (block, millisecondCounterToStartAt, sampleRate, MidiOutputQueue::BlockKind::messages);
 }
 
 void MIDI_PORTS_Control::sendControlChange (int channel, int controller, int value)

@@ -2,52 +2,51 @@
 
 #include "midi/MidiDeviceListEntry.h"
 #include "midi/MidiOutputQueue.h"
+#include "midi/MidiSenderThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-
-class MidiSenderThread;
+#include <vector>
 
 /**
     The port handler: the lists of available MIDI input and output devices, at most one open input (whose
     messages go to the controller state's input callback) and one open output, through which every sender
     transmits.
 
+    One road leads to the wire. Every message, the host's timed ones and the editor's alike, joins one
+    schedule in the order it is handed over, due at a time on one clock (now(): milliseconds on the system's
+    monotonic clock, which does not wrap within a session). Whoever holds the output lock writes from it, with
+    the device's immediate send: the sender thread of the handler's own at each message's time, and a sending
+    thread that may wait at once for what is already due. A message is written when its time has come and no
+    message handed over before it that changes or may change what the synthesizer holds (NRPN and its
+    controllers 6, 38, 98, 99, 100 and 101, bank select, program change, SysEx) still waits. Nothing is ever
+    dropped for being late, and nothing waits longer than the latest such change before it.
+
     Threads: listing, opening, closing and rebuilding the lists run on the message thread (and during the
-    controller state's set-up and shut-down). The senders (sendBlockNow, sendBlockAt, sendControlChange,
-    sendPitchBend, sendSysEx) run on any thread: the message thread, the host's parameter and audio
-    threads and the MIDI input thread. The handler's own recursive lock keeps an open output alive for the
-    length of one send: closing or replacing an output takes the device out of its entry under that lock
-    and destroys it only after the lock is released, so it is never destroyed while another thread sends.
-    Open and close ports without holding the controller state's lock: stopping an input waits for a
-    callback in progress, and the callback takes that lock.
+    controller state's set-up and shut-down). The senders (sendBlockNow, sendBlockAt, sendEachAt,
+    sendNrpnChange, sendControlChange, sendPitchBend, sendSysEx, sendMessageNow) run on any thread: the message
+    thread, the host's parameter and audio threads and the MIDI input thread. A thread that must not wait (a
+    host call off the message thread, see MustNotWait: the audio thread, the workers of a host's process graph,
+    its parameter threads) hands its messages to a pre-allocated queue that any number of threads push to at
+    once without waiting; only a queue that is really full drops a send, counted and told once
+    (onMessagesDropped). Every other thread takes the output lock, joins the schedule behind what was queued
+    and writes what is due. Closing or replacing an output writes what still waits for it at once, takes the
+    device out of its entry under the lock and destroys it after the lock is released, so it is never
+    destroyed while another thread writes. Open and close ports without holding the controller state's lock:
+    stopping an input waits for a callback in progress, and the callback takes that lock.
 
-    A thread that must not wait (a host call off the message thread, see MustNotWait: the audio thread, the
-    workers of a host's process graph, its parameter threads) never reaches the output itself: the
-    framework's output allocates for every message and locks a list that its own thread walks. Its sends go
-    into a pre-allocated queue instead, stamped as they would have been, and a sender thread of the
-    handler's own hands them to the open output under the lock, in the order they were made. Any number of
-    such threads may send at once: none waits for another and none is turned away. Only a queue that is
-    really full drops a send; it is counted and told once (onMessagesDropped). Sends on every other thread go
-    to the output directly, as before, after whatever the queue still holds.
-
-    The record of the last NRPN change the synthesizer received (its channel, number and value) lives here,
-    where messages are handed to the output: an NRPN change is shortened against it when it is handed over
-    (queued changes when the sender thread hands them over). The output sends in time-stamp order, not in
-    the order it was given blocks, so every message that changes or may change what the synthesizer holds
-    (NRPN changes and the NRPN controllers, bank select, program change, SysEx) is stamped no earlier than
-    the last such message handed to this output, and nothing on the host's timeline goes ahead of one handed
-    over before it: they leave in the order they were handed over, and the record describes what went out
-    before. Each of them but an NRPN change forgets the record, and so does opening an output. While another
-    sender of this user (an instance of either edition, in this process or another) has the same output open,
-    or had it since this one last sent an NRPN change, that change goes out whole and the record is forgotten;
-    so does every change where that cannot be known (the settings folder cannot be used).
+    The record of the last NRPN change the synthesizer received (its channel, number and value) describes
+    what really went out on the open output: an NRPN change is shortened against it at the moment it is
+    written, and only while no other sender of this user (an instance of either edition, in this process or
+    another) has the same output open or had it since this one last asked; that is asked at the same moment,
+    and no other sender can open the output between the question and the write. Every other change forgets
+    the record, and so does opening an output; where the sharing cannot be known (the settings folder cannot
+    be used) every change goes whole.
 */
-class MIDI_PORTS_Control : public juce::Component,
-                           private juce::Timer
+class MIDI_PORTS_Control : public juce::Component
 {
 public:
     /** Builds an empty handler that lists and opens devices through the given layer. */
@@ -79,21 +78,25 @@ public:
     juce::StringArray getAvailableNames (bool isInput);
 
     //==============================================================================
-    /** Hands a block to the open output, stamped with the millisecond counter now at 1,000 positions a
-        second. Returns false (and sends nothing) when no output is open. */
+    /** The clock of everything timed on the way to the synthesizer: milliseconds, monotonic and 64-bit. */
+    double now() const { return clock(); }
+
+    /** Where now() reads the time: the system's high-resolution monotonic counter. Tests may replace it
+        before anything is sent (a clock far past 2^32 ms, one that stands still). */
+    std::function<double()> clock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
+    /** Sends a block at once: its messages are due now, in the block's order. Returns false (and sends
+        nothing) when no output is open. */
     bool sendBlockNow (const juce::MidiBuffer& block);
 
-    /** Hands a block on the host's timeline to the open output to go out at the given millisecond-counter
-        time, positions counted at the given rate, but none of its messages before a change of what the
-        synthesizer holds that was handed over earlier. Returns false (and sends nothing) when no output is
+    /** Sends a block on the host's timeline: each message is due at millisecondCounterToStartAt (on now()'s
+        clock) plus its position counted at the given rate. Returns false (and sends nothing) when no output is
         open. */
     bool sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt, double sampleRate);
 
-    /** Hands each event of [first, last) that the filter accepts to the open output as a block of its own,
-        to go out at millisecondCounterToStartAt plus its position counted at the given rate, as sendBlockAt
-        does. Returns how
-        many went (the first ones accepted, in order); the others were dropped because the audio thread's
-        queue was full, or none went because no output is open. */
+    /** Sends each event of [first, last) that the filter accepts, due as sendBlockAt has it. Returns how
+        many went (the first ones accepted, in order); the others were dropped because the queue of the
+        threads that must not wait was full, or none went because no output is open. */
     int sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter,
                     double millisecondCounterToStartAt, double sampleRate);
 
@@ -110,8 +113,9 @@ public:
         output or an empty message. */
     void sendSysEx (const void* bytes, int length);
 
-    /** Sends one complete message of numBytes bytes at once, stamped like sendBlockNow. Returns false (and
-        sends nothing) when no output is open, the message is empty, or the audio thread's queue is full. */
+    /** Sends one complete message of numBytes bytes at once, like sendBlockNow. Returns false (and sends
+        nothing) when no output is open, the message is empty, or the queue of the threads that must not wait
+        is full. */
     bool sendMessageNow (const juce::uint8* data, int numBytes);
 
     /** How an NRPN change goes out: shortened by what the synthesizer last received (the number left out
@@ -123,10 +127,10 @@ public:
         inFull
     };
 
-    /** Sends the NRPN change of number (0-16,383) to value (0-16,383) on the status byte's channel bits, to go
-        out at startMs, positions at rate, or right after a change handed over before it that goes later. The
-        shortening is decided when the change reaches the output, against the record of what went out before
-        it. Returns false when no output is open or the queue of the threads that must not wait is full. */
+    /** Sends the NRPN change of number (0-16,383) to value (0-16,383) on the status byte's channel bits, due
+        at startMs (on now()'s clock). The shortening is decided when the change is written, against the
+        record of what went out before it. Returns false when no output is open or the queue of the threads
+        that must not wait is full. */
     bool sendNrpnChange (int channelBits, int number, int value, double startMs, double rate, NrpnSend how);
 
     /** What the synthesizer last received of NRPN: the channel bits, the number (-1 when unknown) and the
@@ -143,7 +147,8 @@ public:
     NrpnRecord getNrpnRecord() const;
 
     /** Forgets the NRPN number, so that the next change goes out whole. Not for a thread that must not
-        wait (its own sends of the NRPN controllers make the output forget the number by themselves). */
+        wait (its own sends of the NRPN controllers make the record forget the number when they are
+        written). */
     void forgetNrpnNumber();
 
     /** Forgets the NRPN number when it is the one given: the synthesizer now holds a value of it that we
@@ -151,8 +156,8 @@ public:
     void forgetNrpnNumberIf (int number);
 
     /** Called with the number of sends dropped so far when the queue of the threads that must not wait was
-        found full since the last call; on the sender thread or a thread that sends directly, never on a
-        thread that must not wait, without the handler's lock. nullptr: nobody is told. */
+        found full since the last call; on the sender thread or a thread that may wait, never on a thread
+        that must not wait, without the handler's lock. nullptr: nobody is told. */
     void setDroppedMessagesListener (std::function<void (juce::int64 numDropped)> listener);
 
     //==============================================================================
@@ -161,13 +166,15 @@ public:
     void beginAudioBlock() noexcept;
 
     /** Called by the audio callback at the end of every block: when the block queued anything and the
-        sender thread sleeps for want of work, wakes it. (While MIDI flows the sender thread looks every
-        millisecond on its own.) Queued sends outside a block do the same at once. */
+        sender thread sleeps, wakes it. (While MIDI flows the sender thread looks every millisecond on its
+        own.) Queued sends outside a block do the same at once. */
     void endAudioBlock() noexcept;
 
-    /** Waits until the sender thread has handed everything queued so far to the open output (or dropped it
-        because no output is open); false when that takes longer than timeoutMs. Not for the audio thread. */
-    bool waitUntilHandedOver (int timeoutMs = 5000);
+    /** Waits until everything sent so far has been written to the open output (or lost because none is
+        open), writing what is due meanwhile; false when that takes longer than timeoutMs (a message due
+        later on a clock that stands still, a device stuck in a write). Not for a thread that must not
+        wait. */
+    bool waitUntilWritten (int timeoutMs = 5000);
 
     /** Messages dropped since construction because the queue of the threads that must not wait was full. */
     juce::int64 getDroppedMessageCount() const noexcept;
@@ -210,31 +217,38 @@ public:
     int sysExBufferMode = 0;
 
 private:
-    void timerCallback() override;
-    bool sendToOpenOutput (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
-    bool sendDirect (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
+    /** One message of the schedule: due at dueMs on now()'s clock; an NRPN change keeps its parts. */
+    struct Waiting
+    {
+        double dueMs = 0.0;
+        MidiOutputQueue::BlockKind kind = MidiOutputQueue::BlockKind::messages;
+        juce::MidiMessage message;
+        int channelBits = 0, number = 0, value = 0;
+    };
+
+    bool send (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
     static bool mustQueue() noexcept;
     void queued() noexcept;
     MidiOutputDevice* openOutputDevice() const;
-    bool handOverQueuedLocked();
-    void deliverLocked (MidiOutputDevice& device, const juce::MidiBuffer& block, double startMs, double rate,
-                        MidiOutputQueue::BlockKind kind);
+    void takeQueuedLocked();
+    void scheduleLocked (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
+    MidiSenderThread::Round writeDueLocked (bool everything);
+    void writeLocked (MidiOutputDevice& device, const Waiting& waiting, double nowMs);
+    void writeWaitingAndDue (bool everything = false);
     void tellDroppedMessages();
     void shareOutputLocked (const juce::String& identifier);
 
     MidiDeviceLayer& deviceLayer;
 
-    // Guards the output entries' devices and the open output against a sender on another thread, and the
-    // consumer side of the queue.
+    // Guards the output entries' devices and the open output against a sender on another thread, the
+    // consumer side of the queue, the schedule, the record and the sharing.
     juce::CriticalSection outputLock;
 
     std::unique_ptr<MidiOutputQueue> queue;
     std::atomic<bool> insideAudioBlock { false }, queuedInBlock { false };
-    juce::MidiBuffer handOverBlock; // guarded by outputLock
-    juce::MidiBuffer nrpnBlock;     // guarded by outputLock: an NRPN change as it goes out
-    juce::MidiBuffer singleBlock;   // guarded by outputLock: one message as it goes out
+    juce::MidiBuffer takenBlock;    // guarded by outputLock: a block as it comes out of the queue
+    std::vector<Waiting> schedule;  // guarded by outputLock: what waits to be written, in hand-over order
     NrpnRecord nrpnRecord;          // guarded by outputLock
-    double lastChangeStampMs = 0.0; // guarded by outputLock: the stamp of the last change handed over
     struct SharedOutput;
     std::unique_ptr<SharedOutput> sharedOutput;        // guarded by outputLock: who else has the open output
     std::function<void (juce::int64)> droppedMessagesListener; // guarded by outputLock

@@ -481,12 +481,9 @@ public:
     /** The device layer through which the port handler lists and opens devices. */
     MidiDeviceLayer& deviceLayer;
 
-    /** The millisecond counter (note-buffer positions, immediate time stamps); tests may replace it
-        before the set-up. */
+    /** The millisecond counter (note-buffer positions); tests may replace it before the set-up. What goes
+        to the synthesizer is timed on the port handler's clock (MIDI_PORTS_Control::now). */
     std::function<juce::uint32()> millisecondCounter { [] { return juce::Time::getMillisecondCounter(); } };
-
-    /** The high-resolution millisecond counter (timed sends); tests may replace it before the set-up. */
-    std::function<double()> millisecondCounterHiRes { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
 private:
     bool initialised = false;

@@ -29,9 +29,8 @@ int channelBitsOf (const MidiCntrState& state) noexcept
     return MIDI_PORTS_Control::channelBits (state.midiChannel.load());
 }
 
-/** Hands a block to the open output at once (the millisecond counter now, 1,000 positions a second), stamped
-    like the port handler's own controller, pitch-bend and SysEx sends so that all of them leave in the order
-    they were made. */
+/** Hands a block to the open output at once, like the port handler's own controller, pitch-bend and SysEx
+    sends, so that all of them leave in the order they were made. */
 bool sendNow (MidiCntrState& state, const juce::MidiBuffer& block)
 {
     return state.portHandler != nullptr && state.portHandler->sendBlockNow (block);
@@ -56,13 +55,15 @@ void MidiCntrState::sendTimedNrpn (unsigned int nrpn, int value, int delayMs, do
     if (! outputIsOpen (*this))
         return;
 
-    // Shortened by the port handler when the change reaches the output, against what went out before it:
-    // no lock here, so that a host thread that must not wait sends its change at its call.
+    // Shortened by the port handler when the change is written, against what went out before it: no lock
+    // here, so that a host thread that must not wait sends its change at its call.
+    const auto nowMs = portHandler->now();
+
     if (delayMs <= 0)
-        portHandler->sendNrpnChange (channelBitsOf (*this), (int) nrpn, value, (double) juce::Time::getMillisecondCounter(),
-                                     1000.0, MIDI_PORTS_Control::NrpnSend::shortened);
+        portHandler->sendNrpnChange (channelBitsOf (*this), (int) nrpn, value, nowMs, 1000.0,
+                                     MIDI_PORTS_Control::NrpnSend::shortened);
     else
-        portHandler->sendNrpnChange (channelBitsOf (*this), (int) nrpn, value, millisecondCounterHiRes() + (double) delayMs,
+        portHandler->sendNrpnChange (channelBitsOf (*this), (int) nrpn, value, nowMs + (double) delayMs,
                                      rate > 0.0 ? rate : 1000.0, MIDI_PORTS_Control::NrpnSend::shortened);
 }
 
@@ -73,8 +74,8 @@ void MidiCntrState::sendNrpn (int nrpn, int value)
 
     // Whole, and the record then says what the synthesizer has selected, so the next program-parameter
     // change after a global setting carries its own number again.
-    portHandler->sendNrpnChange (channelBitsOf (*this), nrpn, value, (double) juce::Time::getMillisecondCounter(),
-                                 1000.0, MIDI_PORTS_Control::NrpnSend::inFull);
+    portHandler->sendNrpnChange (channelBitsOf (*this), nrpn, value, portHandler->now(), 1000.0,
+                                 MIDI_PORTS_Control::NrpnSend::inFull);
 }
 
 void MidiCntrState::sendNoteOn (int channel, int note, int velocity)

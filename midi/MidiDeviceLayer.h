@@ -27,28 +27,23 @@ public:
 /**
     One opened MIDI output of a MidiDeviceLayer.
 
-    Threads: opened and destroyed on the message thread; sendBlockOfMessages may be called from any thread
-    (the caller keeps the device alive for the call, see MIDI_PORTS_Control).
+    Threads: opened and destroyed on the message thread; sendMessageNow is called by the port handler under
+    its output lock, one message at a time (the caller keeps the device alive for the call, see
+    MIDI_PORTS_Control).
 */
 class MidiOutputDevice
 {
 public:
     virtual ~MidiOutputDevice() = default;
 
-    /** Starts the background thread that delivers time-stamped blocks. */
-    virtual void startBackgroundThread() = 0;
-
-    /** Queues a block for delivery: an event at sample position p goes out at
-        millisecondCounterToStartAt + p * 1000 / samplesPerSecondForBuffer (millisecond-counter time),
-        in the order of the buffer. */
-    virtual void sendBlockOfMessages (const juce::MidiBuffer& buffer,
-                                      double millisecondCounterToStartAt,
-                                      double samplesPerSecondForBuffer) = 0;
+    /** Writes one complete message to the device at once. The message's time stamp is the port handler's
+        clock when it went out; a device does not wait for it. */
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
 };
 
 /**
     The seam between the system and the operating system's MIDI service: list the input and output devices
-    by name and identifier, open them, start and stop them, send time-stamped blocks and receive on a
+    by name and identifier, open them, start and stop them, send single messages at once and receive on a
     callback thread.
 
     Production uses JuceMidiDeviceLayer (juce::MidiInput / juce::MidiOutput). Tests install an in-process

@@ -8,12 +8,12 @@
 #include <vector>
 
 /**
-    A fixed-size queue of time-stamped MIDI blocks on their way from the threads that must not wait (host
-    calls off the message thread, see MustNotWait) to the synthesizer's output. Each block keeps what the
-    output needs to stamp its messages exactly as a direct send would have: the block's start in
-    millisecond-counter time, its rate in positions per second and each message's position, so that a
-    message leaves at startMs + position * 1000 / rate. A block also says what it is (BlockKind): plain
-    messages, or an NRPN change whose controllers the port handler shortens when it hands them over.
+    A fixed-size queue of time-stamped MIDI blocks on their way from every sender to the synthesizer's
+    output: the one road to the wire, in the order the blocks were handed over. Each block keeps when its
+    messages are due: the block's start on the port handler's clock, its rate in positions per second and
+    each message's position, so that a message is due at startMs + position * 1000 / rate. A block also says
+    what it is (BlockKind): plain messages, or an NRPN change whose controllers the port handler shortens
+    when it writes them.
 
     The storage is a pool of small chunks made at construction; a block takes as many chunks as its bytes
     need, linked one after the other. Free chunks and the first chunk of every waiting block travel through
@@ -40,8 +40,7 @@ public:
     /** What a block carries. */
     enum class BlockKind : juce::uint8
     {
-        messages,        ///< messages to hand over as they are
-        timedMessages,   ///< messages on the host's timeline: none goes ahead of a change handed over before it
+        messages,        ///< messages to write as they are
         nrpnChange,      ///< one NRPN change (controllers 99, 98, 6, 38), shortened by what the output last had
         nrpnChangeInFull ///< one NRPN change sent whole, after which the output has its number and value
     };

@@ -1,11 +1,12 @@
 #include "midi/MidiSenderThread.h"
 
 #include <chrono>
+#include <cmath>
 
-MidiSenderThread::MidiSenderThread (std::function<bool()> work, std::function<bool()> pending)
+MidiSenderThread::MidiSenderThread (std::function<Round()> w, std::function<bool()> queued)
     : juce::Thread ("Tessel MIDI sender")
-    , handOver (std::move (work))
-    , hasPending (std::move (pending))
+    , work (std::move (w))
+    , hasQueued (std::move (queued))
 {
     startThread (juce::Thread::Priority::high);
 }
@@ -35,11 +36,13 @@ void MidiSenderThread::wakeIfAsleep() noexcept
 
 void MidiSenderThread::run()
 {
-    auto lastWorkMs = juce::Time::getMillisecondCounter();
+    using Clock = std::chrono::steady_clock;
+    auto lastWork = Clock::now();
+    auto msUntilNextDue = -1.0;
 
     while (! threadShouldExit())
     {
-        const auto looking = juce::Time::getMillisecondCounter() - lastWorkMs < (juce::uint32) keepLookingMs;
+        const auto looking = Clock::now() - lastWork < std::chrono::milliseconds (keepLookingMs);
 
         if (looking)
         {
@@ -47,13 +50,18 @@ void MidiSenderThread::run()
         }
         else
         {
-            // Asleep, the thread waits for nothing but a wake-up: an idle plug-in costs no switches at all.
-            // Nothing queued can be missed: a sender either sees the flag (and wakes it) or queued before
-            // the look below.
+            // Asleep, the thread waits for the next due message or a wake-up. Nothing queued can be missed:
+            // a sender either sees the flag (and wakes it) or queued before the look below.
             asleep.store (true);
 
-            if (! hasPending())
-                wakeUps.acquire();
+            if (! hasQueued())
+            {
+                if (msUntilNextDue < 0.0)
+                    wakeUps.acquire();
+                else
+                    (void) wakeUps.try_acquire_for (std::chrono::milliseconds (
+                        (int) juce::jlimit (1.0, (double) longestDueWaitMs, std::ceil (msUntilNextDue))));
+            }
 
             asleep.store (false);
         }
@@ -65,7 +73,10 @@ void MidiSenderThread::run()
         if (threadShouldExit())
             break;
 
-        if (handOver())
-            lastWorkMs = juce::Time::getMillisecondCounter();
+        const auto round = work();
+        msUntilNextDue = round.msUntilNextDue;
+
+        if (round.didWork)
+            lastWork = Clock::now();
     }
 }

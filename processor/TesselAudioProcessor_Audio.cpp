@@ -47,9 +47,7 @@ public:
     void sendClockBlock (const juce::MidiBuffer& messages, int sampleRate) override
     {
         if (auto* ports = processor.midiState.portHandler.get())
-            ports->sendBlockAt (messages,
-                                processor.midiState.millisecondCounterHiRes() + processor.midiLatencyMs(),
-                                (double) sampleRate);
+            ports->sendBlockAt (messages, ports->now() + processor.midiLatencyMs(), (double) sampleRate);
     }
 
 private:
@@ -344,7 +342,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 // Late by the latency like everything that follows the host's timeline.
                 if (! startKnown)
                 {
-                    startMs = (double) midiState.millisecondCounter() + midiLatencyMs();
+                    startMs = ports->now() + midiLatencyMs();
                     startKnown = true;
                 }
 

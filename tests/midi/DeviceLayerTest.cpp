@@ -91,20 +91,16 @@ TEST (DeviceLayer, InProcessDevicesReportWhatHappensToThem)
 
     auto output = midi.openOutput (out);
     ASSERT_NE (output, nullptr);
-    juce::MidiBuffer block;
-    block.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0);
-    output->sendBlockOfMessages (block, juce::Time::getMillisecondCounterHiRes(), 1000.0);
-    juce::Thread::sleep (20);
-    EXPECT_EQ (capture.size(), 0) << "nothing goes out before the background thread runs";
-
-    output->startBackgroundThread();
-    EXPECT_TRUE (capture.waitForCount (1));
+    auto message = juce::MidiMessage::controllerEvent (1, 7, 1);
+    message.setTimeStamp (1234.5);
+    output->sendMessageNow (message);
+    ASSERT_EQ (capture.size(), 1) << "written at once";
+    EXPECT_EQ (capture.getEntries()[0].sentMs, 1234.5) << "the sender's time of writing";
 
     midi.removePort (out);
     EXPECT_TRUE (midi.getAvailableOutputs().size() == 1);
     EXPECT_EQ (midi.openOutput (out), nullptr) << "a device that is gone does not open";
-    output->sendBlockOfMessages (block, juce::Time::getMillisecondCounterHiRes(), 1000.0);
-    EXPECT_TRUE (midi.waitUntilIdle (out));
+    output->sendMessageNow (message);
     EXPECT_EQ (capture.size(), 1) << "an open output of a vanished device reaches nothing";
     EXPECT_EQ (midi.getOpenCount (out), 1);
 }

@@ -129,16 +129,17 @@ TEST_F (MidiOutput, ImmediateAndTimedStamps)
 
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_GE (received[(size_t) i].scheduledMs, std::floor (before) - 1.0);
-        EXPECT_LE (received[(size_t) i].scheduledMs, after + 1.0);
+        EXPECT_GE (received[(size_t) i].sentMs, std::floor (before) - 1.0);
+        EXPECT_LE (received[(size_t) i].sentMs, after + 1.0);
     }
 
-    // The timed change leaves 40 ms later, all four controllers together.
+    // The timed change leaves 40 ms later (not before, and within a moment), all four controllers together.
     for (int i = 4; i < 8; ++i)
     {
-        EXPECT_GE (received[(size_t) i].scheduledMs, before + 40.0);
-        EXPECT_LE (received[(size_t) i].scheduledMs, after + 40.0);
+        EXPECT_GE (received[(size_t) i].sentMs, before + 40.0);
+        EXPECT_LE (received[(size_t) i].sentMs, after + 40.0 + 100.0);
         EXPECT_GE (received[(size_t) i].arrivalMs, before + 39.0);
+        EXPECT_EQ (received[(size_t) i].sentMs, received[4].sentMs);
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F (SimulatedSynth, AppliesNrpnChangesProgramChangesAndDumps)
     EXPECT_EQ (synth.getEditBuffer(), SimulatedDirad::initialProgram (3, 9)) << "program change loads the program";
 }
 
-TEST_F (SimulatedSynth, RecordsTheStampsTheSenderGave)
+TEST_F (SimulatedSynth, RecordsWhenTheSenderWroteEachMessage)
 {
     juce::MidiBuffer block;
     block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -190,10 +190,11 @@ TEST_F (SimulatedSynth, RecordsTheStampsTheSenderGave)
 
     ASSERT_TRUE (synth.waitForReceived (2));
     const auto entries = synth.getReceived();
-    EXPECT_DOUBLE_EQ (entries[0].scheduledMs, start);
+    EXPECT_GE (entries[0].sentMs, start);
+    EXPECT_LT (entries[0].sentMs, start + 100.0);
     EXPECT_GE (entries[0].arrivalMs, start);
     EXPECT_TRUE (entries[0].message.isNoteOn());
-    EXPECT_TRUE (entries[1].message.isNoteOff()) << "equal stamps keep their order";
+    EXPECT_TRUE (entries[1].message.isNoteOff()) << "equal times keep their order";
 }
 
 TEST_F (SimulatedSynth, SendsOnItsOwnIntoTheInput)

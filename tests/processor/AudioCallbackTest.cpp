@@ -51,9 +51,9 @@ struct HostEvent
 
 /**
     The instrument edition's processor connected to the simulated synthesizer through the in-process MIDI
-    service, prepared at 48 kHz with 512-sample blocks. The controller state's two millisecond counters read
-    the fixture's clockMs, which lies far in the past of the real counter, so that everything stamped from it
-    is delivered at once and its stamp can be checked exactly.
+    service, prepared at 48 kHz with 512-sample blocks. The controller state's millisecond counter and the
+    port handler's clock read the fixture's clockMs, which stands still until receivedBySynth lets it run,
+    so that what leaves late by the latency leaves at a time that can be checked.
 */
 class AudioCallback : public testing::Test
 {
@@ -71,8 +71,8 @@ protected:
                 state().banks.add (new Bank_Program ("Program Bank"))->loadFactoryBank (b % 4 == 3 ? 0 : b % 4);
         }
 
-        state().millisecondCounter = [this] { return clockMs.load(); };
-        state().millisecondCounterHiRes = [this] { return (double) clockMs.load(); };
+        state().millisecondCounter = [this] { return (juce::uint32) clockMs.load(); };
+        state().portHandler->clock = [this] { return clockMs.load(); };
 
         openPort (true);
         openPort (false);
@@ -123,34 +123,36 @@ protected:
         return midi;
     }
 
-    /** Sends a note that nothing else sends, at the real time now, and waits until the synthesizer has it:
-        everything stamped earlier has arrived by then. Returns what came before it, and forgets all. */
+    /** Lets the clock run from where it stands, a quarter of a millisecond at a time, until everything sent
+        so far has been written. Returns what the synthesizer received, and forgets it. */
     std::vector<MidiCapture::Entry> receivedBySynth()
     {
-        state().sendNoteOn (16, 0x7f, 1);
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        auto& ports = *state().portHandler;
 
-        for (;;)
+        for (int step = 0; ! ports.waitUntilWritten (0); ++step)
         {
-            auto received = synth.getReceived();
-
-            if (! received.empty() && received.back().message.getRawData()[0] == 0x9f
-                && received.back().message.getNoteNumber() == 0x7f)
+            if (step == 4000)
             {
-                received.pop_back();
-                synth.clearReceived();
-                return received;
+                ADD_FAILURE() << "still waiting a second later";
+                break;
             }
 
-            if (juce::Time::getMillisecondCounter() > end)
-            {
-                ADD_FAILURE() << "the marker note never reached the synthesizer";
-                return received;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            clockMs = clockMs.load() + stepMs;
         }
+
+        auto received = synth.getReceived();
+        synth.clearReceived();
+        return received;
     }
+
+    /** A message left when it was due: not before, and within the step by which the clock runs. */
+    static void expectSentAt (const MidiCapture::Entry& entry, double dueMs)
+    {
+        EXPECT_GE (entry.sentMs, dueMs);
+        EXPECT_LT (entry.sentMs, dueMs + 2 * stepMs);
+    }
+
+    static constexpr double stepMs = 0.25;
 
     ByteList receivedBytes()
     {
@@ -187,7 +189,7 @@ protected:
     InProcessMidi midi;
     InProcessMidi::Installed use { midi };
     SimulatedDirad synth { midi };
-    std::atomic<juce::uint32> clockMs { 1000 };
+    std::atomic<double> clockMs { 1000.0 };
     ScriptedPlayHead playHead;
     std::unique_ptr<TesselAudioProcessor> processor;
 };
@@ -276,6 +278,7 @@ TEST_F (AudioCallback, AProgramChangeLoadsFromOurBankAndTellsTheSynthAtOnceUnles
 
     // Another one: loaded from our copy of bank 1, announced, and sent without the latency.
     state().latencyMode = 403;
+    const auto blockMs = clockMs.load();
     runBlock ({ { { 0xc0, 9 }, 300 } });
     EXPECT_EQ (state().currentProgram.load(), 9);
     EXPECT_EQ (editBuffer().bytes, ourProgram (1, 9).bytes);
@@ -288,7 +291,7 @@ TEST_F (AudioCallback, AProgramChangeLoadsFromOurBankAndTellsTheSynthAtOnceUnles
     EXPECT_TRUE (received[1].message.isProgramChange());
     EXPECT_EQ (received[1].message.getProgramChangeNumber(), 9);
     for (const auto& e : received)
-        EXPECT_NE (e.scheduledMs, (double) clockMs.load() + 128.0) << "sent at once, not late by the latency";
+        EXPECT_LT (e.sentMs, blockMs + 1.0) << "sent at once, not late by the latency";
 
     EXPECT_EQ (takeEvents(), (std::vector<juce::uint64> { StateEvent::make (33, 0, 0, 0) }));
 }
@@ -325,24 +328,26 @@ TEST_F (AudioCallback, ForwardedEventsLeaveLateByTheLatencyOfTheCurrentSampleRat
     runBlock ({ { { 0x90, 60, 100 }, 0 }, { { 0x80, 60, 0 }, 480 } });
     auto received = receivedBySynth();
     ASSERT_EQ (received.size(), 2u);
-    EXPECT_DOUBLE_EQ (received[0].scheduledMs, 1000.0 + 128.0);
-    EXPECT_DOUBLE_EQ (received[1].scheduledMs, 1000.0 + 128.0 + 10.0); // 480 samples at 48 kHz
+    expectSentAt (received[0], 1000.0 + 128.0);
+    expectSentAt (received[1], 1000.0 + 128.0 + 10.0); // 480 samples at 48 kHz
 
     prepare (44100.0);
+    clockMs = 2000.0;
     runBlock ({ { { 0x90, 62, 100 }, 441 } });
     received = receivedBySynth();
     ASSERT_EQ (received.size(), 1u);
-    EXPECT_DOUBLE_EQ (received[0].scheduledMs, 1000.0 + 138.0 + 10.0);
+    expectSentAt (received[0], 2000.0 + 138.0 + 10.0);
 
     // The host changes the rate between two blocks without preparing again: the second block already
     // takes the 96 kHz column.
     processor->setRateAndBufferSizeDetails (96000.0, 512);
+    clockMs = 3000.0;
     runBlock ({ { { 0x90, 64, 100 }, 0 } });
     EXPECT_EQ (state().rateIndex.load(), 3);
     EXPECT_EQ (state().sampleRate.load(), 96000.0);
     received = receivedBySynth();
     ASSERT_EQ (received.size(), 1u);
-    EXPECT_DOUBLE_EQ (received[0].scheduledMs, 1000.0 + 64.0);
+    expectSentAt (received[0], 3000.0 + 64.0);
 }
 
 TEST_F (AudioCallback, ForwardedNotesKeepTheHeldNoteFlags)
@@ -454,19 +459,19 @@ TEST_F (AudioCallback, TheClockFollowsThePreviousBlocksTransportLateByTheLatency
     {
         const auto* raw = e.message.getRawData();
         bytes.emplace_back (raw, raw + e.message.getRawDataSize());
-        EXPECT_DOUBLE_EQ (e.scheduledMs, 1000.0 + 64.0);
+        expectSentAt (e, 1000.0 + 64.0);
     }
 
     EXPECT_EQ (bytes, (ByteList { { 0xfc }, { 0xf2, 0, 0 }, { 0xfb }, { 0xf8 } }));
 
     // The next tick lies 1000 samples after the first, 488 samples into block 3.
     playHead.set (1024 / 24000.0, true);
-    clockMs = 2000;
+    clockMs = 2000.0;
     runBlock();
     const auto third = receivedBySynth();
     ASSERT_EQ (third.size(), 1u);
     EXPECT_TRUE (third[0].message.isMidiClock());
-    EXPECT_NEAR (third[0].scheduledMs, 2000.0 + 64.0 + 488 * 1000.0 / 48000.0, 1.0e-9);
+    expectSentAt (third[0], 2000.0 + 64.0 + 488 * 1000.0 / 48000.0);
 }
 
 TEST_F (AudioCallback, WithTheClockSettingOffOrTheOutputClosedNoClockIsSent)

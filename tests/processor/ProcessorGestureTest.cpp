@@ -16,7 +16,7 @@ protected:
     void beforePortsOpen() override
     {
         processor->midiState.millisecondCounter = [this] { return clockMs.load(); };
-        processor->midiState.millisecondCounterHiRes = [this] { return (double) clockMs.load(); };
+        processor->midiState.portHandler->clock = [this] { return (double) clockMs.load(); };
     }
 
     void at (juce::uint32 msFromStart) { clockMs = startMs + msFromStart; }

@@ -28,7 +28,7 @@ TEST_F (ProcessorWithSynth, HostWriteOfAProgramParameterGoesOutAsNrpnLateByTheLa
     const auto got = received (4);
     EXPECT_EQ (got, (std::vector<Bytes> { cc (0, 99, 0), cc (0, 98, flterFreqNrpn), cc (0, 6, 0), cc (0, 38, 100) }));
 
-    const auto stamp = synth.getReceived().front().scheduledMs;
+    const auto stamp = synth.getReceived().front().sentMs;
     EXPECT_GE (stamp - before, 127.0);
     EXPECT_LT (stamp - before, 200.0);
 
@@ -57,7 +57,7 @@ TEST_F (ProcessorWithSynth, WithoutLatencyAHostWriteGoesOutAtOnce)
     const auto before = juce::Time::getMillisecondCounterHiRes();
     processor->setParameter (flterFreq, 1.0f);
     received (4);
-    EXPECT_LT (synth.getReceived().front().scheduledMs - before, 20.0);
+    EXPECT_LT (synth.getReceived().front().sentMs - before, 20.0);
     EXPECT_EQ (synth.getEditBuffer().bytes[(size_t) flterFreq], flterFreqMax);
 }
 
@@ -197,7 +197,7 @@ TEST_F (ProcessorWithSynth, EditorChangeGoesOutAtOnceAndItsEchoSendsNothingMore)
     processor->setParameterFromEditor (flterFreq, 50, true, true);
 
     EXPECT_EQ (received (4), (std::vector<Bytes> { cc (0, 99, 0), cc (0, 98, flterFreqNrpn), cc (0, 6, 0), cc (0, 38, 50) }));
-    EXPECT_LT (synth.getReceived().front().scheduledMs - before, 20.0);
+    EXPECT_LT (synth.getReceived().front().sentMs - before, 20.0);
 
     // The framework's own call of setParameter found the value in place: no second NRPN, no second event.
     runMessageLoopFor (250);

@@ -20,8 +20,8 @@ using Bytes = std::vector<juce::uint8>;
 
 /**
     The processor and the simulated synthesizer, prepared at 48 kHz, forwarding on, with the controller
-    state's clocks reading clockMs, far in the past of the real counter: what is stamped from them is due at
-    once and its stamp can be checked exactly.
+    state's millisecond counter and the port handler's clock reading clockMs, which stands still until a test
+    lets time pass (passTime): what is due later than it waits for that.
 */
 class RealtimeHandOff : public ProcessorWithSynth
 {
@@ -31,8 +31,8 @@ protected:
         ProcessorWithSynth::SetUp();
         processor->setRateAndBufferSizeDetails (48000.0, 512);
         processor->prepareToPlay (48000.0, 512);
-        state().millisecondCounter = [] { return (juce::uint32) 1000; };
-        state().millisecondCounterHiRes = [] { return 1000.0; };
+        state().millisecondCounter = [this] { return (juce::uint32) clockMs.load(); };
+        state().portHandler->clock = [this] { return clockMs.load(); };
         state().thruHostToOut = true;
         state().clockOn = false;
         processor->refreshClockSetting();
@@ -74,10 +74,15 @@ protected:
         const juce::uint8 noteOn[] = { 0x90, note, 100 };
         one.addEvent (noteOn, 3, 0);
         ASSERT_TRUE (runBlock (one));
+        passTime (processor->midiLatencyMs());
         ASSERT_TRUE (midi.waitUntilHandOverIsHeld (synth.outputIdentifier()));
     }
 
+    /** Lets the clock run on by ms. */
+    void passTime (double ms) { clockMs = clockMs.load() + ms; }
+
     AudioThread audio;
+    std::atomic<double> clockMs { 1000.0 };
 };
 
 /** Polyphonic aftertouch numbered i: key i mod 128, pressure i / 128 (up to 16,383). */
@@ -144,9 +149,10 @@ TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBl
         EXPECT_EQ (state().heldNoteFlags[61], 0);
     }
 
+    passTime (100.0);
     midi.holdOutput (synth.outputIdentifier(), false);
     ASSERT_TRUE (synth.waitForReceived (1 + capacity, 20000));
-    ASSERT_TRUE (ports().waitUntilHandedOver());
+    ASSERT_TRUE (ports().waitUntilWritten());
     ASSERT_TRUE (synth.waitUntilIdle());
 
     const auto received = synth.getReceived();
@@ -159,13 +165,13 @@ TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBl
     };
 
     EXPECT_EQ (bytesOf (received[0]), (Bytes { 0x90, 30, 100 }));
-    EXPECT_DOUBLE_EQ (received[0].scheduledMs, 1000.0);
+    EXPECT_DOUBLE_EQ (received[0].sentMs, 1000.0);
 
     for (int k = 0; k < capacity; ++k)
     {
         const auto& entry = received[(size_t) k + 1];
         ASSERT_EQ (bytesOf (entry), flood[(size_t) k]) << k;
-        ASSERT_DOUBLE_EQ (entry.scheduledMs, 1000.0 + positionOf ((size_t) k) * (1000.0 / 48000.0)) << k;
+        ASSERT_GE (entry.sentMs, 1000.0 + positionOf ((size_t) k) * (1000.0 / 48000.0)) << k << ": before its time";
     }
 
     // The user is told, in the editor, that the full queue left sends out.
@@ -183,6 +189,7 @@ TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBl
     const juce::uint8 noteOff[] = { 0x80, 60, 0 };
     next.addEvent (noteOff, 3, 256);
     ASSERT_TRUE (runBlock (next));
+    passTime (100.0);
     ASSERT_TRUE (synth.waitForReceived (1));
     EXPECT_EQ (synth.getReceivedBytes(), (std::vector<Bytes> { { 0x80, 60, 0 } }));
     EXPECT_EQ (ports().getDroppedMessageCount() - droppedBefore, (juce::int64) (flood.size() - (size_t) capacity));
@@ -190,8 +197,9 @@ TEST_F (RealtimeHandOff, AFloodLosesOnlyWhatDoesNotFitInOrderAndNeverStallsTheBl
     // A second flood is not told again.
     getSenderStuck (31);
     ASSERT_TRUE (runBlock (host));
+    passTime (100.0);
     midi.holdOutput (synth.outputIdentifier(), false);
-    ASSERT_TRUE (ports().waitUntilHandedOver (20000));
+    ASSERT_TRUE (ports().waitUntilWritten (20000));
     runMessageLoopFor (50);
     EXPECT_FALSE (state().notices.hasWaiting());
 }
@@ -273,17 +281,15 @@ TEST_F (RealtimeHandOff, HostWritesOnTheAudioThreadGoOutAsBeforeWithoutWaitingFo
     // A first block on the audio thread; the sender thread then hangs in the held port.
     getSenderStuck (30);
 
-    const auto before = (double) juce::Time::getMillisecondCounter();
-
     ASSERT_TRUE (audio.run ([&]
     {
         for (const auto& w : writes)
             processor->setParameter (w.index, w.value);
     })) << "a host write waited for the stuck output";
 
-    const auto after = (double) juce::Time::getMillisecondCounter();
     EXPECT_EQ (ports().getDroppedMessageCount(), 0);
 
+    passTime (100.0);
     midi.holdOutput (synth.outputIdentifier(), false);
 
     int expectedCount = 1;
@@ -295,8 +301,8 @@ TEST_F (RealtimeHandOff, HostWritesOnTheAudioThreadGoOutAsBeforeWithoutWaitingFo
     auto received = synth.getReceived();
     ASSERT_EQ ((int) received.size(), expectedCount);
 
-    // The output sends by stamp: the forwarded note and the NRPN (both 1000 + 64, in the order they were
-    // handed over), then the writes sent at once, stamped with the real counter, in the order they were made.
+    // In the order they were handed over: the forwarded note, the NRPN late by the latency, and the writes
+    // sent at once behind it, since nothing passes a change that waits.
     std::vector<Bytes> expected { { 0x90, 30, 100 } };
     for (const auto& w : writes)
         expected.insert (expected.end(), w.sent.begin(), w.sent.end());
@@ -307,13 +313,8 @@ TEST_F (RealtimeHandOff, HostWritesOnTheAudioThreadGoOutAsBeforeWithoutWaitingFo
         const auto* raw = received[k].message.getRawData();
         EXPECT_EQ (Bytes (raw, raw + received[k].message.getRawDataSize()), expected[k]);
 
-        if (k <= 4)
-            EXPECT_DOUBLE_EQ (received[k].scheduledMs, 1000.0 + 64.0);
-        else
-        {
-            EXPECT_GE (received[k].scheduledMs, before);
-            EXPECT_LE (received[k].scheduledMs, after);
-        }
+        if (k > 0)
+            EXPECT_GE (received[k].sentMs, 1000.0 + 64.0);
     }
 
     // The model followed the writes on the audio thread as it always did.
@@ -351,8 +352,9 @@ TEST_F (RealtimeHandOff, ANrpnChangeTheFullQueueDropsIsSentInFullNextTime)
     ASSERT_TRUE (audio.run ([&] { processor->setParameter (parameter, (float) first / max); }));
     EXPECT_EQ (ports().getDroppedMessageCount(), 4);
 
+    passTime (100.0);
     midi.holdOutput (synth.outputIdentifier(), false);
-    ASSERT_TRUE (ports().waitUntilHandedOver());
+    ASSERT_TRUE (ports().waitUntilWritten());
     ASSERT_TRUE (synth.waitForReceived (1 + capacity));
     ASSERT_TRUE (synth.waitUntilIdle());
     synth.clearReceived();

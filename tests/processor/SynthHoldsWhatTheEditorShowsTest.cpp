@@ -216,7 +216,7 @@ public:
     {
         for (auto* p : { processor.get(), second.get() })
             if (p != nullptr)
-                EXPECT_TRUE (p->midiState.portHandler->waitUntilHandedOver());
+                EXPECT_TRUE (p->midiState.portHandler->waitUntilWritten());
 
         EXPECT_TRUE (midi.waitUntilIdle (synth.outputIdentifier()));
     }

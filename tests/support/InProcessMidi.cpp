@@ -145,12 +145,10 @@ private:
 };
 
 //==============================================================================
-class InProcessMidi::OutputDevice : public MidiOutputDevice,
-                                    private juce::Thread
+class InProcessMidi::OutputDevice : public MidiOutputDevice
 {
 public:
-    explicit OutputDevice (std::shared_ptr<Port> p)
-        : juce::Thread ("in-process MIDI output"), port (std::move (p))
+    explicit OutputDevice (std::shared_ptr<Port> p) : port (std::move (p))
     {
         const std::lock_guard<std::recursive_mutex> sl (port->mutex);
         port->outputs.push_back (this);
@@ -158,86 +156,26 @@ public:
 
     ~OutputDevice() override
     {
-        signalThreadShouldExit();
-        wake.signal();
-        stopThread (5000);
-
         const std::lock_guard<std::recursive_mutex> sl (port->mutex);
         port->outputs.erase (std::find (port->outputs.begin(), port->outputs.end(), this));
     }
 
-    void startBackgroundThread() override { startThread (juce::Thread::Priority::high); }
-
-    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double rate) override
+    void sendMessageNow (const juce::MidiMessage& message) override
     {
         port->passHold();
 
-        {
-            const std::lock_guard<std::mutex> sl (queueMutex);
-            const auto scale = rate > 0.0 ? 1000.0 / rate : 0.0;
+        const std::lock_guard<std::recursive_mutex> sl (port->mutex);
 
-            for (const auto metadata : buffer)
-            {
-                queue.emplace (startMs + metadata.samplePosition * scale, metadata.getMessage());
-                ++pending;
-            }
-        }
-        wake.signal();
+        if (port->sink != nullptr && port->listed)
+            port->sink->receive (message, message.getTimeStamp(), juce::Time::getMillisecondCounterHiRes());
+
+        ++port->delivered;
     }
 
-    bool isIdle() const { return pending.load() == 0; }
+    bool isIdle() const { return true; }
 
 private:
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            std::optional<std::pair<double, juce::MidiMessage>> next;
-            int waitMs = 20;
-            {
-                const std::lock_guard<std::mutex> sl (queueMutex);
-
-                if (! queue.empty())
-                {
-                    const auto now = juce::Time::getMillisecondCounterHiRes();
-                    auto first = queue.begin();
-
-                    if (first->first <= now)
-                    {
-                        next.emplace (first->first, first->second);
-                        queue.erase (first);
-                    }
-                    else
-                    {
-                        waitMs = juce::jlimit (1, 20, (int) (first->first - now));
-                    }
-                }
-            }
-
-            if (! next.has_value())
-            {
-                wake.wait (waitMs);
-                continue;
-            }
-
-            {
-                const std::lock_guard<std::recursive_mutex> sl (port->mutex);
-
-                if (port->sink != nullptr && port->listed)
-                    port->sink->receive (next->second, next->first, juce::Time::getMillisecondCounterHiRes());
-
-                ++port->delivered;
-            }
-
-            --pending;
-        }
-    }
-
     std::shared_ptr<Port> port;
-    std::mutex queueMutex;
-    std::multimap<double, juce::MidiMessage> queue;   // equal stamps keep the order they were sent in
-    std::atomic<int> pending { 0 };
-    juce::WaitableEvent wake;
 };
 
 //==============================================================================
@@ -472,11 +410,11 @@ std::unique_ptr<MidiOutputDevice> InProcessMidi::openOutput (const juce::String&
 }
 
 //==============================================================================
-void MidiCapture::receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs)
+void MidiCapture::receive (const juce::MidiMessage& message, double sentMs, double arrivalMs)
 {
     {
         const std::lock_guard<std::mutex> sl (mutex);
-        entries.push_back ({ message, scheduledMs, arrivalMs });
+        entries.push_back ({ message, sentMs, arrivalMs });
     }
     changed.notify_all();
 }

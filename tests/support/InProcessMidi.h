@@ -11,15 +11,15 @@
 namespace tessel::test
 {
 /**
-    Receives what the system sends to an in-process output port, on that output's sending thread, at the
-    time the sender stamped on it. scheduledMs is that time, arrivalMs the high-resolution millisecond
-    counter when it was handed over.
+    Receives what the system writes to an in-process output port, on the writing thread, as it is written.
+    sentMs is the sender's clock when it wrote the message (the port handler's now()), arrivalMs the real
+    high-resolution millisecond counter at that moment.
 */
 class MidiSink
 {
 public:
     virtual ~MidiSink() = default;
-    virtual void receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs) = 0;
+    virtual void receive (const juce::MidiMessage& message, double sentMs, double arrivalMs) = 0;
 };
 
 /**
@@ -31,12 +31,10 @@ public:
     - Inputs: what a test or the simulated synthesizer sends into an input port with sendToInput reaches
       every opened and started device of that port on the device's own callback thread, one complete
       message per call, in order. Messages that arrive while a device is stopped are lost, as on a wire.
-    - Outputs: each opened output queues the time-stamped blocks it is given and, once its background
-      thread runs, hands every message to the port's sink at its stamped time, in stamp order (equal stamps
-      in the order sent). Without a sink messages are only counted. A removed port's devices go on working
-      but reach no sink.
-    - Destroying an output drops what is still queued, as the framework's output does.
-    - An output port can be held: hand-overs to it then wait until it is released (a stuck driver).
+    - Outputs: each opened output hands every message it is given to the port's sink at once, on the
+      writing thread. Without a sink messages are only counted. A removed port's devices go on working but
+      reach no sink.
+    - An output port can be held: writes to it then wait until it is released (a stuck driver).
 
     Threads: every operation may be called from any thread. The layer must outlive every device opened
     from it.
@@ -62,8 +60,8 @@ public:
     /** Makes opening of that port fail (true) or succeed again. */
     void setFailsToOpen (const juce::String& identifier, bool fails);
 
-    /** While held, every hand-over of a block to a device of that output port waits inside
-        sendBlockOfMessages until the port is released, as a stuck driver would make it. */
+    /** While held, every write to a device of that output port waits inside sendMessageNow until the port
+        is released, as a stuck driver would make it. */
     void holdOutput (const juce::String& identifier, bool held);
 
     /** Waits until a hand-over to that output port is waiting at the hold; false on time-out. */
@@ -86,7 +84,8 @@ public:
     /** Number of messages handed to that output port's sink (or dropped for want of one). */
     int getDeliveredCount (const juce::String& identifier) const;
 
-    /** Waits until every device of that port has delivered what it was given; false on time-out. */
+    /** Waits until every device of that port has delivered what it was given (inputs; an output delivers
+        as it is written); false on time-out. */
     bool waitUntilIdle (const juce::String& identifier, int timeoutMs = 5000) const;
 
     //==============================================================================
@@ -129,11 +128,11 @@ public:
     struct Entry
     {
         juce::MidiMessage message;
-        double scheduledMs = 0.0;
+        double sentMs = 0.0; ///< the sender's clock when it wrote the message
         double arrivalMs = 0.0;
     };
 
-    void receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs) override;
+    void receive (const juce::MidiMessage& message, double sentMs, double arrivalMs) override;
 
     /** A copy of everything recorded so far, oldest first. */
     std::vector<Entry> getEntries() const;

@@ -233,12 +233,12 @@ std::vector<juce::uint8> SimulatedDirad::buildGlobalDump() const
 }
 
 //==============================================================================
-void SimulatedDirad::receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs)
+void SimulatedDirad::receive (const juce::MidiMessage& message, double sentMs, double arrivalMs)
 {
     apply (message);
 
     // Recorded only once applied: a test that waits for a message finds its effect in place.
-    capture.receive (message, scheduledMs, arrivalMs);
+    capture.receive (message, sentMs, arrivalMs);
 }
 
 void SimulatedDirad::apply (const juce::MidiMessage& message)

@@ -130,7 +130,7 @@ public:
     bool waitUntilIdle (int timeoutMs = 5000) const;
 
     //==============================================================================
-    void receive (const juce::MidiMessage& message, double scheduledMs, double arrivalMs) override;
+    void receive (const juce::MidiMessage& message, double sentMs, double arrivalMs) override;
 
 private:
     void run() override;

@@ -219,7 +219,7 @@ TEST (RealtimeHandOffThreads, AudioMidiHostAndMessageThreadsMeetAtTheOutput)
     synthSender.join();
 
     openOutput (synth.outputName());
-    ASSERT_TRUE (ports.waitUntilHandedOver());
+    ASSERT_TRUE (ports.waitUntilWritten());
     ASSERT_TRUE (synth.waitUntilIdle());
     ASSERT_TRUE (midi.waitUntilIdle (synth.outputIdentifier()));
 
