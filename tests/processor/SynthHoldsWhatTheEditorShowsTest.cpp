@@ -1,5 +1,7 @@
 #include "processor/HostCallOrder.h"
 
+#include "midi/SettingsFolder.h"
+
 #include "model/DiradSysex.h"
 
 /*
@@ -39,6 +41,14 @@ struct Steps
     void secondInstanceOpens();
     void secondInstanceSets (Param p, int value);
     void secondInstanceCloses();
+
+    // The road to the wire and its clock.
+    void later (double ms);
+    void editorPlaysNote (int note);
+    void hostController (int controller, int value);
+    void secondInstanceSetsAtOnce (Param p, int value);
+    void sharingFileRemoved();
+    void sharingFileReplacedByACopy();
 };
 
 struct Sequence
@@ -154,9 +164,22 @@ public:
         state.thruHostToOut = true;
         runBlock (false); // takes the sample rate in
         ASSERT_EQ (state.rateIndex.load(), 1);
+        useShiftedClock (*processor);
 
         choosePair();
     }
+
+    /** Has an instance's port handler read the real clock shifted by clockShiftMs (a long uptime, the
+        32-bit counter's wrap, time passing at once). */
+    void useShiftedClock (TesselAudioProcessor& p)
+    {
+        p.midiState.portHandler->clock = [this] { return juce::Time::getMillisecondCounterHiRes() + clockShiftMs.load(); };
+    }
+
+    /** Moves the shifted clock so that it reads ms now. */
+    void setClockTo (double ms) { clockShiftMs = ms - juce::Time::getMillisecondCounterHiRes(); }
+
+    double now() const { return processor->midiState.portHandler->now(); }
 
     void TearDown() override
     {
@@ -224,6 +247,7 @@ public:
     std::array<int, 2> params {};
     AudioThread worker;
     std::unique_ptr<TesselAudioProcessor> second;
+    std::atomic<double> clockShiftMs { 0.0 };
 };
 
 class SynthHoldsWhatTheEditorShows : public SynthWithLatency,
@@ -278,6 +302,7 @@ void Steps::channel (int channel)
 void Steps::secondInstanceOpens()
 {
     test.second = std::make_unique<TesselAudioProcessor> (hostFactsWithDisplayWidth (1440));
+    test.useShiftedClock (*test.second);
     auto& ports = *test.second->midiState.portHandler;
     ports.updateDeviceList (false);
     test.second->midiState.openDevice (false, ports.getAvailableNames (false).indexOf (test.synth.outputName()));
@@ -299,6 +324,46 @@ void Steps::secondInstanceCloses()
 {
     test.waitUntilDelivered();
     test.second.reset();
+}
+
+void Steps::later (double ms)
+{
+    // Time passes at once: everything due by then has been written when the next step comes.
+    test.clockShiftMs = test.clockShiftMs.load() + ms;
+    test.waitUntilDelivered();
+}
+
+void Steps::editorPlaysNote (int note)
+{
+    test.processor->midiState.sendNoteOn (test.processor->midiState.midiChannel.load(), note, 100);
+}
+
+void Steps::hostController (int controller, int value)
+{
+    EXPECT_TRUE (runHostProcessCall (*test.processor, test.worker,
+                                     { { { HostParameterTable::firstControllerIndex + controller, (float) value / 127.0f } },
+                                       {}, {}, busy }))
+        << "a host call waited";
+}
+
+void Steps::secondInstanceSetsAtOnce (Param p, int value)
+{
+    ASSERT_NE (test.second, nullptr);
+    test.second->setParameterFromEditor (test.params[p], value, true, true);
+}
+
+void Steps::sharingFileRemoved()
+{
+    ASSERT_TRUE (SettingsFolder::getFile (".tessel-outputs").deleteFile());
+}
+
+void Steps::sharingFileReplacedByACopy()
+{
+    // As a synchronising tool writes a file: a copy under another name, renamed over the original.
+    const auto file = SettingsFolder::getFile (".tessel-outputs");
+    const auto copy = file.getSiblingFile (".tessel-outputs.sync");
+    ASSERT_TRUE (file.copyFileTo (copy));
+    ASSERT_TRUE (copy.moveFileTo (file));
 }
 } // namespace
 
@@ -364,3 +429,156 @@ TEST_F (SynthWithLatency, WhatTheHostSendsInOneCallLeavesInItsOrder)
                                                { 0x90, 60, 100 } }));
     EXPECT_EQ (synth.getEditBuffer().bytes, synth.getProgram (0, 5).bytes);
 }
+
+namespace
+{
+/** A sequence on the road to the wire: where the port handler's clock stands when it starts, the latency, and
+    what the synthesizer must end with; inOrder lists messages that must reach it in that order. */
+struct WireSequence
+{
+    const char* name;
+    double clockStartMs;
+    int latencyMode;
+    void (*run) (Steps&);
+    std::optional<std::pair<int, int>> program;
+    int x, y;
+    std::vector<Bytes> inOrder;
+};
+
+constexpr double twoTo32 = 4294967296.0;
+constexpr double fiftyDays = 50.0 * 24 * 3600 * 1000;
+
+void PrintTo (const WireSequence& s, std::ostream* os) { *os << s.name; }
+
+const WireSequence wireSequences[] = {
+    // A machine up for 50 days: its high-resolution clock runs past 2^32 ms.
+    { "AfterFiftyDaysOfUptimeEverythingStillLeaves", fiftyDays, 401,
+      [] (Steps& s) { s.hostWrites (X, 100); s.later (500); s.editorSets (Y, 50); s.editorSelectsProgram (5);
+                      s.hostMidi ({ 0x90, 60, 100 }); s.editorSets (X, 110); },
+      std::pair (0, 5), 110, -1, { { 0xc0, 5 }, { 0x90, 60, 100 } } },
+
+    // A change due just after the 32-bit counter wraps holds nothing after it back.
+    { "AChangeDueAcrossTheWrapOfThe32BitCounter", twoTo32 - 30.0, 401,
+      [] (Steps& s) { s.hostWrites (X, 100); s.editorSets (Y, 50); s.later (100); s.hostMidi ({ 0x90, 61, 100 });
+                      s.editorSets (X, 110); },
+      std::nullopt, 110, 50, { { 0x90, 61, 100 } } },
+
+    // The editor's note follows the editor's changes made before it, whatever waits for the host's latency.
+    { "TheEditorsNoteFollowsItsProgramSelectionBehindAHostWrite", fiftyDays, 401,
+      [] (Steps& s) { s.hostWrites (X, 100); s.editorSelectsProgram (5); s.editorPlaysNote (62); },
+      std::pair (0, 5), -1, -1, { { 0xc0, 5 }, { 0x90, 62, 100 } } },
+
+    { "TheEditorsNoteFollowsItsChangeBehindAHostWrite", 1000.0, 401,
+      [] (Steps& s) { s.hostWrites (X, 100); s.editorSets (Y, 51); s.editorPlaysNote (63); },
+      std::nullopt, 100, 51, { { 0xb0, 38, 51 }, { 0x90, 63, 100 } } },
+
+    // Alone when the host's write was handed over, not when it leaves: another instance came meanwhile.
+    { "AnotherInstanceOpensWhileAHostWriteWaitsForTheLatency", 1000.0, 403,
+      [] (Steps& s) { s.editorSets (X, 30); s.hostWrites (X, 40); s.secondInstanceOpens(); s.secondInstanceSetsAtOnce (Y, 50); },
+      std::nullopt, 40, 50, {} },
+
+    // Another instance that has the output open since this one last asked, and sent in between.
+    { "AnotherInstanceThereSinceTheLastAsk", 1000.0, 401,
+      [] (Steps& s) { s.secondInstanceOpens(); s.editorSets (X, 40); s.editorSets (X, 41); s.secondInstanceSets (Y, 50);
+                      s.editorSets (X, 70); },
+      std::nullopt, 70, 50, {} },
+
+    // The sharing file taken away under an instance that has it open.
+    { "TheSharingFileRemovedWhileOpen", 1000.0, 401,
+      [] (Steps& s) { s.editorSets (X, 30); s.sharingFileRemoved(); s.secondInstanceOpens(); s.secondInstanceSets (Y, 50);
+                      s.editorSets (X, 70); },
+      std::nullopt, 70, 50, {} },
+
+    { "TheSharingFileReplacedByACopyWhileOpen", 1000.0, 401,
+      [] (Steps& s) { s.editorSets (X, 30); s.sharingFileReplacedByACopy(); s.secondInstanceOpens(); s.secondInstanceSets (Y, 50);
+                      s.editorSets (X, 70); },
+      std::nullopt, 70, 50, {} },
+
+    // A registered parameter selected between two changes of one number: the second must name its number.
+    { "AForwardedRpnSelectForgetsTheRecord", 1000.0, 401,
+      [] (Steps& s) { s.editorSets (X, 40); s.hostMidi ({ 0xb0, 101, 0 }); s.hostMidi ({ 0xb0, 100, 0 }); s.later (100);
+                      s.editorSets (X, 41); },
+      std::nullopt, 41, -1, {} },
+
+    { "AnRpnSelectByHostParameterForgetsTheRecord", 1000.0, 401,
+      [] (Steps& s) { s.editorSets (X, 40); s.hostController (101, 1); s.hostController (100, 1); s.later (100);
+                      s.editorSets (X, 41); },
+      std::nullopt, 41, -1, {} },
+};
+
+class OneRoadToTheWire : public SynthWithLatency,
+                         public testing::WithParamInterface<WireSequence>
+{
+};
+
+/** True when wanted stands in all, in its order (not necessarily back to back). */
+bool inOrder (const std::vector<Bytes>& all, const std::vector<Bytes>& wanted)
+{
+    size_t next = 0;
+
+    for (const auto& b : all)
+        if (next < wanted.size() && b == wanted[next])
+            ++next;
+
+    return next == wanted.size();
+}
+} // namespace
+
+TEST_P (OneRoadToTheWire, EverythingLeavesInOrderOnTimeAndTheSynthesizerHoldsWhatTheEditorShows)
+{
+    const auto& sequence = GetParam();
+    auto& state = processor->midiState;
+    state.latencyMode = sequence.latencyMode;
+    runBlock (false);
+    const auto latencyMs = (double) processor->midiLatencyMs();
+    setClockTo (sequence.clockStartMs);
+    waitUntilDelivered();
+    synth.clearReceived();
+
+    const auto start = synth.getEditBuffer();
+    const auto startMs = now();
+    Steps steps { *this, false };
+    sequence.run (steps);
+    const auto handedOverMs = now();
+    waitUntilDelivered();
+
+    // On time: nothing left before the sequence began, nothing later than the latency and a moment after
+    // the last hand-over, whatever the clock read.
+    const auto received = synth.getReceived();
+    ASSERT_FALSE (received.empty());
+
+    for (const auto& entry : received)
+    {
+        EXPECT_GE (entry.sentMs, startMs);
+        EXPECT_LE (entry.sentMs, handedOverMs + latencyMs + 100.0);
+    }
+
+    EXPECT_TRUE (inOrder (synth.getReceivedBytes(), sequence.inOrder)) << "not in the order handed over";
+
+    // What the synthesizer holds.
+    auto expected = sequence.program.has_value() ? synth.getProgram (sequence.program->first, sequence.program->second)
+                                                 : start;
+
+    for (const auto p : { X, Y })
+    {
+        const auto wanted = p == X ? sequence.x : sequence.y;
+
+        if (wanted >= 0)
+            expected.bytes[(size_t) params[p]] = (juce::uint8) wanted;
+    }
+
+    const auto held = synth.getEditBuffer();
+
+    for (int i = 0; i < HostParameterTable::numProgramParameters; ++i)
+        EXPECT_EQ ((int) held.bytes[(size_t) i], (int) expected.bytes[(size_t) i])
+            << "parameter " << i << (i == params[X] ? " (X)" : i == params[Y] ? " (Y)" : "");
+
+    // Nothing dropped, by either instance.
+    EXPECT_EQ (state.portHandler->getDroppedMessageCount(), 0);
+
+    if (second != nullptr)
+        EXPECT_EQ (second->midiState.portHandler->getDroppedMessageCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sequences, OneRoadToTheWire, testing::ValuesIn (wireSequences),
+                          [] (const testing::TestParamInfo<WireSequence>& info) { return std::string (info.param.name); });

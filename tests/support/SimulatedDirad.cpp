@@ -285,10 +285,12 @@ void SimulatedDirad::handleChannelMessage (const juce::MidiMessage& message)
 
         switch (message.getControllerNumber())
         {
-            case 99: nrpnNumberMsb = value; break;
-            case 98: nrpnNumberLsb = value; break;
+            case 99: nrpnNumberMsb = value; rpnSelected = false; break;
+            case 98: nrpnNumberLsb = value; rpnSelected = false; break;
+            case 101:
+            case 100: rpnSelected = true; break; // data entry now goes to a registered parameter
             case 6:  nrpnValueMsb = value; break;
-            case 38: nrpnValueLsb = value; applyNrpn(); break;
+            case 38: nrpnValueLsb = value; if (! rpnSelected) applyNrpn(); break;
             case 0:
             case 32: currentBank = value; break;
             default: break;

@@ -29,7 +29,8 @@
               std::vector<std::vector<uint8>> getReceivedSysEx();
         - applies NRPN changes (controllers 99, 98, 6, then 38 completes one): numbers 0-199 write the edit
           buffer byte of the parameter the NRPN map names, 384-414 the global block byte of
-          GlobalNrpnOffsetTable; the value's low eight bits are stored;
+          GlobalNrpnOffsetTable; the value's low eight bits are stored; after a registered parameter is
+          selected (controller 101 or 100) data entry goes to it, not to the NRPN, until 99 or 98 come again;
         - bank select (controller 0 or 32) sets the current bank; a program change loads that program of a
           user bank into the edit buffer;
         - stores program dumps (300 bytes, banks 0-3) and edit-buffer dumps (298 bytes) it receives;
@@ -150,6 +151,7 @@ private:
     std::array<juce::uint8, globalBlockSize> globals {};
     int currentBank = 0, currentProgram = 0;
     int nrpnNumberMsb = 0, nrpnNumberLsb = 0, nrpnValueMsb = 0, nrpnValueLsb = 0;
+    bool rpnSelected = false; // a registered parameter (controllers 101, 100) selected since the last NRPN number
     std::optional<std::vector<juce::uint8>> cannedAnswer;
 
     std::atomic<bool> silent { false };
