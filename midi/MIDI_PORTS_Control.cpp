@@ -453,8 +453,11 @@ void MIDI_PORTS_Control::endAudioBlock() noexcept
         sender->wakeIfAsleep();
 }
 
-void MIDI_PORTS_Control::queued() noexcept
+bool MIDI_PORTS_Control::queued (MidiOutputQueue::PushResult result) noexcept
 {
+    if (result != MidiOutputQueue::PushResult::queued)
+        return false;
+
     // At most one wake-up per block, at its end: waking for every message would have the sender thread
     // compete with the block for the queue while it is still being filled. While MIDI flows the sender
     // thread looks on its own and needs no waking at all.
@@ -468,10 +471,11 @@ void MIDI_PORTS_Control::queued() noexcept
         queuedInBlock.store (true);
 
         if (insideAudioBlock.load() || ! queuedInBlock.exchange (false))
-            return;
+            return true;
     }
 
     sender->wakeIfAsleep();
+    return true;
 }
 
 juce::int64 MIDI_PORTS_Control::getDroppedMessageCount() const noexcept
@@ -745,14 +749,7 @@ bool MIDI_PORTS_Control::sendNrpnChange (int channelBits, int number, int value,
         return false;
 
     if (mustQueue())
-    {
-        const auto result = queue->push (change, (int) sizeof (change), 0, startMs, rate, kind);
-
-        if (result == MidiOutputQueue::PushResult::queued)
-            queued();
-
-        return result == MidiOutputQueue::PushResult::queued;
-    }
+        return queued (queue->push (change, (int) sizeof (change), 0, startMs, rate, kind));
 
     juce::MidiBuffer whole;
     for (int c = 0; c < (int) sizeof (change); c += 3)
@@ -768,14 +765,7 @@ bool MIDI_PORTS_Control::send (const juce::MidiBuffer& block, double startMs, do
         return false;
 
     if (mustQueue())
-    {
-        const auto result = queue->push (block, startMs, rate, kind);
-
-        if (result == MidiOutputQueue::PushResult::queued)
-            queued();
-
-        return result == MidiOutputQueue::PushResult::queued;
-    }
+        return queued (queue->push (block, startMs, rate, kind));
 
     {
         // Behind whatever the threads that must not wait queued before: the schedule keeps the order of
@@ -804,9 +794,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
         int numQueued = 0;
         queue->pushEach (first, last, filter, startMs, rate, numQueued);
 
-        if (numQueued > 0)
-            queued();
-
+        queued (numQueued > 0 ? MidiOutputQueue::PushResult::queued : MidiOutputQueue::PushResult::full);
         return numQueued;
     }
 
@@ -833,14 +821,7 @@ bool MIDI_PORTS_Control::sendMessageNow (const juce::uint8* data, int numBytes)
     const auto nowMs = now();
 
     if (mustQueue())
-    {
-        const auto result = queue->push (data, numBytes, 0, nowMs, 1000.0);
-
-        if (result == MidiOutputQueue::PushResult::queued)
-            queued();
-
-        return result == MidiOutputQueue::PushResult::queued;
-    }
+        return queued (queue->push (data, numBytes, 0, nowMs, 1000.0));
 
     // The block keeps the length rule of the framework's buffer (a SysEx message ends at its F7); the
     // queue's messages meet the same rule when they are taken from it.

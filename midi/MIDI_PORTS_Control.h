@@ -228,7 +228,7 @@ private:
 
     bool send (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
     static bool mustQueue() noexcept;
-    void queued() noexcept;
+    bool queued (MidiOutputQueue::PushResult result) noexcept;
     MidiOutputDevice* openOutputDevice() const;
     void takeQueuedLocked();
     void scheduleLocked (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
