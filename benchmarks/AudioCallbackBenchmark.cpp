@@ -295,8 +295,9 @@ public:
         }
     }
 
-    /** Lets the sender thread hand the queued MIDI to the output, as it does between two blocks. */
-    void handOver() { processor->midiState.portHandler->waitUntilWritten(); }
+    /** Writes what is due by now, as the sender thread does between two blocks; what the latency holds back
+        stays for its time. */
+    void handOver() { (void) processor->midiState.portHandler->waitUntilWritten (0); }
 
     juce::int64 dropped() const { return processor->midiState.portHandler->getDroppedMessageCount(); }
 
@@ -575,6 +576,61 @@ void BM_HostWrite (benchmark::State& state)
             second = ! second;
         });
 }
+/** How long an editor change waits behind a host write handed over just before it, with the latency
+    "small" (62 ms at 48 kHz, arg 401) or "large" (128 ms, arg 403): from the editor's call until the
+    synthesizer has the change's last controller. The host write must land first, so the wait is the
+    latency plus what the sender thread adds. */
+void BM_EditorChangeBehindHostWrite (benchmark::State& state)
+{
+    struct Arrivals : tessel::test::MidiSink
+    {
+        void receive (const juce::MidiMessage& m, double, double arrivalMs) override
+        {
+            if (m.isControllerOfType (38) && m.getControllerValue() == wanted.load())
+                arrivedMs = arrivalMs;
+        }
+
+        std::atomic<int> wanted { -1 };
+        std::atomic<double> arrivedMs { 0.0 };
+    } arrivals;
+
+    CallbackRig rig (64);
+    rig.midi.setOutputSink (rig.outputId, &arrivals);
+    auto& processor = *rig.processor;
+    processor.midiState.latencyMode = (int) state.range (0);
+    rig.warmUp();
+    state.SetLabel (std::to_string (processor.midiLatencyMs()) + " ms latency");
+
+    std::vector<int> ranged;
+    for (int i = 0; ranged.size() < 2 && i < HostParameterTable::numProgramParameters; ++i)
+        if (processor.midiState.parameterTables.maxValue (i) >= 127)
+            ranged.push_back (i);
+
+    auto worstMs = 0.0;
+    int value = 0;
+
+    for (auto _ : state)
+    {
+        value = value == 60 ? 61 : 60;
+        arrivals.wanted = value;
+        arrivals.arrivedMs = 0.0;
+        rig.onAudioThread ([&] { processor.setParameter (ranged[0], (float) value / 127.0f); });
+
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+        processor.setParameterFromEditor (ranged[1], value, true, true);
+
+        while (arrivals.arrivedMs.load() == 0.0)
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+
+        const auto waitedMs = arrivals.arrivedMs.load() - startMs;
+        worstMs = juce::jmax (worstMs, waitedMs);
+        state.SetIterationTime (waitedMs / 1000.0);
+    }
+
+    state.counters["worst_ms"] = worstMs;
+    rig.midi.setOutputSink (rig.outputId, nullptr);
+}
+
 /** The editor open and the synthesizer streaming: each call is a block with the clock running and 32
     forwarded host events; between calls the synthesizer sends an edit every third block (3.84 ms at 64
     samples) and an edit-buffer dump every 100 edits, and the message thread drains and refreshes. */
@@ -854,5 +910,6 @@ BENCHMARK (BM_ProcessBlockClockHostMidi32ThruOff)->Arg (64)->Arg (512)->UseManua
 BENCHMARK (BM_ForwardingBudget)->UseManualTime();
 BENCHMARK (BM_ProcessBlockHostProgramSelect)->Arg (64)->Arg (512)->UseManualTime();
 BENCHMARK (BM_HostWrite)->DenseRange (0, (int) std::size (hostWriteKinds) - 1)->UseManualTime();
+BENCHMARK (BM_EditorChangeBehindHostWrite)->Arg (401)->Arg (403)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessBlockEditorOpenStreaming)->Arg (64)->Arg (512)->UseManualTime();
 BENCHMARK (BM_RealtimePacedRun)->Iterations (1)->Unit (benchmark::kSecond);
