@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,14 +88,15 @@ juce::String outsideFolderName()
     return "TesselKept-" + juce::String ((int) ::geteuid());
 }
 
-/** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits. */
-bool isFreshOutsideFolderName (const juce::String& name)
+/** The user's temporary folder: $TMPDIR when it names a folder from the root, else /tmp. A relative one would
+    lead elsewhere from every working folder, and a start from another one would never find what was kept. */
+juce::File temporaryFolder()
 {
-    const auto prefix = outsideFolderName() + "-";
-    return name.startsWith (prefix) && name.length() == prefix.length() + 6
-        && name.substring (prefix.length())
-               .containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const auto* set = std::getenv ("TMPDIR");
+    return juce::File (set != nullptr && set[0] == '/' ? juce::String (juce::CharPointer_UTF8 (set)) : juce::String ("/tmp"));
 }
+
+const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 /** Why other users could change what the temporary folder holds (they may write it and its sticky bit is
     not set, or it is another user's, so they may move or remove what others made there); empty when they
@@ -125,46 +131,54 @@ SettingsFolder::OpenFolder openIfOurs (const SettingsFolder::OpenFolder& tempora
     return {};
 }
 
-/** The names of the entries of the folder open at folderHandle, at most KeptFiles::mostEntriesLookedAt. */
-std::vector<juce::String> namesIn (int folderHandle)
+/** The names of the entries of the folder open at folderHandle that wanted accepts, among the first most entries. */
+std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted) (const char*))
 {
     std::vector<juce::String> names;
-    const auto copy = ::dup (folderHandle);
-
-    if (copy < 0)
-        return names;
-
-    auto* folder = ::fdopendir (copy);
+    const auto copy = ::fcntl (folderHandle, F_DUPFD_CLOEXEC, 0);
+    auto* folder = copy >= 0 ? ::fdopendir (copy) : nullptr;
 
     if (folder == nullptr)
     {
-        ::close (copy);
+        if (copy >= 0)
+            ::close (copy);
+
         return names;
     }
 
     ::rewinddir (folder);
 
-    while (names.size() < (size_t) KeptFiles::mostEntriesLookedAt)
+    for (size_t looked = 0; looked < most; ++looked)
     {
         const auto* entry = ::readdir (folder);
 
         if (entry == nullptr)
             break;
 
-        const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
-
-        if (name != "." && name != "..")
-            names.push_back (name);
+        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0 && wanted (entry->d_name))
+            names.emplace_back (juce::CharPointer_UTF8 (entry->d_name));
     }
 
     ::closedir (folder);
     return names;
 }
 
-/** True when the kept file's number is free in the open folder: neither of its names stands. */
-bool numberIsFreeIn (const SettingsFolder::OpenFolder& folder, const juce::String& toldName)
+bool isHidden (const char* name) { return name[0] == '.'; }
+
+/** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits.
+    Asked of every entry of a temporary folder others may flood: the raw name is compared, nothing is made. */
+bool isFreshOutsideFolderName (const char* name)
 {
-    return ! standsAt (folder.getHandle(), toldName) && ! standsAt (folder.getHandle(), KeptFiles::untoldName (toldName));
+    char prefix[32];
+    const auto length = (size_t) std::snprintf (prefix, sizeof (prefix), "TesselKept-%u-", (unsigned) ::geteuid());
+    return std::strncmp (name, prefix, length) == 0 && std::strlen (name) == length + 6
+        && std::strspn (name + length, letters) == 6;
+}
+
+/** True when the kept file's number is free in the open folder: neither of its names stands. */
+bool numberIsFreeIn (int folderHandle, const juce::String& toldName)
+{
+    return ! standsAt (folderHandle, toldName) && ! standsAt (folderHandle, KeptFiles::untoldName (toldName));
 }
 
 /** True when a kept file of the original of numBytes bytes could be made in the open folder now: a number is
@@ -173,7 +187,7 @@ bool hasRoomToKeepIn (const SettingsFolder::OpenFolder& folder, const juce::Stri
                       juce::String* whyNot)
 {
     for (int n = 1; folder.isOpen() && n <= KeptFiles::mostNames; ++n)
-        if (const auto told = KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n); numberIsFreeIn (folder, told))
+        if (const auto told = KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n); numberIsFreeIn (folder.getHandle(), told))
             return SettingsFolder::hasRoomIn (folder, told, numBytes, whyNot);
 
     if (whyNot != nullptr)
@@ -194,6 +208,59 @@ juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File&
 
     return placed.substring (1);
 }
+
+/** The claims this process's sessions hold, by told name: each open with a shared lock while its session
+    lasts, so that no start takes an empty one for what a kill left, nor renames one under its session. */
+struct HeldClaims
+{
+    std::mutex mutex;
+    std::map<juce::String, int> handles;
+};
+
+HeldClaims& heldClaims()
+{
+    static HeldClaims held;
+    return held;
+}
+
+void hold (const juce::File& told, int handle)
+{
+    if (handle < 0)
+        return;
+
+    ::flock (handle, LOCK_SH | LOCK_NB);
+    auto& held = heldClaims();
+    const std::lock_guard<std::mutex> guard (held.mutex);
+
+    if (! held.handles.emplace (told.getFullPathName(), handle).second)
+        ::close (handle);
+}
+
+/** True when a session holds the named file of the folder open at folderHandle (or it cannot be asked). */
+bool isHeld (int folderHandle, const juce::String& name)
+{
+    const auto handle = ::openat (folderHandle, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const auto held = handle < 0 || ::flock (handle, LOCK_EX | LOCK_NB) != 0;
+
+    if (handle >= 0)
+        ::close (handle);
+
+    return held;
+}
+
+/** Files whose message was on screen while another holder kept their folder's lock: they take their told
+    names at this process's next chance (KeptFiles::tellWaiting). */
+struct Waiting
+{
+    std::mutex mutex;
+    std::vector<juce::File> files;
+};
+
+Waiting& waitingToBeTold()
+{
+    static Waiting waiting;
+    return waiting;
+}
 } // namespace
 
 juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, int n)
@@ -206,28 +273,89 @@ juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, in
 
 juce::File KeptFiles::whereIs (const juce::File& file)
 {
-    if (file == juce::File() || ! recognise (file.getFileName()) || lookAt (file) != 0)
+    if (file == juce::File() || ! recognise (file.getFileName()))
         return file;
 
-    return file.getSiblingFile (untoldName (file.getFileName()));
+    // Under its untold name it is ours for sure: another file may have been put under its told name since.
+    const auto untold = file.getSiblingFile (untoldName (file.getFileName()));
+    return lookAt (untold) < 0 || lookAt (file) == 0 ? untold : file;
 }
 
 bool KeptFiles::isUntold (const juce::File& file)
 {
-    return file != juce::File() && lookAt (file.getSiblingFile (untoldName (file.getFileName()))) < 0;
+    return file != juce::File()
+        && lookAt (file.getFileName().startsWithChar ('.') ? file : file.getSiblingFile (untoldName (file.getFileName()))) < 0;
 }
 
 KeptFiles::Telling KeptFiles::markTold (const juce::File& file)
 {
-    if (file == juce::File())
+    // A file its message named where it stands (its told name could not be given) stays for a later start.
+    if (file == juce::File() || file.getFileName().startsWithChar ('.'))
+        return file == juce::File() ? Telling::toldBefore : Telling::cannotTell;
+
+    const auto untold = file.getSiblingFile (untoldName (file.getFileName()));
+
+    if (lookAt (untold) == 0)
         return Telling::toldBefore;
 
+    // Under the folder's lock: a writer that holds it writes where it found the file, and a rename meanwhile
+    // would leave its bytes under a new untold name beside the told one. In a folder of ours outside, files
+    // are only ever made whole under new names: nothing there waits for a lock.
+    const auto outside = file.getParentDirectory().getFileName().startsWith ("TesselKept-");
+    const SettingsFolderLock lock (outside ? juce::File() : file.getParentDirectory());
+
+    if (! outside && ! lock.isLocked())
+    {
+        auto& waiting = waitingToBeTold();
+        const std::lock_guard<std::mutex> guard (waiting.mutex);
+        waiting.files.push_back (file);
+        return Telling::cannotTell;
+    }
+
     // Without replacing: of two editors that showed the same file, the second finds it told.
-    const auto error = SettingsFolder::renameWithoutReplacing (
-        AT_FDCWD, file.getSiblingFile (untoldName (file.getFileName())).getFullPathName().toStdString(),
-        AT_FDCWD, file.getFullPathName().toStdString());
+    const auto error = SettingsFolder::renameWithoutReplacing (AT_FDCWD, untold.getFullPathName().toStdString(),
+                                                               AT_FDCWD, file.getFullPathName().toStdString());
 
     return error == 0 ? Telling::told : error == ENOENT ? Telling::toldBefore : Telling::cannotTell;
+}
+
+void KeptFiles::tellWaiting()
+{
+    std::vector<juce::File> files;
+
+    {
+        auto& waiting = waitingToBeTold();
+        const std::lock_guard<std::mutex> guard (waiting.mutex);
+        files.swap (waiting.files);
+    }
+
+    for (const auto& file : files)
+        markTold (file);
+}
+
+void KeptFiles::release (const juce::File& claim)
+{
+    if (claim == juce::File() || ! recognise (claim.getFileName()))
+        return;
+
+    // Still empty under the folder's lock, it was never written: nothing of its session is in it.
+    const auto where = whereIs (claim);
+    struct stat info {};
+    const auto isEmpty = [&] { return ::lstat (where.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+                                      && info.st_size == 0 && info.st_uid == ::geteuid(); };
+
+    if (isEmpty())
+        if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
+            ::unlink (where.getFullPathName().toRawUTF8());
+
+    auto& held = heldClaims();
+    const std::lock_guard<std::mutex> guard (held.mutex);
+
+    if (const auto found = held.handles.find (claim.getFullPathName()); found != held.handles.end())
+    {
+        ::close (found->second);
+        held.handles.erase (found);
+    }
 }
 
 juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
@@ -244,7 +372,9 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
     {
         const auto told = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
 
-        for (const auto& candidate : { told, told.getSiblingFile (untoldName (told.getFileName())) })
+        const auto untold = told.getSiblingFile (untoldName (told.getFileName()));
+
+        for (const auto& candidate : { told, untold })
         {
             const auto looked = lookAt (candidate);
 
@@ -260,25 +390,30 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
 
             if (looked < 0)
             {
-                if (canTakeUp (candidate))
-                    return told;
+                // Both names standing, the told one is another file: the number is no one's to promise.
+                if (! canTakeUp (candidate) || (candidate == told && lookAt (untold) < 0))
+                    break;
 
-                break;
+                // An untold one is held as this session's claim as well.
+                if (candidate != told)
+                    hold (told, ::open (candidate.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+
+                return told;
             }
 
             if (candidate == told)
                 continue;
 
             // Free: claimed at once, empty and untold, so that nothing is promised before the name is the
-            // session's. A folder that cannot be written leaves it unclaimed; what can be kept is asked
-            // where it is promised.
+            // session's, and held while the session lasts. A folder that cannot be written leaves it
+            // unclaimed; what can be kept is asked where it is promised.
             const auto claim = ::open (candidate.getFullPathName().toRawUTF8(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 
-            if (claim >= 0)
-                ::close (claim);
-            else if (errno == EEXIST)
+            if (claim < 0 && errno == EEXIST)
                 break;
+
+            hold (told, claim);
 
             return told;
         }
@@ -291,6 +426,46 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
 }
 
 //==============================================================================
+namespace
+{
+/** The temporary folder, open, when others cannot move or replace what is in it; not open, with why, otherwise. */
+SettingsFolder::OpenFolder openTemporaryFolder (juce::String& why)
+{
+    SettingsFolder::OpenFolder temporary (temporaryFolder(), false);
+
+    if (! temporary.isOpen())
+        why = temporary.whyNot.replace ("its folder", "the temporary folder");
+    else if (why = whyTemporaryFolderIsUnsafe (temporary); why.isNotEmpty())
+        return {};
+
+    return temporary;
+}
+
+/** The outside folder this process keeps in once it was opened, and the temporary folder it was found in: a
+    session keeps the folder its messages named for as long as that name leads to it. */
+struct KeptOutside
+{
+    std::mutex mutex;
+    juce::File temporary;
+    uid_t user = 0;
+    SettingsFolder::OpenFolder folder;
+};
+
+KeptOutside& keptOutside()
+{
+    static KeptOutside kept;
+    return kept;
+}
+
+/** True when the name in the folder open at folderHandle leads to the open folder (nothing moved or replaced it). */
+bool stillUnderItsName (int folderHandle, const SettingsFolder::OpenFolder& folder)
+{
+    struct stat named {}, open {};
+    return ::fstatat (folderHandle, folder.getFile().getFileName().toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstat (folder.getHandle(), &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+} // namespace
+
 SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
 {
     const auto fail = [whyNot] (const juce::String& why)
@@ -301,74 +476,80 @@ SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
         return SettingsFolder::OpenFolder();
     };
 
-    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const SettingsFolder::OpenFolder temporary (temporaryFolder, false);
+    juce::String why;
+    const auto temporary = openTemporaryFolder (why);
 
     if (! temporary.isOpen())
-        return fail (temporary.whyNot.replace ("its folder", "the temporary folder"));
+        return fail (why);
 
-    if (const auto unsafe = whyTemporaryFolderIsUnsafe (temporary); unsafe.isNotEmpty())
-        return fail (unsafe);
+    auto& kept = keptOutside();
+    const std::lock_guard<std::mutex> guard (kept.mutex);
+    const auto share = [] (const SettingsFolder::OpenFolder& folder)
+    { return SettingsFolder::OpenFolder (::fcntl (folder.getHandle(), F_DUPFD_CLOEXEC, 0), folder.getFile()); };
+
+    if (kept.folder.isOpen() && kept.temporary == temporary.getFile() && kept.user == ::geteuid()
+        && stillUnderItsName (temporary.getHandle(), kept.folder))
+        return share (kept.folder);
 
     const auto name = outsideFolderName();
 
     if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
         return fail (SettingsFolder::describeError (errno));
 
-    if (auto ours = openIfOurs (temporary, name); ours.isOpen())
-        return ours;
+    auto ours = openIfOurs (temporary, name);
 
     // Another user's file, folder or link stands under the name: a fresh folder of ours that an earlier
     // close made serves, or a new one, made in one step under a name nobody else had.
-    for (const auto& other : namesIn (temporary.getHandle()))
-        if (isFreshOutsideFolderName (other))
-            if (auto ours = openIfOurs (temporary, other); ours.isOpen())
-                return ours;
+    for (const auto& other : ours.isOpen() ? std::vector<juce::String>() : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
+        if (ours = openIfOurs (temporary, other); ours.isOpen())
+            break;
 
-    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-    for (int attempt = 0; attempt < mostFolderNames; ++attempt)
+    for (int attempt = 0; ! ours.isOpen() && attempt < mostFolderNames; ++attempt)
     {
         auto fresh = name + "-";
 
         for (int i = 0; i < 6; ++i)
             fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
 
-        if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) != 0)
-        {
-            if (errno == EEXIST)
-                continue;
-
+        if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) == 0)
+            ours = openIfOurs (temporary, fresh);
+        else if (errno != EEXIST)
             return fail (SettingsFolder::describeError (errno));
-        }
-
-        if (auto ours = openIfOurs (temporary, fresh); ours.isOpen())
-            return ours;
     }
 
-    return fail ("another user's file or folder stands in its place");
+    if (! ours.isOpen())
+        return fail ("another user's file or folder stands in its place");
+
+    kept.temporary = temporary.getFile();
+    kept.user = ::geteuid();
+    kept.folder = std::move (ours);
+    return share (kept.folder);
 }
 
 std::vector<SettingsFolder::OpenFolder> KeptFiles::findOutsideFolders()
 {
     std::vector<SettingsFolder::OpenFolder> found;
-    const SettingsFolder::OpenFolder temporary (juce::File::getSpecialLocation (juce::File::tempDirectory), false);
+    juce::String why;
+    const auto temporary = openTemporaryFolder (why);
 
     // Where others may have moved or replaced the folders, nothing found there is taken for ours.
-    if (! temporary.isOpen() || whyTemporaryFolderIsUnsafe (temporary).isNotEmpty())
+    if (! temporary.isOpen())
         return found;
 
-    for (const auto& entry : namesIn (temporary.getHandle()))
-        if (entry == outsideFolderName() || isFreshOutsideFolderName (entry))
-            if (auto ours = openIfOurs (temporary, entry); ours.isOpen())
-                found.push_back (std::move (ours));
+    // The folder is found by its name; fresh ones are looked for only where another user's file stands there.
+    if (auto ours = openIfOurs (temporary, outsideFolderName()); ours.isOpen())
+        found.push_back (std::move (ours));
+    else if (standsAt (temporary.getHandle(), outsideFolderName()))
+        for (const auto& fresh : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
+            if (auto other = openIfOurs (temporary, fresh); other.isOpen())
+                found.push_back (std::move (other));
 
     return found;
 }
 
 juce::File KeptFiles::getOutsideFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (outsideFolderName());
+    return temporaryFolder().getChildFile (outsideFolderName());
 }
 
 //==============================================================================
@@ -481,18 +662,15 @@ bool KeptFiles::isTemporaryOfOurs (const juce::String& name)
     return findOriginal (forName) != nullptr || KeptFiles::recognise (forName).has_value();
 }
 
-std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool removeTemporaries)
+std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool locked)
 {
     std::vector<Found> found;
 
-    for (const auto& name : namesIn (folderHandle))
+    for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHidden))
     {
-        if (! name.startsWithChar ('.'))
-            continue;
-
         if (isTemporaryOfOurs (name))
         {
-            if (removeTemporaries)
+            if (locked)
                 SettingsFolder::removeIfAbandoned (folderHandle, name);
 
             continue;
@@ -523,12 +701,45 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         // A link, a folder or another user's file under such a name is not a file we made.
         auto kept = recognise (name.substring (1));
 
-        // An empty one is a session's claim that nothing filled yet: it holds nothing to tell.
-        if (kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0)
+        if (! kept || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+
+        // An empty one is a session's claim that nothing filled yet: it holds nothing to tell, and one that no
+        // session holds any more was left by a kill.
+        if (info.st_size == 0)
         {
-            kept->file = folder.getChildFile (name.substring (1));
-            found.push_back (*kept);
+            if (locked)
+                SettingsFolder::removeIfAbandoned (folderHandle, name);
+
+            continue;
         }
+
+        kept->file = folder.getChildFile (name.substring (1));
+        found.push_back (*kept);
+    }
+
+    // A message names only a file that holds the change. A told name that another file took is given up for
+    // the next free number (never under a session that holds the file); where the file cannot take its told
+    // name after its message (a folder that cannot be written), the message names it where it stands.
+    const auto writable = ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) == 0;
+
+    for (auto& kept : found)
+    {
+        const auto untold = untoldName (kept.file.getFileName());
+        auto free = writable && ! standsAt (folderHandle, kept.file.getFileName());
+
+        if (! free && writable && locked && ! isHeld (folderHandle, untold))
+            for (int n = 1; ! free && n <= mostNames; ++n)
+                if (const auto other = nameFor (kept.originalName, kept.kind, n); numberIsFreeIn (folderHandle, other)
+                && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle, untoldName (other).toStdString()) == 0)
+                {
+                    kept.number = n;
+                    kept.file = folder.getChildFile (other);
+                    free = true;
+                }
+
+        if (! free)
+            kept.file = folder.getChildFile (untold);
     }
 
     std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)
