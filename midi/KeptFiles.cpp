@@ -209,18 +209,33 @@ juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File&
     return placed.substring (1);
 }
 
-/** The claims this process's sessions hold, by told name: each open with a shared lock while its session
-    lasts, so that no start takes an empty one for what a kill left, nor renames one under its session. */
-struct HeldClaims
+/**
+    What this process holds across its sessions, under one lock: the folder outside it keeps in once it opened
+    one (a session keeps where its messages said, for as long as that name leads to it), with the temporary
+    folder and user it was found for; the claims of its sessions, by told name, each open with a shared lock
+    while its session lasts, so that no start takes an empty one for what a kill left; and the files whose message was on screen while their folder's lock was busy, which take
+    their told names at its next chance (KeptFiles::tellWaiting).
+*/
+struct Held
 {
     std::mutex mutex;
-    std::map<juce::String, int> handles;
+    juce::File temporary;
+    uid_t user = 0;
+    SettingsFolder::OpenFolder outside;
+    std::map<juce::String, int> claims;
+    std::vector<juce::File> waiting;
+
+    ~Held()
+    {
+        for (const auto& claim : claims)
+            ::close (claim.second);
+    }
 };
 
-HeldClaims& heldClaims()
+Held& held()
 {
-    static HeldClaims held;
-    return held;
+    static Held process;
+    return process;
 }
 
 void hold (const juce::File& told, int handle)
@@ -229,37 +244,10 @@ void hold (const juce::File& told, int handle)
         return;
 
     ::flock (handle, LOCK_SH | LOCK_NB);
-    auto& held = heldClaims();
-    const std::lock_guard<std::mutex> guard (held.mutex);
+    const std::lock_guard<std::mutex> guard (held().mutex);
 
-    if (! held.handles.emplace (told.getFullPathName(), handle).second)
+    if (! held().claims.emplace (told.getFullPathName(), handle).second)
         ::close (handle);
-}
-
-/** True when a session holds the named file of the folder open at folderHandle (or it cannot be asked). */
-bool isHeld (int folderHandle, const juce::String& name)
-{
-    const auto handle = ::openat (folderHandle, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const auto held = handle < 0 || ::flock (handle, LOCK_EX | LOCK_NB) != 0;
-
-    if (handle >= 0)
-        ::close (handle);
-
-    return held;
-}
-
-/** Files whose message was on screen while another holder kept their folder's lock: they take their told
-    names at this process's next chance (KeptFiles::tellWaiting). */
-struct Waiting
-{
-    std::mutex mutex;
-    std::vector<juce::File> files;
-};
-
-Waiting& waitingToBeTold()
-{
-    static Waiting waiting;
-    return waiting;
 }
 } // namespace
 
@@ -306,9 +294,8 @@ KeptFiles::Telling KeptFiles::markTold (const juce::File& file)
 
     if (! outside && ! lock.isLocked())
     {
-        auto& waiting = waitingToBeTold();
-        const std::lock_guard<std::mutex> guard (waiting.mutex);
-        waiting.files.push_back (file);
+        const std::lock_guard<std::mutex> guard (held().mutex);
+        held().waiting.push_back (file);
         return Telling::cannotTell;
     }
 
@@ -324,9 +311,8 @@ void KeptFiles::tellWaiting()
     std::vector<juce::File> files;
 
     {
-        auto& waiting = waitingToBeTold();
-        const std::lock_guard<std::mutex> guard (waiting.mutex);
-        files.swap (waiting.files);
+        const std::lock_guard<std::mutex> guard (held().mutex);
+        files.swap (held().waiting);
     }
 
     for (const auto& file : files)
@@ -348,13 +334,12 @@ void KeptFiles::release (const juce::File& claim)
         if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
             ::unlink (where.getFullPathName().toRawUTF8());
 
-    auto& held = heldClaims();
-    const std::lock_guard<std::mutex> guard (held.mutex);
+    const std::lock_guard<std::mutex> guard (held().mutex);
 
-    if (const auto found = held.handles.find (claim.getFullPathName()); found != held.handles.end())
+    if (const auto found = held().claims.find (claim.getFullPathName()); found != held().claims.end())
     {
         ::close (found->second);
-        held.handles.erase (found);
+        held().claims.erase (found);
     }
 }
 
@@ -441,22 +426,6 @@ SettingsFolder::OpenFolder openTemporaryFolder (juce::String& why)
     return temporary;
 }
 
-/** The outside folder this process keeps in once it was opened, and the temporary folder it was found in: a
-    session keeps the folder its messages named for as long as that name leads to it. */
-struct KeptOutside
-{
-    std::mutex mutex;
-    juce::File temporary;
-    uid_t user = 0;
-    SettingsFolder::OpenFolder folder;
-};
-
-KeptOutside& keptOutside()
-{
-    static KeptOutside kept;
-    return kept;
-}
-
 /** True when the name in the folder open at folderHandle leads to the open folder (nothing moved or replaced it). */
 bool stillUnderItsName (int folderHandle, const SettingsFolder::OpenFolder& folder)
 {
@@ -482,14 +451,14 @@ SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
     if (! temporary.isOpen())
         return fail (why);
 
-    auto& kept = keptOutside();
+    auto& kept = held();
     const std::lock_guard<std::mutex> guard (kept.mutex);
     const auto share = [] (const SettingsFolder::OpenFolder& folder)
     { return SettingsFolder::OpenFolder (::fcntl (folder.getHandle(), F_DUPFD_CLOEXEC, 0), folder.getFile()); };
 
-    if (kept.folder.isOpen() && kept.temporary == temporary.getFile() && kept.user == ::geteuid()
-        && stillUnderItsName (temporary.getHandle(), kept.folder))
-        return share (kept.folder);
+    if (kept.outside.isOpen() && kept.temporary == temporary.getFile() && kept.user == ::geteuid()
+        && stillUnderItsName (temporary.getHandle(), kept.outside))
+        return share (kept.outside);
 
     const auto name = outsideFolderName();
 
@@ -522,8 +491,8 @@ SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
 
     kept.temporary = temporary.getFile();
     kept.user = ::geteuid();
-    kept.folder = std::move (ours);
-    return share (kept.folder);
+    kept.outside = std::move (ours);
+    return share (kept.outside);
 }
 
 std::vector<SettingsFolder::OpenFolder> KeptFiles::findOutsideFolders()
@@ -719,8 +688,8 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
     }
 
     // A message names only a file that holds the change. A told name that another file took is given up for
-    // the next free number (never under a session that holds the file); where the file cannot take its told
-    // name after its message (a folder that cannot be written), the message names it where it stands.
+    // the next free number; where the file cannot take its told name after its message (a folder that cannot
+    // be written), the message names it where it stands.
     const auto writable = ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) == 0;
 
     for (auto& kept : found)
@@ -728,7 +697,7 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         const auto untold = untoldName (kept.file.getFileName());
         auto free = writable && ! standsAt (folderHandle, kept.file.getFileName());
 
-        if (! free && writable && locked && ! isHeld (folderHandle, untold))
+        if (! free && writable && locked)
             for (int n = 1; ! free && n <= mostNames; ++n)
                 if (const auto other = nameFor (kept.originalName, kept.kind, n); numberIsFreeIn (folderHandle, other)
                 && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle, untoldName (other).toStdString()) == 0)
