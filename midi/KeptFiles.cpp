@@ -426,6 +426,22 @@ SettingsFolder::OpenFolder openTemporaryFolder (juce::String& why)
     return temporary;
 }
 
+/** The folders of ours in the temporary folder: "TesselKept-<user id>" by its name; only where something else
+    stands under that name, the fresh ones, found by a walk of the whole folder. */
+std::vector<SettingsFolder::OpenFolder> oursIn (const SettingsFolder::OpenFolder& temporary)
+{
+    std::vector<SettingsFolder::OpenFolder> found;
+
+    if (auto ours = openIfOurs (temporary, outsideFolderName()); ours.isOpen())
+        found.push_back (std::move (ours));
+    else if (standsAt (temporary.getHandle(), outsideFolderName()))
+        for (const auto& fresh : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
+            if (auto other = openIfOurs (temporary, fresh); other.isOpen())
+                found.push_back (std::move (other));
+
+    return found;
+}
+
 /** True when the name in the folder open at folderHandle leads to the open folder (nothing moved or replaced it). */
 bool stillUnderItsName (int folderHandle, const SettingsFolder::OpenFolder& folder)
 {
@@ -453,67 +469,53 @@ SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
 
     auto& kept = held();
     const std::lock_guard<std::mutex> guard (kept.mutex);
-    const auto share = [] (const SettingsFolder::OpenFolder& folder)
-    { return SettingsFolder::OpenFolder (::fcntl (folder.getHandle(), F_DUPFD_CLOEXEC, 0), folder.getFile()); };
-
-    if (kept.outside.isOpen() && kept.temporary == temporary.getFile() && kept.user == ::geteuid()
-        && stillUnderItsName (temporary.getHandle(), kept.outside))
-        return share (kept.outside);
-
     const auto name = outsideFolderName();
 
-    if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
-        return fail (SettingsFolder::describeError (errno));
-
-    auto ours = openIfOurs (temporary, name);
-
-    // Another user's file, folder or link stands under the name: a fresh folder of ours that an earlier
-    // close made serves, or a new one, made in one step under a name nobody else had.
-    for (const auto& other : ours.isOpen() ? std::vector<juce::String>() : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
-        if (ours = openIfOurs (temporary, other); ours.isOpen())
-            break;
-
-    for (int attempt = 0; ! ours.isOpen() && attempt < mostFolderNames; ++attempt)
+    if (! kept.outside.isOpen() || kept.temporary != temporary.getFile() || kept.user != ::geteuid()
+        || ! stillUnderItsName (temporary.getHandle(), kept.outside))
     {
-        auto fresh = name + "-";
-
-        for (int i = 0; i < 6; ++i)
-            fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
-
-        if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) == 0)
-            ours = openIfOurs (temporary, fresh);
-        else if (errno != EEXIST)
+        if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
             return fail (SettingsFolder::describeError (errno));
+
+        // Ours by its name, or a fresh one an earlier session made where another user's file stands under it,
+        // or a new one, made in one step under a name nobody else had.
+        auto ours = oursIn (temporary);
+
+        for (int attempt = 0; ours.empty() && attempt < mostFolderNames; ++attempt)
+        {
+            auto fresh = name + "-";
+
+            for (int i = 0; i < 6; ++i)
+                fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
+
+            if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) == 0)
+                if (auto made = openIfOurs (temporary, fresh); made.isOpen())
+                    ours.push_back (std::move (made));
+
+            if (ours.empty() && errno != EEXIST)
+                return fail (SettingsFolder::describeError (errno));
+        }
+
+        if (ours.empty())
+            return fail ("another user's file or folder stands in its place");
+
+        kept.temporary = temporary.getFile();
+        kept.user = ::geteuid();
+        kept.outside = std::move (ours.front());
     }
 
-    if (! ours.isOpen())
-        return fail ("another user's file or folder stands in its place");
-
-    kept.temporary = temporary.getFile();
-    kept.user = ::geteuid();
-    kept.outside = std::move (ours);
-    return share (kept.outside);
+    return SettingsFolder::OpenFolder (::fcntl (kept.outside.getHandle(), F_DUPFD_CLOEXEC, 0), kept.outside.getFile());
 }
 
 std::vector<SettingsFolder::OpenFolder> KeptFiles::findOutsideFolders()
 {
-    std::vector<SettingsFolder::OpenFolder> found;
     juce::String why;
-    const auto temporary = openTemporaryFolder (why);
 
     // Where others may have moved or replaced the folders, nothing found there is taken for ours.
-    if (! temporary.isOpen())
-        return found;
+    if (const auto temporary = openTemporaryFolder (why); temporary.isOpen())
+        return oursIn (temporary);
 
-    // The folder is found by its name; fresh ones are looked for only where another user's file stands there.
-    if (auto ours = openIfOurs (temporary, outsideFolderName()); ours.isOpen())
-        found.push_back (std::move (ours));
-    else if (standsAt (temporary.getHandle(), outsideFolderName()))
-        for (const auto& fresh : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
-            if (auto other = openIfOurs (temporary, fresh); other.isOpen())
-                found.push_back (std::move (other));
-
-    return found;
+    return {};
 }
 
 juce::File KeptFiles::getOutsideFolder()
