@@ -1,7 +1,8 @@
 // What a host pays to load the plug-in (the processor built and released, as in ProcessorCreateAndDestroy)
 // when others have put many entries into the shared temporary folder: the start finds the folder it keeps in
 // outside the settings folder by its name, so the figure is the same beside 200,000 foreign entries as beside
-// none.
+// none. Only where another user's folder stands under that name (the second argument, run as root) is the
+// temporary folder walked, for a fresh folder of the user's.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "support/TempHome.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static void StartBesideForeignEntries (benchmark::State& state)
@@ -20,6 +22,13 @@ static void StartBesideForeignEntries (benchmark::State& state)
     for (int i = 0; i < (int) state.range (0); ++i)
         ::close (::open (temporary.getChildFile ("theirs-" + juce::String (i)).getFullPathName().toRawUTF8(),
                          O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+
+    if (state.range (1) != 0 && ::geteuid() == 0)
+    {
+        const auto theirs = temporary.getChildFile ("TesselKept-0").getFullPathName();
+        ::mkdir (theirs.toRawUTF8(), 0700);
+        ::chown (theirs.toRawUTF8(), 65533, 65533);
+    }
 
     tessel::test::InProcessMidi midi;
     tessel::test::InProcessMidi::Installed use (midi);
@@ -34,4 +43,4 @@ static void StartBesideForeignEntries (benchmark::State& state)
         processor.reset();
     }
 }
-BENCHMARK (StartBesideForeignEntries)->Arg (0)->Arg (200000)->Unit (benchmark::kMillisecond);
+BENCHMARK (StartBesideForeignEntries)->Args ({ 0, 0 })->Args ({ 200000, 0 })->Args ({ 200000, 1 })->Unit (benchmark::kMillisecond);
