@@ -639,14 +639,6 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
 
     for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHidden))
     {
-        if (isTemporaryOfOurs (name))
-        {
-            if (locked)
-                SettingsFolder::removeIfAbandoned (folderHandle, name);
-
-            continue;
-        }
-
         struct stat info {};
 
         if (::fstatat (folderHandle, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -669,24 +661,22 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
             continue;
         }
 
-        // A link, a folder or another user's file under such a name is not a file we made.
+        // A link, a folder or another user's file under such a name is not a file we made. An empty one is a
+        // session's claim that nothing filled yet: it holds nothing to tell.
         auto kept = recognise (name.substring (1));
+        const auto ours = kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid();
 
-        if (! kept || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid())
-            continue;
-
-        // An empty one is a session's claim that nothing filled yet: it holds nothing to tell, and one that no
-        // session holds any more was left by a kill.
-        if (info.st_size == 0)
+        // A writer's temporary or an empty claim that no writer or session holds any more was left by a kill.
+        if (isTemporaryOfOurs (name) || (ours && info.st_size == 0))
         {
             if (locked)
                 SettingsFolder::removeIfAbandoned (folderHandle, name);
-
-            continue;
         }
-
-        kept->file = folder.getChildFile (name.substring (1));
-        found.push_back (*kept);
+        else if (ours)
+        {
+            kept->file = folder.getChildFile (name.substring (1));
+            found.push_back (*kept);
+        }
     }
 
     // A message names only a file that holds the change. A told name that another file took is given up for
