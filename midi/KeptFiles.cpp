@@ -689,15 +689,19 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         const auto untold = untoldName (kept.file.getFileName());
         auto free = writable && ! standsAt (folderHandle, kept.file.getFileName());
 
-        if (! free && writable && locked)
-            for (int n = 1; ! free && n <= mostNames; ++n)
-                if (const auto other = nameFor (kept.originalName, kept.kind, n); numberIsFreeIn (folderHandle, other)
-                && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle, untoldName (other).toStdString()) == 0)
-                {
-                    kept.number = n;
-                    kept.file = folder.getChildFile (other);
-                    free = true;
-                }
+        for (int n = 1; ! free && writable && locked && n <= mostNames; ++n)
+        {
+            const auto other = nameFor (kept.originalName, kept.kind, n);
+
+            if (numberIsFreeIn (folderHandle, other)
+                && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle,
+                                                           untoldName (other).toStdString()) == 0)
+            {
+                kept.number = n;
+                kept.file = folder.getChildFile (other);
+                free = true;
+            }
+        }
 
         if (! free)
             kept.file = folder.getChildFile (untold);
