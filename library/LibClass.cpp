@@ -177,6 +177,7 @@ void LibClass::writeLibraryAsThePageGoes()
     if (result.done())
     {
         state.tellAboutWrite (file, file, "The program library", result, numBytes, libraryTitle);
+        KeptFiles::release (fileList->keptFile);
         return;
     }
 

@@ -508,15 +508,12 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& named, const j
                                                 juce::String* whyNot, int lockWaitMs,
                                                 juce::MemoryBlock* leftOut, int limit)
 {
-    // A kept file stays untold until its message has been on screen: it is written under the name it has.
-    const auto file = KeptFiles::whereIs (named);
-
     if (leftOut != nullptr)
         leftOut->reset();
 
     // Held from reading what is on disk until the merged library has replaced it. Without it another
     // instance could write in between and lose its changes, so nothing is written.
-    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+    const SettingsFolderLock lock (named.getParentDirectory(), lockWaitMs);
 
     if (! lock.isLocked())
     {
@@ -526,6 +523,9 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& named, const j
         return lock.busy() ? Writing::busy : Writing::failed;
     }
 
+    // A kept file stays untold until its message has been on screen: it is written under the name it has
+    // now that nobody can rename it.
+    const auto file = KeptFiles::whereIs (named);
     juce::MemoryBlock onDisk;
     bool tooLarge = false;
     const auto outcome = readBounded (file, onDisk, tooLarge);

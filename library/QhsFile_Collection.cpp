@@ -5,6 +5,7 @@
 #include "library/FileMan.h"
 #include "library/LibraryRecords.h"
 #include "library/RecordIndex.h"
+#include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/DRD_Program.h"
@@ -361,6 +362,7 @@ void QhsFile::keepRecordsPastTheLimit (const juce::File& file, const juce::Memor
                                                               &stillLeftOut, recordLimit)
                              == LibraryFile::Writing::written
                          && stillLeftOut.isEmpty();
+    KeptFiles::release (kept);
 
     const auto count = recordCount (leftOut);
     writeNoticeFile = kept;

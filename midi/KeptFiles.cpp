@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,14 +88,15 @@ juce::String outsideFolderName()
     return "TesselKept-" + juce::String ((int) ::geteuid());
 }
 
-/** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits. */
-bool isFreshOutsideFolderName (const juce::String& name)
+/** The user's temporary folder: $TMPDIR when it names a folder from the root, else /tmp. A relative one would
+    lead elsewhere from every working folder, and a start from another one would never find what was kept. */
+juce::File temporaryFolder()
 {
-    const auto prefix = outsideFolderName() + "-";
-    return name.startsWith (prefix) && name.length() == prefix.length() + 6
-        && name.substring (prefix.length())
-               .containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const auto* set = std::getenv ("TMPDIR");
+    return juce::File (set != nullptr && set[0] == '/' ? juce::String (juce::CharPointer_UTF8 (set)) : juce::String ("/tmp"));
 }
+
+const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 /** Why other users could change what the temporary folder holds (they may write it and its sticky bit is
     not set, or it is another user's, so they may move or remove what others made there); empty when they
@@ -125,46 +131,54 @@ SettingsFolder::OpenFolder openIfOurs (const SettingsFolder::OpenFolder& tempora
     return {};
 }
 
-/** The names of the entries of the folder open at folderHandle, at most KeptFiles::mostEntriesLookedAt. */
-std::vector<juce::String> namesIn (int folderHandle)
+/** The names of the entries of the folder open at folderHandle that wanted accepts, among the first most entries. */
+std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted) (const char*))
 {
     std::vector<juce::String> names;
-    const auto copy = ::dup (folderHandle);
-
-    if (copy < 0)
-        return names;
-
-    auto* folder = ::fdopendir (copy);
+    const auto copy = ::fcntl (folderHandle, F_DUPFD_CLOEXEC, 0);
+    auto* folder = copy >= 0 ? ::fdopendir (copy) : nullptr;
 
     if (folder == nullptr)
     {
-        ::close (copy);
+        if (copy >= 0)
+            ::close (copy);
+
         return names;
     }
 
     ::rewinddir (folder);
 
-    while (names.size() < (size_t) KeptFiles::mostEntriesLookedAt)
+    for (size_t looked = 0; looked < most; ++looked)
     {
         const auto* entry = ::readdir (folder);
 
         if (entry == nullptr)
             break;
 
-        const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
-
-        if (name != "." && name != "..")
-            names.push_back (name);
+        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0 && wanted (entry->d_name))
+            names.emplace_back (juce::CharPointer_UTF8 (entry->d_name));
     }
 
     ::closedir (folder);
     return names;
 }
 
-/** True when the kept file's number is free in the open folder: neither of its names stands. */
-bool numberIsFreeIn (const SettingsFolder::OpenFolder& folder, const juce::String& toldName)
+bool isHidden (const char* name) { return name[0] == '.'; }
+
+/** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits.
+    Asked of every entry of a temporary folder others may flood: the raw name is compared, nothing is made. */
+bool isFreshOutsideFolderName (const char* name)
 {
-    return ! standsAt (folder.getHandle(), toldName) && ! standsAt (folder.getHandle(), KeptFiles::untoldName (toldName));
+    char prefix[32];
+    const auto length = (size_t) std::snprintf (prefix, sizeof (prefix), "TesselKept-%u-", (unsigned) ::geteuid());
+    return std::strncmp (name, prefix, length) == 0 && std::strlen (name) == length + 6
+        && std::strspn (name + length, letters) == 6;
+}
+
+/** True when the kept file's number is free in the open folder: neither of its names stands. */
+bool numberIsFreeIn (int folderHandle, const juce::String& toldName)
+{
+    return ! standsAt (folderHandle, toldName) && ! standsAt (folderHandle, KeptFiles::untoldName (toldName));
 }
 
 /** True when a kept file of the original of numBytes bytes could be made in the open folder now: a number is
@@ -173,7 +187,7 @@ bool hasRoomToKeepIn (const SettingsFolder::OpenFolder& folder, const juce::Stri
                       juce::String* whyNot)
 {
     for (int n = 1; folder.isOpen() && n <= KeptFiles::mostNames; ++n)
-        if (const auto told = KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n); numberIsFreeIn (folder, told))
+        if (const auto told = KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n); numberIsFreeIn (folder.getHandle(), told))
             return SettingsFolder::hasRoomIn (folder, told, numBytes, whyNot);
 
     if (whyNot != nullptr)
@@ -194,6 +208,47 @@ juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File&
 
     return placed.substring (1);
 }
+
+/**
+    What this process holds across its sessions, under one lock: the folder outside it keeps in once it opened
+    one (a session keeps where its messages said, for as long as that name leads to it), with the temporary
+    folder and user it was found for; the claims of its sessions, by told name, each open with a shared lock
+    while its session lasts, so that no start takes an empty one for what a kill left; and the files whose message was on screen while their folder's lock was busy, which take
+    their told names at its next chance (KeptFiles::tellWaiting).
+*/
+struct Held
+{
+    std::mutex mutex;
+    juce::File temporary;
+    uid_t user = 0;
+    SettingsFolder::OpenFolder outside;
+    std::map<juce::String, int> claims;
+    std::vector<juce::File> waiting;
+
+    ~Held()
+    {
+        for (const auto& claim : claims)
+            ::close (claim.second);
+    }
+};
+
+Held& held()
+{
+    static Held process;
+    return process;
+}
+
+void hold (const juce::File& told, int handle)
+{
+    if (handle < 0)
+        return;
+
+    ::flock (handle, LOCK_SH | LOCK_NB);
+    const std::lock_guard<std::mutex> guard (held().mutex);
+
+    if (! held().claims.emplace (told.getFullPathName(), handle).second)
+        ::close (handle);
+}
 } // namespace
 
 juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, int n)
@@ -206,28 +261,86 @@ juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, in
 
 juce::File KeptFiles::whereIs (const juce::File& file)
 {
-    if (file == juce::File() || ! recognise (file.getFileName()) || lookAt (file) != 0)
+    if (file == juce::File() || ! recognise (file.getFileName()))
         return file;
 
-    return file.getSiblingFile (untoldName (file.getFileName()));
+    // Under its untold name it is ours for sure: another file may have been put under its told name since.
+    const auto untold = file.getSiblingFile (untoldName (file.getFileName()));
+    return lookAt (untold) < 0 || lookAt (file) == 0 ? untold : file;
 }
 
 bool KeptFiles::isUntold (const juce::File& file)
 {
-    return file != juce::File() && lookAt (file.getSiblingFile (untoldName (file.getFileName()))) < 0;
+    return file != juce::File()
+        && lookAt (file.getFileName().startsWithChar ('.') ? file : file.getSiblingFile (untoldName (file.getFileName()))) < 0;
 }
 
 KeptFiles::Telling KeptFiles::markTold (const juce::File& file)
 {
-    if (file == juce::File())
+    // A file its message named where it stands (its told name could not be given) stays for a later start.
+    if (file == juce::File() || file.getFileName().startsWithChar ('.'))
+        return file == juce::File() ? Telling::toldBefore : Telling::cannotTell;
+
+    const auto untold = file.getSiblingFile (untoldName (file.getFileName()));
+
+    if (lookAt (untold) == 0)
         return Telling::toldBefore;
 
+    // Under the folder's lock: a writer that holds it writes where it found the file, and a rename meanwhile
+    // would leave its bytes under a new untold name beside the told one. In a folder of ours outside, files
+    // are only ever made whole under new names: nothing there waits for a lock.
+    const auto outside = file.getParentDirectory().getFileName().startsWith ("TesselKept-");
+    const SettingsFolderLock lock (outside ? juce::File() : file.getParentDirectory());
+
+    if (! outside && ! lock.isLocked())
+    {
+        const std::lock_guard<std::mutex> guard (held().mutex);
+        held().waiting.push_back (file);
+        return Telling::cannotTell;
+    }
+
     // Without replacing: of two editors that showed the same file, the second finds it told.
-    const auto error = SettingsFolder::renameWithoutReplacing (
-        AT_FDCWD, file.getSiblingFile (untoldName (file.getFileName())).getFullPathName().toStdString(),
-        AT_FDCWD, file.getFullPathName().toStdString());
+    const auto error = SettingsFolder::renameWithoutReplacing (AT_FDCWD, untold.getFullPathName().toStdString(),
+                                                               AT_FDCWD, file.getFullPathName().toStdString());
 
     return error == 0 ? Telling::told : error == ENOENT ? Telling::toldBefore : Telling::cannotTell;
+}
+
+void KeptFiles::tellWaiting()
+{
+    std::vector<juce::File> files;
+
+    {
+        const std::lock_guard<std::mutex> guard (held().mutex);
+        files.swap (held().waiting);
+    }
+
+    for (const auto& file : files)
+        markTold (file);
+}
+
+void KeptFiles::release (const juce::File& claim)
+{
+    if (claim == juce::File() || ! recognise (claim.getFileName()))
+        return;
+
+    // Still empty under the folder's lock, it was never written: nothing of its session is in it.
+    const auto where = whereIs (claim);
+    struct stat info {};
+    const auto isEmpty = [&] { return ::lstat (where.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+                                      && info.st_size == 0 && info.st_uid == ::geteuid(); };
+
+    if (isEmpty())
+        if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
+            ::unlink (where.getFullPathName().toRawUTF8());
+
+    const std::lock_guard<std::mutex> guard (held().mutex);
+
+    if (const auto found = held().claims.find (claim.getFullPathName()); found != held().claims.end())
+    {
+        ::close (found->second);
+        held().claims.erase (found);
+    }
 }
 
 juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
@@ -244,7 +357,9 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
     {
         const auto told = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
 
-        for (const auto& candidate : { told, told.getSiblingFile (untoldName (told.getFileName())) })
+        const auto untold = told.getSiblingFile (untoldName (told.getFileName()));
+
+        for (const auto& candidate : { told, untold })
         {
             const auto looked = lookAt (candidate);
 
@@ -260,25 +375,30 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
 
             if (looked < 0)
             {
-                if (canTakeUp (candidate))
-                    return told;
+                // Both names standing, the told one is another file: the number is no one's to promise.
+                if (! canTakeUp (candidate) || (candidate == told && lookAt (untold) < 0))
+                    break;
 
-                break;
+                // An untold one is held as this session's claim as well.
+                if (candidate != told)
+                    hold (told, ::open (candidate.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+
+                return told;
             }
 
             if (candidate == told)
                 continue;
 
             // Free: claimed at once, empty and untold, so that nothing is promised before the name is the
-            // session's. A folder that cannot be written leaves it unclaimed; what can be kept is asked
-            // where it is promised.
+            // session's, and held while the session lasts. A folder that cannot be written leaves it
+            // unclaimed; what can be kept is asked where it is promised.
             const auto claim = ::open (candidate.getFullPathName().toRawUTF8(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 
-            if (claim >= 0)
-                ::close (claim);
-            else if (errno == EEXIST)
+            if (claim < 0 && errno == EEXIST)
                 break;
+
+            hold (told, claim);
 
             return told;
         }
@@ -291,6 +411,46 @@ juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::
 }
 
 //==============================================================================
+namespace
+{
+/** The temporary folder, open, when others cannot move or replace what is in it; not open, with why, otherwise. */
+SettingsFolder::OpenFolder openTemporaryFolder (juce::String& why)
+{
+    SettingsFolder::OpenFolder temporary (temporaryFolder(), false);
+
+    if (! temporary.isOpen())
+        why = temporary.whyNot.replace ("its folder", "the temporary folder");
+    else if (why = whyTemporaryFolderIsUnsafe (temporary); why.isNotEmpty())
+        return {};
+
+    return temporary;
+}
+
+/** The folders of ours in the temporary folder: "TesselKept-<user id>" by its name; only where something else
+    stands under that name, the fresh ones, found by a walk of the whole folder. */
+std::vector<SettingsFolder::OpenFolder> oursIn (const SettingsFolder::OpenFolder& temporary)
+{
+    std::vector<SettingsFolder::OpenFolder> found;
+
+    if (auto ours = openIfOurs (temporary, outsideFolderName()); ours.isOpen())
+        found.push_back (std::move (ours));
+    else if (standsAt (temporary.getHandle(), outsideFolderName()))
+        for (const auto& fresh : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
+            if (auto other = openIfOurs (temporary, fresh); other.isOpen())
+                found.push_back (std::move (other));
+
+    return found;
+}
+
+/** True when the name in the folder open at folderHandle leads to the open folder (nothing moved or replaced it). */
+bool stillUnderItsName (int folderHandle, const SettingsFolder::OpenFolder& folder)
+{
+    struct stat named {}, open {};
+    return ::fstatat (folderHandle, folder.getFile().getFileName().toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstat (folder.getHandle(), &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+} // namespace
+
 SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
 {
     const auto fail = [whyNot] (const juce::String& why)
@@ -301,74 +461,66 @@ SettingsFolder::OpenFolder KeptFiles::openOutsideFolder (juce::String* whyNot)
         return SettingsFolder::OpenFolder();
     };
 
-    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const SettingsFolder::OpenFolder temporary (temporaryFolder, false);
+    juce::String why;
+    const auto temporary = openTemporaryFolder (why);
 
     if (! temporary.isOpen())
-        return fail (temporary.whyNot.replace ("its folder", "the temporary folder"));
+        return fail (why);
 
-    if (const auto unsafe = whyTemporaryFolderIsUnsafe (temporary); unsafe.isNotEmpty())
-        return fail (unsafe);
-
+    auto& kept = held();
+    const std::lock_guard<std::mutex> guard (kept.mutex);
     const auto name = outsideFolderName();
 
-    if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
-        return fail (SettingsFolder::describeError (errno));
-
-    if (auto ours = openIfOurs (temporary, name); ours.isOpen())
-        return ours;
-
-    // Another user's file, folder or link stands under the name: a fresh folder of ours that an earlier
-    // close made serves, or a new one, made in one step under a name nobody else had.
-    for (const auto& other : namesIn (temporary.getHandle()))
-        if (isFreshOutsideFolderName (other))
-            if (auto ours = openIfOurs (temporary, other); ours.isOpen())
-                return ours;
-
-    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-    for (int attempt = 0; attempt < mostFolderNames; ++attempt)
+    if (! kept.outside.isOpen() || kept.temporary != temporary.getFile() || kept.user != ::geteuid()
+        || ! stillUnderItsName (temporary.getHandle(), kept.outside))
     {
-        auto fresh = name + "-";
-
-        for (int i = 0; i < 6; ++i)
-            fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
-
-        if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) != 0)
-        {
-            if (errno == EEXIST)
-                continue;
-
+        if (::mkdirat (temporary.getHandle(), name.toRawUTF8(), 0700) != 0 && errno != EEXIST)
             return fail (SettingsFolder::describeError (errno));
+
+        // Ours by its name, or a fresh one an earlier session made where another user's file stands under it,
+        // or a new one, made in one step under a name nobody else had.
+        auto ours = oursIn (temporary);
+
+        for (int attempt = 0; ours.empty() && attempt < mostFolderNames; ++attempt)
+        {
+            auto fresh = name + "-";
+
+            for (int i = 0; i < 6; ++i)
+                fresh << juce::String::charToString ((juce::juce_wchar) letters[::arc4random_uniform (sizeof (letters) - 1)]);
+
+            if (::mkdirat (temporary.getHandle(), fresh.toRawUTF8(), 0700) == 0)
+                if (auto made = openIfOurs (temporary, fresh); made.isOpen())
+                    ours.push_back (std::move (made));
+
+            if (ours.empty() && errno != EEXIST)
+                return fail (SettingsFolder::describeError (errno));
         }
 
-        if (auto ours = openIfOurs (temporary, fresh); ours.isOpen())
-            return ours;
+        if (ours.empty())
+            return fail ("another user's file or folder stands in its place");
+
+        kept.temporary = temporary.getFile();
+        kept.user = ::geteuid();
+        kept.outside = std::move (ours.front());
     }
 
-    return fail ("another user's file or folder stands in its place");
+    return SettingsFolder::OpenFolder (::fcntl (kept.outside.getHandle(), F_DUPFD_CLOEXEC, 0), kept.outside.getFile());
 }
 
 std::vector<SettingsFolder::OpenFolder> KeptFiles::findOutsideFolders()
 {
-    std::vector<SettingsFolder::OpenFolder> found;
-    const SettingsFolder::OpenFolder temporary (juce::File::getSpecialLocation (juce::File::tempDirectory), false);
+    juce::String why;
 
     // Where others may have moved or replaced the folders, nothing found there is taken for ours.
-    if (! temporary.isOpen() || whyTemporaryFolderIsUnsafe (temporary).isNotEmpty())
-        return found;
+    if (const auto temporary = openTemporaryFolder (why); temporary.isOpen())
+        return oursIn (temporary);
 
-    for (const auto& entry : namesIn (temporary.getHandle()))
-        if (entry == outsideFolderName() || isFreshOutsideFolderName (entry))
-            if (auto ours = openIfOurs (temporary, entry); ours.isOpen())
-                found.push_back (std::move (ours));
-
-    return found;
+    return {};
 }
 
 juce::File KeptFiles::getOutsideFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (outsideFolderName());
+    return temporaryFolder().getChildFile (outsideFolderName());
 }
 
 //==============================================================================
@@ -481,23 +633,12 @@ bool KeptFiles::isTemporaryOfOurs (const juce::String& name)
     return findOriginal (forName) != nullptr || KeptFiles::recognise (forName).has_value();
 }
 
-std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool removeTemporaries)
+std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool locked)
 {
     std::vector<Found> found;
 
-    for (const auto& name : namesIn (folderHandle))
+    for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHidden))
     {
-        if (! name.startsWithChar ('.'))
-            continue;
-
-        if (isTemporaryOfOurs (name))
-        {
-            if (removeTemporaries)
-                SettingsFolder::removeIfAbandoned (folderHandle, name);
-
-            continue;
-        }
-
         struct stat info {};
 
         if (::fstatat (folderHandle, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -520,15 +661,50 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
             continue;
         }
 
-        // A link, a folder or another user's file under such a name is not a file we made.
+        // A link, a folder or another user's file under such a name is not a file we made. An empty one is a
+        // session's claim that nothing filled yet: it holds nothing to tell.
         auto kept = recognise (name.substring (1));
+        const auto ours = kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid();
 
-        // An empty one is a session's claim that nothing filled yet: it holds nothing to tell.
-        if (kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0)
+        // A writer's temporary or an empty claim that no writer or session holds any more was left by a kill.
+        if (isTemporaryOfOurs (name) || (ours && info.st_size == 0))
+        {
+            if (locked)
+                SettingsFolder::removeIfAbandoned (folderHandle, name);
+        }
+        else if (ours)
         {
             kept->file = folder.getChildFile (name.substring (1));
             found.push_back (*kept);
         }
+    }
+
+    // A message names only a file that holds the change. A told name that another file took is given up for
+    // the next free number; where the file cannot take its told name after its message (a folder that cannot
+    // be written), the message names it where it stands.
+    const auto writable = ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) == 0;
+
+    for (auto& kept : found)
+    {
+        const auto untold = untoldName (kept.file.getFileName());
+        auto free = writable && ! standsAt (folderHandle, kept.file.getFileName());
+
+        for (int n = 1; ! free && writable && locked && n <= mostNames; ++n)
+        {
+            const auto other = nameFor (kept.originalName, kept.kind, n);
+
+            if (numberIsFreeIn (folderHandle, other)
+                && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle,
+                                                           untoldName (other).toStdString()) == 0)
+            {
+                kept.number = n;
+                kept.file = folder.getChildFile (other);
+                free = true;
+            }
+        }
+
+        if (! free)
+            kept.file = folder.getChildFile (untold);
     }
 
     std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)

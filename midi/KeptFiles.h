@@ -25,11 +25,16 @@
     neither of its two names stands. So whichever step a kill or a host that quits interrupts, a file is
     either told or still hidden, and every start finds the hidden ones and has them told, however many
     sessions passed without an editor. Two editors showing the same file at the same instant may both show
-    it; the second rename then finds it told.
+    it; the second rename then finds it told. Writing into a kept file and renaming it happen under the folder's
+    lock, so a writer writes where the file stands while it holds the lock.
+
+    A session's claim (see sessionFileBeside) is held open while the session lasts: an empty one that nobody
+    holds was left by a kill, and one still empty when its session releases it goes.
 
     Files are named here by their told names; whereIs gives the name under which one is on disk now.
 
-    Threads: any thread; the functions keep no state.
+    Threads: any thread. What the process holds (the outside folder it keeps in, the claims of its sessions,
+    the files still to be renamed) is guarded by a lock of its own.
 */
 class KeptFiles
 {
@@ -51,11 +56,13 @@ public:
     /** The most numbered names tried for one new file: past them, the folder counts as full. */
     static constexpr int mostNames = 999;
 
-    /** Where a file of ours named by its told name is on disk: under the told name when that stands, else
-        under its untold name (also when neither stands: where a new one is written). Any other file as it is. */
+    /** Where a file of ours named by its told name is on disk: under its untold name when that stands or
+        neither stands (where a new one is written), else under its told name. Any other file as it is. Asked
+        by a writer while it holds the folder's lock. */
     static juce::File whereIs (const juce::File& file);
 
-    /** True when the file (named by its told name) is on disk under its untold name. */
+    /** True when the file (named by its told name, or where it stands by its untold name) is on disk under
+        its untold name. */
     static bool isUntold (const juce::File& file);
 
     /** What telling a file came to. */
@@ -66,8 +73,16 @@ public:
         cannotTell   ///< it cannot be renamed (a read-only folder): it will be told again
     };
 
-    /** Gives the file (named by its told name) its told name, once its message has been on screen. */
+    /** Gives the file (named by its told name) its told name, once its message has been on screen, under the
+        folder's lock; when another holder keeps that lock, at this process's next chance (tellWaiting). A file
+        its message named by its untold name keeps it, for a later start to tell. */
     static Telling markTold (const juce::File& file);
+
+    /** Gives their told names to the files whose message was shown while their folder's lock was busy. */
+    static void tellWaiting();
+
+    /** Ends a session's hold on its claim (see sessionFileBeside): one that is still empty goes. */
+    static void release (const juce::File& claim);
 
     /** Writes the pieces into a new file of that kind beside the original (which need not exist), taking
         its permissions, under the first number free of both names, untold. Returns it (by its told name),
@@ -77,16 +92,19 @@ public:
 
     /** Where a session's changes go while their original (named originalName, beside refused) cannot be
         read: the first of its kept files (by told name) of which neither name stands, claimed at once as an
-        empty untold file (which a start does not tell), or whose file canTakeUp accepts, to be written again. A default File, with whyNot set, when none is (the folder
-        cannot be looked into, every name is taken). */
+        empty untold file (which a start does not tell), or whose file canTakeUp accepts, to be written again.
+        An untold one is held as the session's claim until release. A default File, with whyNot set, when none
+        is (the folder cannot be looked into, every name is taken). */
     static juce::File sessionFileBeside (const juce::File& refused, const juce::String& originalName,
                                          const std::function<bool (const juce::File&)>& canTakeUp,
                                          juce::String* whyNot = nullptr);
 
     /**
         Opens the folder of ours outside the settings folder, in the user's temporary folder, to keep in:
-        "TesselKept-<user id>", or, when another user's file, folder or link stands under that name, a fresh
-        one made in one step under a name no one else had ("TesselKept-<user id>-" and six letters or digits).
+        "TesselKept-<user id>", opened by that name, or, when another user's file, folder or link stands under
+        it, a fresh one of this user's that an earlier session made, else one made in one step under a name no
+        one else had ("TesselKept-<user id>-" and six letters or digits). The process keeps the folder it opened
+        and hands out that one for as long as its name leads to it, so a session keeps where it promised.
         It is opened once, without following a link, taken only when it is this user's own, and narrowed to
         0700 when it was wider; every file in it is made relative to that open folder, so what stands under
         its name later changes nothing. A temporary folder that other users may write without its sticky bit
@@ -95,12 +113,14 @@ public:
     */
     static SettingsFolder::OpenFolder openOutsideFolder (juce::String* whyNot = nullptr);
 
-    /** Every folder of ours in the temporary folder (one bounded walk of it), opened as openOutsideFolder
-        opens them; nothing is made. */
+    /** Every folder of ours in the temporary folder, opened as openOutsideFolder opens them: "TesselKept-<user
+        id>" by its name; only where something else stands under that name, the fresh ones, found by a walk of
+        the whole temporary folder. Nothing is made. */
     static std::vector<SettingsFolder::OpenFolder> findOutsideFolders();
 
     /** Where a kept file goes first when nothing can be written beside its original:
-        "TesselKept-<user id>" in the user's temporary folder. It is not made here. */
+        "TesselKept-<user id>" in the user's temporary folder ($TMPDIR when it is a path from the root, else
+        /tmp). It is not made here. */
     static juce::File getOutsideFolder();
 
     /** What keeping changes came to. */
@@ -129,7 +149,7 @@ public:
     /** A file of ours found beside its original. */
     struct Found
     {
-        juce::File file;            ///< by its told name
+        juce::File file;            ///< by the name its message gives (see tidy)
         juce::String originalName;  ///< the original's name ("x4Lib.m_l")
         Kind kind;
         int number;                 ///< 1 for "x4Lib_kept.m_l", n for "x4Lib_kept_n.m_l"
@@ -145,13 +165,16 @@ public:
 
     /**
         The one walk of a folder of ours (the settings folder, or an outside folder open at folderHandle), at
-        most mostEntriesLookedAt entries: removes the temporaries of our files that no writer holds (of the
-        originals and of every kept name, numbered and untold ones among them), when removeTemporaries is
-        set; removes what earlier versions left (the ".told" marks beside told files, which are told by their
-        names now, and their ".tessel-notice-..." files); and returns the untold files of this user that hold
-        something, sorted by original, kind and number.
+        most mostEntriesLookedAt entries: when locked (the folder's lock is held, or nobody else writes there),
+        removes the temporaries of our files and the empty claims that no writer or session holds (of the
+        originals and of every kept name, numbered and untold ones among them), and gives an untold file whose
+        told name another file took the next free number instead; removes what earlier versions left (the
+        ".told" marks beside told files, which are told by their names now, and their ".tessel-notice-..."
+        files); and returns the untold files of this user that hold something, sorted by original, kind and
+        number, each by the name its message is to give: its told name, or its untold one where it cannot take
+        the told one now.
     */
-    static std::vector<Found> tidy (int folderHandle, const juce::File& folder, bool removeTemporaries);
+    static std::vector<Found> tidy (int folderHandle, const juce::File& folder, bool locked);
 
     /** The walk of the settings folder (or any folder by its path): its temporaries are removed only while
         its lock can be had at once. A folder that cannot be looked into gives none. */
@@ -162,8 +185,8 @@ public:
     static juce::String describe (const juce::String& originalName);
     static juce::String titleFor (const juce::String& originalName);
 
-    /** Entries this many or more in a folder are not looked through further (a folder flooded by something
-        else must not hold up a start). */
+    /** Entries this many or more in a folder of ours are not looked through further (a folder flooded by
+        something else must not hold up a start). */
     static constexpr int mostEntriesLookedAt = 100000;
 
 private:

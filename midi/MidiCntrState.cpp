@@ -46,8 +46,15 @@ MidiCntrState::~MidiCntrState()
     // which the next session's editor names.
     if (initialised)
     {
+        const SettingsFolderLock::Batch batch (SettingsFolder::getFolder());
         saveChanges();
         keepUnsavedBeside();
+
+        // The session's claims: one that nothing filled goes.
+        KeptFiles::release (userBankTarget);
+
+        if (unsavedLibrary != nullptr)
+            KeptFiles::release (unsavedLibrary->getTarget());
     }
 
     unsavedLibrary.reset();
@@ -207,6 +214,9 @@ void MidiCntrState::saveChanges (int lockWaitMs)
         if (result.done())
             unsavedLibrary.reset();
     }
+
+    // Files told while another holder kept the lock take their told names with this session's writes.
+    KeptFiles::tellWaiting();
 }
 
 void MidiCntrState::keepUnsavedBeside()

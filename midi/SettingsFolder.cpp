@@ -464,14 +464,6 @@ juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const std::
 bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& fileName, size_t numBytes,
                                  juce::String* whyNot)
 {
-    const auto fail = [whyNot] (const juce::String& why)
-    {
-        if (whyNot != nullptr)
-            *whyNot = why;
-
-        return false;
-    };
-
     return hasRoomIn (OpenFolder (folder, true), fileName, numBytes, whyNot);
 }
 

@@ -73,6 +73,9 @@ bool SettingsNotices::stillToTell (const Notice& notice)
 
 void SettingsNotices::told (const Notice& notice)
 {
+    // The files of one notice share a folder: one wait for its lock, however many they are.
+    const SettingsFolderLock::Batch batch (notice.files.isEmpty() ? juce::File() : notice.files[0].getParentDirectory());
+
     for (const auto& file : notice.files)
         KeptFiles::markTold (file);
 }

@@ -54,7 +54,7 @@ public:
     void setListener (std::function<void()> listener);
 
     /** Tells of the kept files and damaged copies that no editor has told of yet: those beside the settings
-        files in the folder and those in the folders of ours outside it (KeptFiles::openOutsideFolder), each found
+        files in the folder and those in the folders of ours outside it (KeptFiles::findOutsideFolders), each found
         by the one walk of its folder that also tidies it (KeptFiles::tidy). One notice for the files of one
         kind of each original in each folder. */
     void tellOfUntoldFiles (const juce::File& folder);

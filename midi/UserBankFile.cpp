@@ -104,9 +104,6 @@ int UserBankFile::countChangedPrograms (const juce::MemoryBlock& current, const 
 SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, const juce::MemoryBlock& saved,
                                           const juce::File& named, int lockWaitMs)
 {
-    // A kept file stays untold until its message has been on screen: it is written under the name it has.
-    const auto file = KeptFiles::whereIs (named);
-
     if (current.getSize() != (size_t) fileSize)
         return SettingsWrite::failed ("the banks held are not whole");
 
@@ -115,10 +112,14 @@ SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, cons
 
     // Held from reading what is on disk until the merged banks have replaced it: without it, another
     // instance could write between the two and lose its changes, so nothing is written.
-    const SettingsFolderLock lock (file.getParentDirectory(), lockWaitMs);
+    const SettingsFolderLock lock (named.getParentDirectory(), lockWaitMs);
 
     if (! lock.isLocked())
         return SettingsWrite::notLocked (lock);
+
+    // A kept file stays untold until its message has been on screen: it is written under the name it has
+    // now that nobody can rename it.
+    const auto file = KeptFiles::whereIs (named);
 
     juce::MemoryBlock content;
 

@@ -613,10 +613,12 @@ TEST (KilledInTheClose, DISABLED_Child)
     killStep = step;
     killFile = file;
 
+    // Stopped rather than killed at the step when asked: a writer stopped inside its write.
+    static int signal = std::getenv ("TESSEL_KILL_STOPS") != nullptr ? SIGSTOP : SIGKILL;
     SettingsFolder::stepReached = [] (const char* reached, const juce::String& fileName)
     {
         if (killStep == reached && fileName == juce::String (killFile))
-            ::raise (SIGKILL);
+            ::raise (signal);
     };
 
     if (juce::String (scenario) == "close")
@@ -632,6 +634,14 @@ TEST (KilledInTheClose, DISABLED_Child)
         state->unsavedLibrary = std::make_unique<UnsavedLibrary> (libraryFile(), libraryFile(), LibraryFile::Reading::missing,
                                                                  juce::MemoryBlock(), blockOf ({ one }));
         state.reset();
+    }
+    else if (juce::String (scenario) == "claimed")
+    {
+        // Killed once the session has claimed its kept file, before any editor told it.
+        InProcessMidi midi;
+        MidiCntrState state (midi);
+        state.initialiseState (false);
+        ::raise (SIGKILL);
     }
     else if (juce::String (scenario) == "numbered")
     {
@@ -1446,12 +1456,13 @@ TEST_F (SettingsFailures, WhereNoNameCanBeClaimedBesideOrOutsideTheChangeIsToldA
     ASSERT_TRUE (outsideFolder().createDirectory());
     ::chmod (outsideFolder().getFullPathName().toRawUTF8(), 0700);
 
-    // Every kept name of the library is taken, beside it and outside (room there is plenty).
+    // Every kept name of the library is taken, beside it and outside (room there is plenty), by files that hold
+    // something (an empty untold one is a claim that a kill left, and goes).
     for (int n = 1; n <= KeptFiles::mostNames; ++n)
     {
         const auto name = KeptFiles::nameFor (LibraryFile::defaultFileName, KeptFiles::Kind::kept, n);
-        ASSERT_TRUE (folder.getChildFile (n % 2 == 0 ? name : KeptFiles::untoldName (name)).create());
-        ASSERT_TRUE (outsideFolder().getChildFile (n % 2 == 1 ? name : KeptFiles::untoldName (name)).create());
+        ASSERT_TRUE (folder.getChildFile (n % 2 == 0 ? name : KeptFiles::untoldName (name)).replaceWithText ("kept"));
+        ASSERT_TRUE (outsideFolder().getChildFile (n % 2 == 1 ? name : KeptFiles::untoldName (name)).replaceWithText ("kept"));
     }
 
     const auto ours = [&] { auto files = filesOfOursIn (folder); files.addArray (filesOfOursIn (outsideFolder())); return files; };
@@ -1545,6 +1556,17 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
               ASSERT_EQ (::mkdir (path.toRawUTF8(), 0777), 0);
               ASSERT_EQ (::chown (path.toRawUTF8(), another, another), 0);
               ::chmod (path.toRawUTF8(), 0777);
+          }, false, true },
+        { "another user's folder under the name, behind 200,000 entries of others", 01777,
+          [&] (const juce::File& temporary, const juce::File&)
+          {
+              for (int i = 0; i < 200000; ++i)
+                  ::close (::open (temporary.getChildFile ("theirs-" + juce::String (i)).getFullPathName().toRawUTF8(),
+                                   O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+
+              const auto path = temporary.getChildFile (name).getFullPathName();
+              ASSERT_EQ (::mkdir (path.toRawUTF8(), 0777), 0);
+              ASSERT_EQ (::chown (path.toRawUTF8(), another, another), 0);
           }, false, true },
         { "another user's link under the name, to their folder", 01777,
           [&] (const juce::File& temporary, const juce::File& theirs)
@@ -1652,6 +1674,7 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
                      && theirs.findChildFiles (juce::File::findFilesAndDirectories, true, ".*").isEmpty())
             << "a file of the user's in another user's folder";
         juce::Array<juce::File> kept;
+        int foldersOfTheUser = 0;
 
         for (const auto& ours : outsideFoldersIn (temporary))
         {
@@ -1659,6 +1682,8 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
 
             if (info.st_uid != OrdinaryUser::nobody)
                 continue;
+
+            ++foldersOfTheUser;
 
             EXPECT_EQ (info.st_mode & 0777, 0700u) << ours.getFileName();
 
@@ -1685,6 +1710,7 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
         {
             // Kept once, in a folder of the user's alone, and told where: while the editor was open and by the next.
             ASSERT_EQ (kept.size(), 1) << "kept files: " << kept.size();
+            EXPECT_EQ (foldersOfTheUser, 1) << "the close kept elsewhere than the session promised";
             EXPECT_TRUE (kept[0].getFileName().startsWith ("mphedqvx_kept")) << kept[0].getFileName();
             juce::StringArray list;
             EditorSettingsFile::read (list, kept[0]);
@@ -1712,4 +1738,236 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
 
     temporary.deleteRecursively();
     theirs.deleteRecursively();
+}
+
+//==============================================================================
+// A kept file's message names only a file that holds the change, and the folder outside is found by its name.
+
+namespace
+{
+/** The user-bank file's bytes with program 0 of U1 named so. */
+juce::MemoryBlock banksNamed (const juce::String& name)
+{
+    Bank_Program u1 ("U1"), u2 ("U2"), u3 ("U3"), u4 ("U4");
+    UserBankFile::loadBanks ({}, u1, u2, u3, u4);
+    u1.setProgramName (0, name);
+    return UserBankFile::createBlock (u1, u2, u3, u4);
+}
+
+/** The name of program p of user bank U1 in a user-bank file. */
+juce::String u1NameIn (const juce::File& file, int p)
+{
+    Bank_Program u1 ("U1"), u2 ("U2"), u3 ("U3"), u4 ("U4");
+    UserBankFile::read (file, u1, u2, u3, u4);
+    return u1.programNameAt (p).trimEnd();
+}
+
+/** Every file of ours that a message names as holding changes (a promise for the close aside) is there,
+    under that very name, and holds something. */
+::testing::AssertionResult namedFilesHoldTheirChanges (const juce::StringArray& messages)
+{
+    for (const auto& message : messages)
+    {
+        if (message.contains ("will be kept in"))
+            continue;
+
+        for (auto open = message.indexOfChar ('"'); open >= 0;)
+        {
+            const auto close = message.indexOfChar (open + 1, '"');
+
+            if (close < 0)
+                break;
+
+            const juce::File named (message.substring (open + 1, close));
+            const auto name = named.getFileName();
+
+            if (KeptFiles::recognise (name.startsWithChar ('.') ? name.substring (1) : name)
+                && ! (SettingsFolder::isRegularFile (named) && named.getSize() > 0))
+                return ::testing::AssertionFailure() << named.getFullPathName() << " holds nothing, in:\n" << message;
+
+            open = message.indexOfChar (close + 1, '"');
+        }
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+/** How many of the messages tell of files kept at an earlier close. */
+int keptMessagesIn (const juce::StringArray& messages)
+{
+    int count = 0;
+
+    for (const auto& message : messages)
+        count += message.contains ("could not be written when the plug-in closed") ? 1 : 0;
+
+    return count;
+}
+} // namespace
+
+TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
+{
+    const auto folder = SettingsFolder::getFolder();
+    const auto banks = getStateDataFile();
+    const auto kept = SettingsFolder::getFile ("data_X4m_kept.mph");
+    const auto hidden = SettingsFolder::getFile (".data_X4m_kept.mph");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto environment = [&] (const char* scenario)
+    {
+        return std::vector<std::pair<std::string, std::string>> {
+            { "TESSEL_KILL_HOME", home.getFullPathName().toStdString() },
+            { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
+            { "TESSEL_KILL_STEP", "written" }, { "TESSEL_KILL_FILE", ".data_X4m_kept.mph" }, { "TESSEL_KILL_SCENARIO", scenario } };
+    };
+
+    // A session with an editor: its messages, each checked as it was on screen.
+    const auto session = [&] (const std::function<void()>& whileOpen = {})
+    {
+        startPlugin();
+        openEditorAndListen();
+        auto messages = takeMessages();
+        EXPECT_TRUE (namedFilesHoldTheirChanges (messages));
+
+        if (whileOpen)
+            whileOpen();
+
+        closePlugin();
+        return messages;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+
+    const Case cases[] = {
+        { "two instances share the claim for an unreadable user-bank file, the first stopped inside its write",
+          [&]
+          {
+              ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
+              auto environmentStopped = environment ("numbered");
+              environmentStopped.push_back ({ "TESSEL_KILL_STOPS", "1" });
+              const auto first = startChildTest ("KilledInTheClose.DISABLED_Child", environmentStopped);
+              int status = 0;
+              ASSERT_EQ (::waitpid (first, &status, WUNTRACED), first);
+              ASSERT_TRUE (WIFSTOPPED (status)) << "the first instance ended with " << status;
+
+              // The second starts and shows its message while the first holds the folder, stopped; the first
+              // goes on; the second closes with a change of its own.
+              const auto messages = session ([&]
+              {
+                  ::kill (first, SIGCONT);
+                  ::waitpid (first, &status, 0);
+                  EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 3) << "the first instance ended with " << status;
+                  processor->midiState.banks[0]->setProgramName (1, "Second");
+              });
+              EXPECT_TRUE (tells (messages, { banks.getFullPathName(), "will be kept in", kept.getFullPathName() }));
+
+              EXPECT_EQ (u1NameIn (kept, 0), "Killed Numbered");
+              EXPECT_EQ (u1NameIn (kept, 1), "Second");
+              EXPECT_FALSE (hidden.exists());
+              EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
+          } },
+        { "the told name taken by a file of the user's while the kept file is hidden",
+          [&]
+          {
+              const auto block = banksNamed ("Kept Banks");
+              ASSERT_NE (KeptFiles::keep (banks, {{ block.getData(), block.getSize() }}).file, juce::File());
+              ASSERT_TRUE (kept.replaceWithText ("the user's own"));
+
+              const auto messages = session();
+              const auto second = SettingsFolder::getFile ("data_X4m_kept_2.mph");
+              EXPECT_TRUE (tells (messages, { second.getFullPathName() }));
+              EXPECT_EQ (timesNamed (messages, kept), 0);
+              EXPECT_EQ (u1NameIn (second, 0), "Kept Banks");
+              EXPECT_EQ (kept.loadFileAsString(), "the user's own");
+              EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
+          } },
+        { "the told-rename refused: the settings folder read-only once the file was kept",
+          [&]
+          {
+              const auto block = banksNamed ("Kept Banks");
+              ASSERT_NE (KeptFiles::keep (banks, {{ block.getData(), block.getSize() }}).file, juce::File());
+              OrdinaryUser user (home);
+              user.become();
+              ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+              // Named where it stands for as long as it cannot take its told name, then by that name, once.
+              EXPECT_EQ (timesNamed (session(), hidden), 1);
+              EXPECT_EQ (timesNamed (session(), hidden), 1);
+              ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+              EXPECT_EQ (timesNamed (session(), kept), 1);
+              EXPECT_EQ (u1NameIn (kept, 0), "Kept Banks");
+              EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
+              user.leave();
+              OrdinaryUser::handOver (home, ::geteuid());
+          } },
+        { "the user's folder outside behind 200,000 entries of others in the temporary folder",
+          [&]
+          {
+              const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+              for (int i = 0; i < 200000; ++i)
+                  ::close (::open (temporary.getChildFile ("theirs-" + juce::String (i)).getFullPathName().toRawUTF8(),
+                                   O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+
+              const auto outside = KeptFiles::getOutsideFolder();
+              ASSERT_TRUE (outside.createDirectory());
+              ::chmod (outside.getFullPathName().toRawUTF8(), 0700);
+              const auto block = banksNamed ("Kept Outside");
+              ASSERT_TRUE (outside.getChildFile (".data_X4m_kept.mph").replaceWithData (block.getData(), block.getSize()));
+
+              const auto messages = session();
+              EXPECT_EQ (timesNamed (messages, outside.getChildFile ("data_X4m_kept.mph")), 1) << messages.joinIntoString ("\n");
+              EXPECT_EQ (u1NameIn (outside.getChildFile ("data_X4m_kept.mph"), 0), "Kept Outside");
+              EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
+              temporary.deleteRecursively();
+              temporary.createDirectory();
+          } },
+        { "empty claims: a session that changes nothing, and a kill before the claim was told",
+          [&]
+          {
+              ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
+              ASSERT_EQ (::mkfifo (libraryFile().getFullPathName().toRawUTF8(), 0600), 0);
+              const auto messages = session ([&] { openLibrary(); closeLibrary(); });
+              EXPECT_TRUE (tells (takeMessages(), { SettingsFolder::getFile ("x4Lib_kept.m_l").getFullPathName() }));
+              EXPECT_TRUE (filesOfOursIn (folder).isEmpty()) << filesOfOursIn (folder)[0].getFileName();
+
+              const auto status = runChildTest ("KilledInTheClose.DISABLED_Child", environment ("claimed"));
+              ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "the child ended with " << status;
+              ASSERT_TRUE (hidden.existsAsFile());
+              ASSERT_TRUE (banks.deleteFile());
+              startPlugin();
+              EXPECT_TRUE (filesOfOursIn (folder).isEmpty()) << filesOfOursIn (folder)[0].getFileName();
+              closePlugin();
+              EXPECT_EQ (KeptFiles::keep (banks, {{ "b", 1 }}).file, kept) << "the number stays taken";
+          } },
+        { "a relative temporary folder",
+          [&]
+          {
+              const auto before = juce::File::getCurrentWorkingDirectory();
+              ::setenv ("TMPDIR", "relative-tmp", 1);
+
+              for (const auto& working : { home, folder.getParentDirectory().getParentDirectory() })
+              {
+                  working.setAsCurrentWorkingDirectory();
+                  EXPECT_EQ (KeptFiles::getOutsideFolder(), juce::File ("/tmp").getChildFile ("TesselKept-" + juce::String ((int) ::geteuid())));
+              }
+
+              before.setAsCurrentWorkingDirectory();
+          } },
+    };
+
+    const auto temporaryBefore = juce::String (std::getenv ("TMPDIR"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+        folder.deleteRecursively();
+        KeptFiles::getOutsideFolder().deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        c.run();
+        ::setenv ("TMPDIR", temporaryBefore.toRawUTF8(), 1);
+    }
 }

@@ -224,6 +224,40 @@ TEST (KeptFiles, AFileIsToldByItsNameOnceItsMessageWasShownAndANumberIsFreeOnlyW
     EXPECT_EQ (untold[2].number, 4);
 }
 
+TEST (KeptFiles, ASessionsClaimStaysWhileItLastsAndGoesEmpty)
+{
+    const auto folder = SettingsFolder::getFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (::mkfifo (getStateDataFile().getFullPathName().toRawUTF8(), 0600), 0);
+    const auto claim = UserBankFile::keptFileBeside (getStateDataFile());
+    const auto untold = folder.getChildFile (".data_X4m_kept.mph");
+    ASSERT_EQ (claim, folder.getChildFile ("data_X4m_kept.mph"));
+    ASSERT_TRUE (untold.existsAsFile());
+
+    // Another start finds it empty and held: it stays.
+    EXPECT_TRUE (KeptFiles::tidy (folder).empty());
+    EXPECT_TRUE (untold.existsAsFile());
+
+    // Filled, with another file under its told name: its writer writes into it, not into the other file, and a
+    // start tells it under the next free number.
+    ASSERT_TRUE (claim.replaceWithText ("the user's own"));
+    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("banks", 5), KeptFiles::whereIs (claim)));
+    EXPECT_EQ (bytesIn (claim), "banks");
+    KeptFiles::release (claim);
+    const auto found = KeptFiles::tidy (folder);
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (found[0].file, folder.getChildFile ("data_X4m_kept_2.mph"));
+    EXPECT_EQ (bytesIn (found[0].file), "banks");
+    EXPECT_EQ (claim.loadFileAsString(), "the user's own");
+
+    // A claim that nothing filled goes with its session.
+    ASSERT_TRUE (claim.deleteFile());
+    const auto third = UserBankFile::keptFileBeside (getStateDataFile());
+    ASSERT_EQ (third, folder.getChildFile ("data_X4m_kept.mph")) << "the first number free of both names";
+    KeptFiles::release (third);
+    EXPECT_FALSE (KeptFiles::whereIs (third).exists());
+}
+
 TEST (KeptFiles, EarlierVersionsMarksGoAndTheirFilesCountAsTold)
 {
     // An earlier version marked a told file with ".<name>.told" beside it, sometimes before the file was
