@@ -217,7 +217,7 @@ MIDI_PORTS_Control::MIDI_PORTS_Control (MidiDeviceLayer& layer)
     , queue (std::make_unique<MidiOutputQueue> (realtimeQueueBytes))
 {
     takenBlock.ensureSize (4096);
-    schedule.reserve (4096);
+    schedule.reserve (1024);
 
     sender = std::make_unique<MidiSenderThread> (
         [this]
@@ -307,6 +307,11 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
 
     {
         const juce::ScopedLock sl (outputLock);
+
+        // What waits was sent while the open output was the one listed so far: it goes there now.
+        if (! isInput)
+            writeDueLocked (true);
+
         entries.swapWith (newList);
     }
 

@@ -244,6 +244,27 @@ public:
         EXPECT_TRUE (midi.waitUntilIdle (synth.outputIdentifier()));
     }
 
+    /** The synthesizer holds the given program (else what it started with), with X and Y as given where they
+        are not -1, and every other program parameter untouched. */
+    void expectSynthHolds (const ProgramRecord& start, std::optional<std::pair<int, int>> program, int x, int y)
+    {
+        auto expected = program.has_value() ? synth.getProgram (program->first, program->second) : start;
+
+        for (const auto p : { X, Y })
+        {
+            const auto wanted = p == X ? x : y;
+
+            if (wanted >= 0)
+                expected.bytes[(size_t) params[p]] = (juce::uint8) wanted;
+        }
+
+        const auto held = synth.getEditBuffer();
+
+        for (int i = 0; i < HostParameterTable::numProgramParameters; ++i)
+            EXPECT_EQ ((int) held.bytes[(size_t) i], (int) expected.bytes[(size_t) i])
+                << "parameter " << i << (i == params[X] ? " (X)" : i == params[Y] ? " (Y)" : "");
+    }
+
     std::array<int, 2> params {};
     AudioThread worker;
     std::unique_ptr<TesselAudioProcessor> second;
@@ -381,22 +402,7 @@ TEST_P (SynthHoldsWhatTheEditorShows, AndNothingElseChanges)
     runBlock (false); // the waiting host work, if any, is done
     waitUntilDelivered();
 
-    auto expected = sequence.program.has_value() ? synth.getProgram (sequence.program->first, sequence.program->second)
-                                                 : start;
-
-    for (const auto p : { X, Y })
-    {
-        const auto wanted = p == X ? sequence.x : sequence.y;
-
-        if (wanted >= 0)
-            expected.bytes[(size_t) params[p]] = (juce::uint8) wanted;
-    }
-
-    const auto held = synth.getEditBuffer();
-
-    for (int i = 0; i < HostParameterTable::numProgramParameters; ++i)
-        EXPECT_EQ ((int) held.bytes[(size_t) i], (int) expected.bytes[(size_t) i])
-            << "parameter " << i << (i == params[X] ? " (X)" : i == params[Y] ? " (Y)" : "");
+    expectSynthHolds (start, sequence.program, sequence.x, sequence.y);
 
     // The editor shows what the synthesizer holds of what the sequence changed last.
     if (sequence.x >= 0 && second == nullptr)
@@ -556,22 +562,7 @@ TEST_P (OneRoadToTheWire, EverythingLeavesInOrderOnTimeAndTheSynthesizerHoldsWha
     EXPECT_TRUE (inOrder (synth.getReceivedBytes(), sequence.inOrder)) << "not in the order handed over";
 
     // What the synthesizer holds.
-    auto expected = sequence.program.has_value() ? synth.getProgram (sequence.program->first, sequence.program->second)
-                                                 : start;
-
-    for (const auto p : { X, Y })
-    {
-        const auto wanted = p == X ? sequence.x : sequence.y;
-
-        if (wanted >= 0)
-            expected.bytes[(size_t) params[p]] = (juce::uint8) wanted;
-    }
-
-    const auto held = synth.getEditBuffer();
-
-    for (int i = 0; i < HostParameterTable::numProgramParameters; ++i)
-        EXPECT_EQ ((int) held.bytes[(size_t) i], (int) expected.bytes[(size_t) i])
-            << "parameter " << i << (i == params[X] ? " (X)" : i == params[Y] ? " (Y)" : "");
+    expectSynthHolds (start, sequence.program, sequence.x, sequence.y);
 
     // Nothing dropped, by either instance.
     EXPECT_EQ (state.portHandler->getDroppedMessageCount(), 0);
