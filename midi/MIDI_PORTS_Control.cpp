@@ -7,8 +7,8 @@
 #include "midi/SettingsFolder.h"
 
 #include <array>
-#include <cerrno>
 #include <limits>
+#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,145 +44,169 @@ bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noex
 
 /** Who else sends to one output, told between every port handler of this user, whatever library or process
     it lives in (the two editions each carry their own copy of this code): a small file in the settings folder
-    (sharingFileName) with a counter for each output, by a hash of its identifier. A handler holds a shared
-    lock on its output's byte of the file for as long as it has the output open (the system lets go of it
-    when the process ends, however it ends), and counts the output's counter up when it opens and when it
-    closes it. Another sender is there while someone else holds the byte, and came and went while the counter
-    moved. A handler that finds itself alone keeps the byte to itself (a lock no one else may share) until its
-    shortened change is written, so no one opens the output between the question and the write. The file is
-    trusted only while its name still leads to the file held open; a name that leads elsewhere (the file
-    removed, or replaced by a copy) is opened again. Where the file cannot be used, every other sender is
-    taken to be there. */
+    (sharingFileName) with a counter and two lock bytes for each output, by a hash of its identifier.
+
+    - Presence: a handler holds a shared lock on the output's first byte for as long as it has the output open,
+      and counts the counter up as it comes and as it goes. Nobody locks that byte exclusively, so coming never
+      waits; the system lets go of the lock when the process ends, however it ends.
+    - Alone: before it shortens a change, a handler takes the second byte for itself, finds no one else on the
+      first and the counter where it last saw it, and keeps the second byte until the change is written.
+    - A handler that has just come holds its changes back until it finds the second byte free once: someone
+      who found himself alone before it came may still be writing. A writer stopped for longer than
+      openingWaitMs is not waited for.
+    - The file is looked at again before every change: only a regular file of this user's own, that no one
+      else may change, that has a single name and still stands under its name, tells who else sends. A file
+      that no longer does is left, as if it were not there (every change goes whole), and the name is tried
+      again before the next change. */
 struct MIDI_PORTS_Control::SharedOutput
 {
-    explicit SharedOutput (const juce::String& identifier)
+    SharedOutput (const juce::String& identifier, double nowMs)
         : slot ((int) ((juce::uint32) identifier.hashCode() % numSlots))
         , path (SettingsFolder::getFile (sharingFileName).getFullPathName().toStdString())
     {
-        open();
+        join (nowMs);
+
+        // Whoever comes or goes from here on moves the counter; what the synthesizer held before is
+        // forgotten by the opening anyway. Someone already there may go without a word (killed).
+        if (handle >= 0 && ! anotherHolds (presenceByte()))
+            seen = read();
     }
 
-    ~SharedOutput() { close(); }
+    ~SharedOutput() { leave(); }
 
-    /** True when no other sender has the output open now, nor opened or closed it since the last call; the
-        byte is then this handler's alone until endAlone(). */
-    bool beginAlone()
+    /** Before a change is written: makes sure the others see this handler through the file that stands
+        under the name now. False while the change should wait for a writer that may have found himself
+        alone before this handler came. */
+    bool readyForChange (double nowMs)
     {
-        if (handle < 0)
-            return false;
-
-        struct stat named {};
-
-        if (::stat (path.c_str(), &named) != 0 || named.st_dev != device || named.st_ino != inode)
+        if (! stillTrusted())
         {
-            // Another file under the name now: the others meet there, so this handler goes there too, and
-            // cannot know what happened meanwhile.
-            close();
-            open();
-            return false;
+            leave();
+            join (nowMs);
         }
 
-        struct flock exclusive = byteLock (F_WRLCK);
+        if (handle < 0 || ! cameAtMs.has_value())
+            return true;
 
-        if (::fcntl (handle, F_OFD_SETLK, &exclusive) != 0)
+        if (writerAtIt() && nowMs < *cameAtMs + openingWaitMs)
             return false;
 
-        const auto now = read();
+        cameAtMs.reset();
+        return true;
+    }
 
-        if (std::exchange (seen, now) != now)
+    /** True when no other sender has the output open now, nor came or went since the last call; the
+        writer's byte is then this handler's until endAlone(). */
+    bool beginAlone()
+    {
+        if (handle < 0 || ! setLock (writerByte(), F_WRLCK))
+            return false;
+
+        // Someone there now may go without a word (killed): the first ask after he went has nothing to
+        // compare with.
+        if (anotherHolds (presenceByte()))
         {
+            seen.reset();
             endAlone();
             return false;
         }
 
-        return true;
+        const auto now = read();
+        const auto alone = seen == now;
+        seen = now;
+
+        if (! alone)
+            endAlone();
+
+        return alone;
     }
 
-    /** Shares the byte again after beginAlone() said true. */
-    void endAlone()
-    {
-        struct flock shared = byteLock (F_RDLCK);
-        (void) ::fcntl (handle, F_OFD_SETLK, &shared);
-    }
+    /** Lets the writer's byte go after beginAlone() said true (or found someone else). */
+    void endAlone() { (void) setLock (writerByte(), F_UNLCK); }
 
     /** The file's name in the settings folder. */
     static constexpr const char* sharingFileName = ".tessel-outputs";
 
-    /** How long an opening waits for a handler that keeps the byte to itself while it writes. */
-    static constexpr int openingWaitMs = 250;
+    /** How long a handler that has just come holds its changes back for a writer already at the output. */
+    static constexpr double openingWaitMs = 250.0;
 
 private:
     static constexpr int numSlots = 256;
 
-    void open()
+    /** Only a regular file of this user's own that no one else may change and that is no other name of
+        another file tells who else sends. */
+    static bool trustworthy (const struct stat& info)
+    {
+        return S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0 && info.st_nlink == 1;
+    }
+
+    bool stillTrusted() const
+    {
+        struct stat named {}, held {};
+
+        return handle >= 0 && ::lstat (path.c_str(), &named) == 0 && ::fstat (handle, &held) == 0
+               && named.st_dev == held.st_dev && named.st_ino == held.st_ino && trustworthy (held);
+    }
+
+    void join (double nowMs)
     {
         handle = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 
         if (handle < 0)
             return;
 
-        // Only a file of this user's own, that no one else may change and that is no other name of another
-        // file, tells who else sends.
         struct stat info {};
 
-        if (::fstat (handle, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid()
-            || (info.st_mode & 022) != 0 || info.st_nlink != 1)
+        if (::fstat (handle, &info) != 0 || ! trustworthy (info) || ! setLock (presenceByte(), F_RDLCK))
         {
             ::close (handle);
             handle = -1;
             return;
         }
 
-        if (! takeSharedLock())
-        {
-            // Another handler kept the byte to itself for longer than any write takes (a stopped process):
-            // counted up all the same, so the others send whole at least once.
-            countUp();
-            ::close (handle);
-            handle = -1;
-            return;
-        }
-
-        device = info.st_dev;
-        inode = info.st_ino;
         countUp();
-        seen = read();
+        cameAtMs = nowMs;
+
+        // Others may have sent while this handler was not there to be seen: the next ask finds it moved.
+        seen.reset();
     }
 
-    void close()
+    void leave()
     {
         if (handle >= 0)
         {
             countUp();
-            ::close (handle); // lets go of the lock
+            ::close (handle); // lets go of the locks
             handle = -1;
         }
     }
 
-    /** Shares the byte, waiting a little for a handler that has it to itself while it writes. */
-    bool takeSharedLock() const
+    /** The output's byte that every handler with the output open holds shared, and the one a handler that
+        found itself alone holds while it writes; both past the counters. */
+    off_t presenceByte() const { return (off_t) (numSlots * sizeof (juce::uint64) + (size_t) slot); }
+    off_t writerByte() const { return presenceByte() + numSlots; }
+
+    bool setLock (off_t byte, short type) const
     {
-        for (int waited = 0;; ++waited)
-        {
-            struct flock shared = byteLock (F_RDLCK);
-
-            if (::fcntl (handle, F_OFD_SETLK, &shared) == 0)
-                return true;
-
-            if ((errno != EAGAIN && errno != EACCES) || waited >= openingWaitMs)
-                return false;
-
-            juce::Thread::sleep (1);
-        }
+        struct flock lock = byteLock (byte, type);
+        return ::fcntl (handle, F_OFD_SETLK, &lock) == 0;
     }
 
-    /** A lock on the output's byte, past the counters. */
-    struct flock byteLock (short type) const
+    /** True when another open file (another handler) holds a lock on the byte. */
+    bool anotherHolds (off_t byte) const
+    {
+        struct flock probe = byteLock (byte, F_WRLCK);
+        return ::fcntl (handle, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+
+    bool writerAtIt() const { return anotherHolds (writerByte()); }
+
+    static struct flock byteLock (off_t byte, short type)
     {
         struct flock lock {};
         lock.l_type = type;
         lock.l_whence = SEEK_SET;
-        lock.l_start = (off_t) (numSlots * sizeof (juce::uint64) + (size_t) slot);
+        lock.l_start = byte;
         lock.l_len = 1;
         return lock;
     }
@@ -190,24 +214,23 @@ private:
     juce::uint64 read() const
     {
         juce::uint64 value = 0;
-        return ::pread (handle, &value, sizeof (value), offset()) == (ssize_t) sizeof (value) ? value : 0;
+        return ::pread (handle, &value, sizeof (value), counter()) == (ssize_t) sizeof (value) ? value : 0;
     }
 
     // Two handlers counting up at once may both write the same number: still not the one a third saw.
     void countUp() const
     {
         const auto next = read() + 1;
-        (void) ::pwrite (handle, &next, sizeof (next), offset());
+        (void) ::pwrite (handle, &next, sizeof (next), counter());
     }
 
-    off_t offset() const { return (off_t) ((size_t) slot * sizeof (juce::uint64)); }
+    off_t counter() const { return (off_t) ((size_t) slot * sizeof (juce::uint64)); }
 
     const int slot;
     const std::string path;
     int handle = -1;
-    dev_t device {};
-    ino_t inode {};
-    juce::uint64 seen = 0;
+    std::optional<juce::uint64> seen;     // the counter at the last ask
+    std::optional<double> cameAtMs;       // while changes may have to wait for a writer already there
 
     JUCE_DECLARE_NON_COPYABLE (SharedOutput)
 };
@@ -593,14 +616,22 @@ MidiSenderThread::Round MIDI_PORTS_Control::writeDueLocked (bool everything)
 
         if (! blocked && (everything || waiting.dueMs <= nowMs))
         {
-            writeLocked (*device, waiting, nowMs);
-            round.didWork = true;
-            continue;
+            // A change also waits, a little, for another sender that may still be writing one of its own.
+            if (! isChange || sharedOutput == nullptr || sharedOutput->readyForChange (nowMs) || everything)
+            {
+                writeLocked (*device, waiting, nowMs);
+                round.didWork = true;
+                continue;
+            }
+
+            nextDueMs = juce::jmin (nextDueMs, nowMs + 1.0);
+        }
+        else if (! blocked)
+        {
+            nextDueMs = juce::jmin (nextDueMs, waiting.dueMs);
         }
 
         // Nothing passes a change that waits: what comes after it is due no earlier than it for us.
-        if (! blocked)
-            nextDueMs = juce::jmin (nextDueMs, waiting.dueMs);
 
         blocked = blocked || isChange;
 
@@ -646,7 +677,7 @@ void MIDI_PORTS_Control::writeLocked (MidiOutputDevice& device, const Waiting& w
 
     // Asked now, as the change goes on the wire: another handler that sends to this output now, or did since
     // our last change, may have changed what the synthesizer has selected without our seeing it. While we
-    // are alone no one can open the output until the change is written.
+    // are alone, one that comes meanwhile holds its changes back until this one is written.
     const auto alone = sameNumber && sharedOutput != nullptr && sharedOutput->beginAlone();
 
     if (! alone)
@@ -692,7 +723,7 @@ void MIDI_PORTS_Control::shareOutputLocked (const juce::String& identifier)
     sharedOutput.reset();
 
     if (identifier.isNotEmpty())
-        sharedOutput = std::make_unique<SharedOutput> (identifier);
+        sharedOutput = std::make_unique<SharedOutput> (identifier, now());
 }
 
 void MIDI_PORTS_Control::tellDroppedMessages()
@@ -789,7 +820,8 @@ bool MIDI_PORTS_Control::send (const juce::MidiBuffer& block, double startMs, do
 }
 
 int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last,
-                                    MidiOutputQueue::EventFilter filter, double startMs, double rate)
+                                    MidiOutputQueue::EventFilter filter, double startMs, double rate,
+                                    int blockLength)
 {
     if (! outputOpen)
         return 0;
@@ -797,7 +829,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
     if (mustQueue())
     {
         int numQueued = 0;
-        queue->pushEach (first, last, filter, startMs, rate, numQueued);
+        queue->pushEach (first, last, filter, startMs, rate, blockLength, numQueued);
 
         queued (numQueued > 0 ? MidiOutputQueue::PushResult::queued : MidiOutputQueue::PushResult::full);
         return numQueued;
@@ -810,7 +842,7 @@ int MIDI_PORTS_Control::sendEachAt (juce::MidiBufferIterator first, juce::MidiBu
         const auto meta = *it;
 
         if (meta.numBytes > 0 && (filter == nullptr || filter (meta.data, meta.numBytes)))
-            accepted.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+            accepted.addEvent (meta.data, meta.numBytes, MidiOutputQueue::positionWithin (meta.samplePosition, blockLength));
     }
 
     return accepted.isEmpty() || send (accepted, startMs, rate, MidiOutputQueue::BlockKind::messages)

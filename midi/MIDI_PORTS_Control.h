@@ -42,9 +42,10 @@
     what really went out on the open output: an NRPN change is shortened against it at the moment it is
     written, and only while no other sender of this user (an instance of either edition, in this process or
     another) has the same output open or had it since this one last asked; that is asked at the same moment,
-    and no other sender can open the output between the question and the write. Every other change forgets
-    the record, and so does opening an output; where the sharing cannot be known (the settings folder cannot
-    be used) every change goes whole.
+    and a sender that opens the output meanwhile holds its changes back until the shortened one is written
+    (for a writer stopped longer than a quarter of a second, no longer). Every other change forgets the
+    record, and so does opening an output; where the sharing cannot be known (the settings folder cannot be
+    used, the file there cannot be trusted) every change goes whole.
 */
 class MIDI_PORTS_Control : public juce::Component
 {
@@ -94,11 +95,13 @@ public:
         open. */
     bool sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt, double sampleRate);
 
-    /** Sends each event of [first, last) that the filter accepts, due as sendBlockAt has it. Returns how
-        many went (the first ones accepted, in order); the others were dropped because the queue of the
-        threads that must not wait was full, or none went because no output is open. */
+    /** Sends each event of [first, last) that the filter accepts, due as sendBlockAt has it, at its position
+        within a block of blockLength positions: a position outside 0 to blockLength - 1 (a host's mistake)
+        counts as the nearest one inside. Returns how many went (the first ones accepted, in order); the others
+        were dropped because the queue of the threads that must not wait was full, or none went because no
+        output is open. */
     int sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter,
-                    double millisecondCounterToStartAt, double sampleRate);
+                    double millisecondCounterToStartAt, double sampleRate, int blockLength);
 
     /** Sends a controller at once: channel 0 to 16 (0 and 1 both mean MIDI channel 1), controller and
         value each limited to their low seven bits. A channel outside 0 to 16 or a closed output sends

@@ -464,7 +464,7 @@ void MidiCntrState::wakeRealtimeEventWaiter() noexcept
 
 bool MidiCntrState::waitForRealtimeEvents (int timeoutMs)
 {
-    const auto woken = realtimeEventsPosted.try_acquire_for (std::chrono::milliseconds (timeoutMs));
+    const auto woken = realtimeEventsPosted.tryAcquireFor ((double) timeoutMs);
 
     // Cleared after the wait, so that a word posted from here on wakes the next wait.
     realtimeWakePending.store (false, std::memory_order_release);

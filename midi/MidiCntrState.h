@@ -8,6 +8,7 @@
 #include "midi/RealtimeEventFifo.h"
 #include "midi/SettingsNotices.h"
 #include "midi/UnsavedChanges.h"
+#include "midi/WakeSemaphore.h"
 #include "midi/StateEvent.h"
 #include "midi/stateListener.h"
 #include "model/ParDes.h"
@@ -15,7 +16,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <semaphore>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
@@ -497,7 +497,7 @@ private:
 
     /** The wake-up of the editor's watcher by the threads that must not wait: released only by the first
         word after the watcher last woke, so the count stays small. */
-    std::counting_semaphore<> realtimeEventsPosted { 0 };
+    WakeSemaphore realtimeEventsPosted;
     std::atomic<bool> realtimeWakePending { false };
 
     /** Moves the audio thread's waiting words to the end of the event list; under lock. */

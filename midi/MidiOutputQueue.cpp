@@ -282,7 +282,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::push (const juce::uint8* data, int 
 
 MidiOutputQueue::PushResult MidiOutputQueue::pushEach (juce::MidiBufferIterator first,
                                                        juce::MidiBufferIterator last, EventFilter filter,
-                                                       double startMs, double rate, int& numQueued,
+                                                       double startMs, double rate, int blockLength, int& numQueued,
                                                        BlockKind kind) noexcept
 {
     jassert (! isNrpnChange (kind));
@@ -313,7 +313,7 @@ MidiOutputQueue::PushResult MidiOutputQueue::pushEach (juce::MidiBufferIterator 
         if (! fits)
             continue;
 
-        writer.writeEvent (meta.samplePosition, meta.data, meta.numBytes);
+        writer.writeEvent (positionWithin (meta.samplePosition, blockLength), meta.data, meta.numBytes);
         keptBytes = writer.bytesWritten();
         ++numQueued;
     }

@@ -59,12 +59,19 @@ public:
                      BlockKind kind = BlockKind::messages) noexcept;
 
     /** Producer: appends the events of [first, last) that the filter accepts, in order, each at its own
-        position, as many as fit: once one does not fit, it and every accepted event after it are dropped and
-        counted. numQueued tells how many went in (the first ones accepted). They share one start and rate,
-        so they go as one block of the given kind; their stamps are what they would be as blocks of their own. */
+        position within a block of blockLength positions (one outside it counts as the nearest inside), as
+        many as fit: once one does not fit, it and every accepted event after it are dropped and counted.
+        numQueued tells how many went in (the first ones accepted). They share one start and rate, so they go
+        as one block of the given kind; their stamps are what they would be as blocks of their own. */
     PushResult pushEach (juce::MidiBufferIterator first, juce::MidiBufferIterator last, EventFilter filter,
-                         double startMs, double rate, int& numQueued,
+                         double startMs, double rate, int blockLength, int& numQueued,
                          BlockKind kind = BlockKind::messages) noexcept;
+
+    /** The position taken for an event at position within a block of blockLength positions. */
+    static int positionWithin (int position, int blockLength) noexcept
+    {
+        return juce::jlimit (0, juce::jmax (0, blockLength - 1), position);
+    }
 
     /** True for the kinds that carry one NRPN change. */
     static bool isNrpnChange (BlockKind kind) noexcept

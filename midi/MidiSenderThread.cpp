@@ -1,14 +1,19 @@
 #include "midi/MidiSenderThread.h"
 
 #include <chrono>
-#include <cmath>
 
 MidiSenderThread::MidiSenderThread (std::function<Round()> w, std::function<bool()> queued)
-    : juce::Thread ("Tessel MIDI sender")
+    : juce::Thread ("Tessel MIDI out") // the system keeps 15 characters of a thread's name
     , work (std::move (w))
     , hasQueued (std::move (queued))
 {
-    startThread (juce::Thread::Priority::high);
+    // The lowest real-time priority: no ordinary thread of a busy machine delays a message, and a host's
+    // audio threads, which run above it, are never held up by it.
+    juce::Thread::RealtimeOptions lowest;
+    lowest.priority = 0;
+
+    if (! startRealtimeThread (lowest))
+        startThread (juce::Thread::Priority::high);
 }
 
 MidiSenderThread::~MidiSenderThread()
@@ -40,13 +45,17 @@ void MidiSenderThread::run()
     auto lastWork = Clock::now();
     auto msUntilNextDue = -1.0;
 
+    // A wait this short still sleeps, so a message due at once never has the thread spin.
+    constexpr auto shortestWaitMs = 0.05;
+
     while (! threadShouldExit())
     {
         const auto looking = Clock::now() - lastWork < std::chrono::milliseconds (keepLookingMs);
 
         if (looking)
         {
-            (void) wakeUps.try_acquire_for (std::chrono::milliseconds (lookPeriodMs));
+            (void) wakeUps.tryAcquireFor (msUntilNextDue < 0.0 ? (double) lookPeriodMs
+                                                               : juce::jlimit (shortestWaitMs, (double) lookPeriodMs, msUntilNextDue));
         }
         else
         {
@@ -59,8 +68,7 @@ void MidiSenderThread::run()
                 if (msUntilNextDue < 0.0)
                     wakeUps.acquire();
                 else
-                    (void) wakeUps.try_acquire_for (std::chrono::milliseconds (
-                        (int) juce::jlimit (1.0, (double) longestDueWaitMs, std::ceil (msUntilNextDue))));
+                    (void) wakeUps.tryAcquireFor (juce::jlimit (shortestWaitMs, (double) longestDueWaitMs, msUntilNextDue));
             }
 
             asleep.store (false);

@@ -2,19 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
+#include "midi/WakeSemaphore.h"
+
 #include <atomic>
 #include <functional>
-#include <semaphore>
 
 /**
     The port handler's thread of its own: it takes what the threads that must not wait queued and writes
     every message to the output when it is due, so that the audio thread never meets the output's
     allocations and locks and no message waits for another thread's clock.
 
-    While MIDI flows it looks every millisecond and needs no waking: a block that queues something costs the
-    audio thread no system call. After a while without anything to write it sleeps until the next message is
-    due or until it is woken, and the first message after the pause wakes it at once. With nothing waiting at
-    all it sleeps until it is woken, so an idle plug-in costs no switches.
+    While MIDI flows it looks every millisecond (sooner when a message is due sooner) and needs no waking: a
+    block that queues something costs the audio thread no system call. After a while without anything to write
+    it sleeps until the next message is due or until it is woken, and the first message after the pause wakes
+    it at once. With nothing waiting at all it sleeps until it is woken, so an idle plug-in costs no switches.
+
+    It keeps time with a wait that sleeps to its deadline (WakeSemaphore), so a busy machine makes it late by
+    its scheduling only. Where the system allows it, it runs at the lowest real-time priority: above every
+    ordinary thread, below any host's audio threads.
 
     Threads: built and destroyed on the message thread (the destructor waits for the work in progress);
     wake() and wakeIfAsleep() from any thread, the audio thread included: neither takes a lock or allocates.
@@ -30,8 +35,8 @@ public:
         double msUntilNextDue = -1.0;   ///< when the next waiting message is due; negative: none waits
     };
 
-    /** Starts the thread at high priority. work does one round; hasQueued tells, without taking anything,
-        whether something was queued since. */
+    /** Starts the thread, at the lowest real-time priority where the system allows it. work does one round;
+        hasQueued tells, without taking anything, whether something was queued since. */
     MidiSenderThread (std::function<Round()> work, std::function<bool()> hasQueued);
 
     /** Stops the thread after the work in progress, if any. */
@@ -60,7 +65,7 @@ private:
 
     // A semaphore rather than a WaitableEvent: releasing it is a plain atomic operation (with one system call
     // to wake the thread), so a waker never contends for a mutex here.
-    std::counting_semaphore<> wakeUps { 0 };
+    WakeSemaphore wakeUps;
     std::atomic<bool> wakeRequested { false };
     std::atomic<bool> asleep { false };
 

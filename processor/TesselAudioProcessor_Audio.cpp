@@ -322,7 +322,7 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         {
             if (runHasForwarded)
             {
-                const auto numSent = ports->sendEachAt (runStart, runEnd, isForwarded, startMs, sendRate);
+                const auto numSent = ports->sendEachAt (runStart, runEnd, isForwarded, startMs, sendRate, numSamples);
                 trackForwardedNotes (midiState, runStart, runEnd, numSent, waiting);
             }
 
@@ -350,8 +350,9 @@ void TesselAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             }
             else if (mayAnswerWithMidi (meta.data, meta.numBytes))
             {
-                // A bank select or program change is answered at once: what was forwarded before it goes
-                // first, as the host ordered them.
+                // A bank select or program change is answered at once, without the latency: it is handed
+                // over after what was forwarded before it, but it leaves at once, ahead of the notes that wait
+                // for the latency; only a change among them (an RPN select, say) holds it back.
                 forwardRun (it);
             }
 

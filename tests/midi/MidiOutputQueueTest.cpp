@@ -232,7 +232,7 @@ TEST (MidiOutputQueue, ARunOfEventsKeepsTheFirstThatFitAndDropsTheRestInOrder)
         host.addEvent (programChange, 2, n);
 
         int numQueued = -1;
-        const auto result = queue.pushEach (host.cbegin(), host.cend(), acceptsNotes, 50.0, 48000.0, numQueued);
+        const auto result = queue.pushEach (host.cbegin(), host.cend(), acceptsNotes, 50.0, 48000.0, n + 1, numQueued);
 
         EXPECT_EQ (numQueued, expectedQueued);
         EXPECT_EQ (result, expectedQueued == n ? MidiOutputQueue::PushResult::queued : MidiOutputQueue::PushResult::full);
@@ -320,7 +320,7 @@ TEST (MidiOutputQueue, AProducerInsideAPushDoesNotKeepAnotherOut)
 
     const auto host = numberedNotes (2);
     int numQueued = 0;
-    EXPECT_EQ (queue.pushEach (host.cbegin(), host.cend(), filter, 0.0, 1000.0, numQueued), MidiOutputQueue::PushResult::queued);
+    EXPECT_EQ (queue.pushEach (host.cbegin(), host.cend(), filter, 0.0, 1000.0, 512, numQueued), MidiOutputQueue::PushResult::queued);
     EXPECT_EQ (inner, MidiOutputQueue::PushResult::queued);
     EXPECT_EQ (numQueued, 2);
     EXPECT_EQ (queue.getDroppedCount(), 0);

@@ -217,7 +217,7 @@ TEST_F (RealtimeHandOff, ANoteOffGetsThroughWhileAnotherHostThreadIsHeldInsideTh
     std::thread other ([&]
     {
         const MustNotWait::HostCall call;
-        ports().sendEachAt (otherNote.begin(), otherNote.end(), slowFilter, 1000.0, 48000.0);
+        ports().sendEachAt (otherNote.begin(), otherNote.end(), slowFilter, 1000.0, 48000.0, 512);
         otherDone = true;
     });
 

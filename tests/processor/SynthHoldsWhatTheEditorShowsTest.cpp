@@ -4,6 +4,9 @@
 
 #include "model/DiradSysex.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 /*
     Shortened NRPN changes only where the synthesizer holds what the record says. The simulated synthesizer
     applies each value to the number it has selected when controller 38 arrives, listens on one channel and
@@ -49,6 +52,17 @@ struct Steps
     void secondInstanceSetsAtOnce (Param p, int value);
     void sharingFileRemoved();
     void sharingFileReplacedByACopy();
+    void hostMidiAt (const Bytes& message, int position);
+
+    // Senders that meet on one output.
+    void firstInstanceStopsInAShortenedWrite (Param p, int value);
+    void stoppedWriterGoesOn();
+    void moreInstancesOpen (int count);
+    void sharingFileMadeWritableByTheGroup();
+    void sharingFileGivenASecondName();
+
+    /** Another instance with the synthesizer's output open. */
+    std::unique_ptr<TesselAudioProcessor> openedInstance();
 };
 
 struct Sequence
@@ -117,6 +131,37 @@ const Sequence sequences[] = {
       [] (Steps& s) { s.secondInstanceOpens(); s.editorSets (X, 40); s.secondInstanceSets (Y, 50);
                       s.secondInstanceCloses(); s.editorSets (X, 70); },
       1, false, {}, 70, 50 },
+
+    // Another opens while the first is stopped in the middle of a shortened change (a process stopped, a
+    // thread the system set aside) for longer than anyone waits: it is seen all the same.
+    { "AnInstanceOpensWhileAnotherIsStoppedInAShortenedWrite",
+      [] (Steps& s) { s.editorSets (X, 20); s.firstInstanceStopsInAShortenedWrite (X, 30); s.secondInstanceOpens();
+                      s.stoppedWriterGoesOn(); s.editorSets (X, 40); s.secondInstanceSets (Y, 50); s.editorSets (X, 70); },
+      1, false, {}, 70, 50 },
+
+    // One that has just opened holds its change back until the other's shortened change is written.
+    { "AnInstanceChangesWhileAnotherIsStoppedInAShortenedWrite",
+      [] (Steps& s) { s.editorSets (X, 20); s.firstInstanceStopsInAShortenedWrite (X, 30); s.secondInstanceOpens();
+                      s.secondInstanceSetsAtOnce (Y, 50); s.stoppedWriterGoesOn(); s.editorSets (X, 70); },
+      1, false, {}, 70, 50 },
+
+    // A host loading a project opens many at once.
+    { "SixteenInstancesOpenWhileAnotherIsStoppedInAShortenedWrite",
+      [] (Steps& s) { s.editorSets (X, 20); s.firstInstanceStopsInAShortenedWrite (X, 30); s.moreInstancesOpen (15);
+                      s.secondInstanceOpens(); s.stoppedWriterGoesOn(); s.editorSets (X, 40); s.secondInstanceSets (Y, 50);
+                      s.editorSets (X, 70); },
+      1, false, {}, 70, 50 },
+
+    // The sharing file stops being one to trust while an instance has it open.
+    { "TheSharingFileMadeWritableByTheGroupWhileOpen",
+      [] (Steps& s) { s.editorSets (X, 40); s.editorSets (X, 41); s.sharingFileMadeWritableByTheGroup();
+                      s.secondInstanceOpens(); s.secondInstanceSets (Y, 50); s.editorSets (X, 70); },
+      1, false, {}, 70, 50 },
+
+    { "TheSharingFileGivenASecondNameWhileOpen",
+      [] (Steps& s) { s.editorSets (X, 40); s.editorSets (X, 41); s.sharingFileGivenASecondName();
+                      s.secondInstanceOpens(); s.secondInstanceSets (Y, 50); s.editorSets (X, 70); },
+      1, false, {}, 70, 50 },
 };
 
 /** Every value a sequence sets. */
@@ -183,6 +228,8 @@ public:
 
     void TearDown() override
     {
+        midi.holdOutput (synth.outputIdentifier(), false);
+        crowd.clear();
         second.reset();
         ProcessorWithSynth::TearDown();
     }
@@ -268,6 +315,7 @@ public:
     std::array<int, 2> params {};
     AudioThread worker;
     std::unique_ptr<TesselAudioProcessor> second;
+    std::vector<std::unique_ptr<TesselAudioProcessor>> crowd; // instances that only open the output
     std::atomic<double> clockShiftMs { 0.0 };
 };
 
@@ -320,14 +368,68 @@ void Steps::channel (int channel)
     test.processor->midiState.midiChannel = channel;
 }
 
+std::unique_ptr<TesselAudioProcessor> Steps::openedInstance()
+{
+    auto instance = std::make_unique<TesselAudioProcessor> (hostFactsWithDisplayWidth (1440));
+    test.useShiftedClock (*instance);
+    auto& ports = *instance->midiState.portHandler;
+    ports.updateDeviceList (false);
+    instance->midiState.openDevice (false, ports.getAvailableNames (false).indexOf (test.synth.outputName()));
+    EXPECT_TRUE (ports.outputOpen.load());
+    return instance;
+}
+
 void Steps::secondInstanceOpens()
 {
-    test.second = std::make_unique<TesselAudioProcessor> (hostFactsWithDisplayWidth (1440));
-    test.useShiftedClock (*test.second);
-    auto& ports = *test.second->midiState.portHandler;
-    ports.updateDeviceList (false);
-    test.second->midiState.openDevice (false, ports.getAvailableNames (false).indexOf (test.synth.outputName()));
-    ASSERT_TRUE (ports.outputOpen.load());
+    test.second = openedInstance();
+}
+
+void Steps::moreInstancesOpen (int count)
+{
+    for (int i = 0; i < count; ++i)
+        test.crowd.push_back (openedInstance());
+}
+
+void Steps::firstInstanceStopsInAShortenedWrite (Param p, int value)
+{
+    // The host's write goes out on the first instance's sender thread, which stops inside the output as it
+    // writes the shortened change (the value's low part alone), with the output's writer byte in its hand.
+    ASSERT_LT (value, 128);
+    test.waitUntilDelivered();
+    test.midi.holdOutput (test.synth.outputIdentifier(), true, { 0xb0, 38, (juce::uint8) value });
+    hostWrites (p, value);
+    ASSERT_TRUE (test.midi.waitUntilHandOverIsHeld (test.synth.outputIdentifier()));
+}
+
+void Steps::stoppedWriterGoesOn()
+{
+    test.midi.holdOutput (test.synth.outputIdentifier(), false);
+    test.waitUntilDelivered();
+}
+
+void Steps::sharingFileMadeWritableByTheGroup()
+{
+    ASSERT_EQ (::chmod (SettingsFolder::getFile (".tessel-outputs").getFullPathName().toRawUTF8(), 0660), 0);
+}
+
+void Steps::sharingFileGivenASecondName()
+{
+    // As a copy of the settings folder made of links ("cp -al") gives it.
+    const auto file = SettingsFolder::getFile (".tessel-outputs");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(),
+                       file.getSiblingFile ("outputs-linked").getFullPathName().toRawUTF8()), 0);
+}
+
+void Steps::hostMidiAt (const Bytes& message, int position)
+{
+    EXPECT_TRUE (test.worker.run ([&]
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (message.data(), (int) message.size(), position);
+        test.processor->processBlock (audio, midi);
+    }));
 }
 
 void Steps::secondInstanceSets (Param p, int value)
@@ -510,6 +612,12 @@ const WireSequence wireSequences[] = {
       [] (Steps& s) { s.editorSets (X, 40); s.hostController (101, 1); s.hostController (100, 1); s.later (100);
                       s.editorSets (X, 41); },
       std::nullopt, 41, -1, {} },
+
+    // A host's event placed far beyond its block (ten million samples into 512) is taken at the block's end:
+    // it holds back nothing after it for minutes.
+    { "AForwardedEventFarBeyondItsBlock", 1000.0, 401,
+      [] (Steps& s) { s.hostMidiAt ({ 0xb0, 0, 0 }, 10000000); s.editorSets (X, 110); },
+      std::nullopt, 110, -1, { { 0xb0, 0, 0 }, { 0xb0, 38, 110 } } },
 };
 
 class OneRoadToTheWire : public SynthWithLatency,

@@ -22,14 +22,18 @@ struct InProcessMidi::Port
     mutable std::mutex holdMutex;
     mutable std::condition_variable holdChanged;
     bool held = false;
+    std::vector<juce::uint8> heldMessage; // empty: every message is held
     int waitingAtHold = 0;
 
-    /** Waits while the port is held. */
-    void passHold()
+    /** Waits while the port is held for this message. */
+    void passHold (const juce::MidiMessage& message)
     {
         std::unique_lock<std::mutex> sl (holdMutex);
+        const auto* raw = message.getRawData();
 
-        if (! held)
+        if (! held
+            || (! heldMessage.empty()
+                && ! std::equal (heldMessage.begin(), heldMessage.end(), raw, raw + message.getRawDataSize())))
             return;
 
         ++waitingAtHold;
@@ -162,7 +166,7 @@ public:
 
     void sendMessageNow (const juce::MidiMessage& message) override
     {
-        port->passHold();
+        port->passHold (message);
 
         const std::lock_guard<std::recursive_mutex> sl (port->mutex);
 
@@ -240,12 +244,13 @@ void InProcessMidi::setFailsToOpen (const juce::String& identifier, bool fails)
         port->failsToOpen = fails;
 }
 
-void InProcessMidi::holdOutput (const juce::String& identifier, bool held)
+void InProcessMidi::holdOutput (const juce::String& identifier, bool held, std::vector<juce::uint8> onlyThisMessage)
 {
     if (auto port = findPort (identifier, false))
     {
         const std::lock_guard<std::mutex> sl (port->holdMutex);
         port->held = held;
+        port->heldMessage = std::move (onlyThisMessage);
         port->holdChanged.notify_all();
     }
 }

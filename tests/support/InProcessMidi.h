@@ -61,8 +61,9 @@ public:
     void setFailsToOpen (const juce::String& identifier, bool fails);
 
     /** While held, every write to a device of that output port waits inside sendMessageNow until the port
-        is released, as a stuck driver would make it. */
-    void holdOutput (const juce::String& identifier, bool held);
+        is released, as a stuck driver would make it. Given a message, only writes of that very message wait
+        (one sender stopped in the middle of a write while the others go on). */
+    void holdOutput (const juce::String& identifier, bool held, std::vector<juce::uint8> onlyThisMessage = {});
 
     /** Waits until a hand-over to that output port is waiting at the hold; false on time-out. */
     bool waitUntilHandOverIsHeld (const juce::String& identifier, int timeoutMs = 5000) const;
