@@ -45,19 +45,15 @@ bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noex
 /** Who else sends to one output, told between every port handler of this user, whatever library or process
     it lives in (the two editions each carry their own copy of this code): a small file in the settings folder
     (sharingFileName) with a counter and two lock bytes for each output, by a hash of its identifier.
-
-    - Presence: a handler holds a shared lock on the output's first byte for as long as it has the output open,
-      and counts the counter up as it comes and as it goes. Nobody locks that byte exclusively, so coming never
-      waits; the system lets go of the lock when the process ends, however it ends.
-    - Alone: before it shortens a change, a handler takes the second byte for itself, finds no one else on the
-      first and the counter where it last saw it, and keeps the second byte until the change is written.
-    - A handler that has just come holds its changes back until it finds the second byte free once: someone
-      who found himself alone before it came may still be writing. A writer stopped for longer than
-      openingWaitMs is not waited for.
-    - The file is looked at again before every change: only a regular file of this user's own, that no one
-      else may change, that has a single name and still stands under its name, tells who else sends. A file
-      that no longer does is left, as if it were not there (every change goes whole), and the name is tried
-      again before the next change. */
+    - A handler holds a shared lock on the output's first byte while it has the output open, and counts the
+      counter up as it comes and goes. No one locks that byte exclusively, so coming never waits, and the
+      system lets go of the lock when the process ends, however it ends.
+    - Before it shortens a change, a handler takes the second byte for itself, finds no one else on the first
+      and the counter as it last saw it, and keeps the second byte until the change is written. One that has
+      just come holds its changes back until it finds that byte free (at most openingWaitMs).
+    - Before every change the file must still stand under its name, be a regular file of the user's own that
+      no one else may change, and have a single name. Otherwise it is left as if it were not there (every
+      change goes whole), and the name is tried again before the next change. */
 struct MIDI_PORTS_Control::SharedOutput
 {
     SharedOutput (const juce::String& identifier, double nowMs)
@@ -66,17 +62,17 @@ struct MIDI_PORTS_Control::SharedOutput
     {
         join (nowMs);
 
-        // Whoever comes or goes from here on moves the counter; what the synthesizer held before is
-        // forgotten by the opening anyway. Someone already there may go without a word (killed).
+        // What the synthesizer held is forgotten by the opening anyway; who comes or goes from now on moves the
+        // counter, but someone already here may go without a word (killed).
         if (handle >= 0 && ! anotherHolds (presenceByte()))
             seen = read();
     }
 
     ~SharedOutput() { leave(); }
 
-    /** Before a change is written: makes sure the others see this handler through the file that stands
-        under the name now. False while the change should wait for a writer that may have found himself
-        alone before this handler came. */
+    /** Before a change is written: makes sure the others see this handler through the file under the name
+        now. False while the change should wait for a writer that may have found himself alone before this
+        handler came. */
     bool readyForChange (double nowMs)
     {
         if (! stillTrusted())
@@ -85,14 +81,12 @@ struct MIDI_PORTS_Control::SharedOutput
             join (nowMs);
         }
 
-        if (handle < 0 || ! cameAtMs.has_value())
-            return true;
+        const auto waitForWriter = handle >= 0 && cameAtMs.has_value() && nowMs < *cameAtMs + openingWaitMs
+                                   && anotherHolds (writerByte());
+        if (! waitForWriter)
+            cameAtMs.reset();
 
-        if (writerAtIt() && nowMs < *cameAtMs + openingWaitMs)
-            return false;
-
-        cameAtMs.reset();
-        return true;
+        return ! waitForWriter;
     }
 
     /** True when no other sender has the output open now, nor came or went since the last call; the
@@ -102,18 +96,11 @@ struct MIDI_PORTS_Control::SharedOutput
         if (handle < 0 || ! setLock (writerByte(), F_WRLCK))
             return false;
 
-        // Someone there now may go without a word (killed): the first ask after he went has nothing to
-        // compare with.
-        if (anotherHolds (presenceByte()))
-        {
-            seen.reset();
-            endAlone();
-            return false;
-        }
-
+        // Someone here now may go without a word (killed): the first ask after he went has nothing to compare.
+        const auto another = anotherHolds (presenceByte());
         const auto now = read();
-        const auto alone = seen == now;
-        seen = now;
+        const auto alone = ! another && seen == now;
+        seen = another ? std::nullopt : std::optional (now);
 
         if (! alone)
             endAlone();
@@ -121,7 +108,7 @@ struct MIDI_PORTS_Control::SharedOutput
         return alone;
     }
 
-    /** Lets the writer's byte go after beginAlone() said true (or found someone else). */
+    /** Lets the writer's byte go. */
     void endAlone() { (void) setLock (writerByte(), F_UNLCK); }
 
     /** The file's name in the settings folder. */
@@ -133,8 +120,6 @@ struct MIDI_PORTS_Control::SharedOutput
 private:
     static constexpr int numSlots = 256;
 
-    /** Only a regular file of this user's own that no one else may change and that is no other name of
-        another file tells who else sends. */
     static bool trustworthy (const struct stat& info)
     {
         return S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0 && info.st_nlink == 1;
@@ -151,64 +136,47 @@ private:
     void join (double nowMs)
     {
         handle = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat info {};
+
+        if (handle >= 0 && (::fstat (handle, &info) != 0 || ! trustworthy (info) || ! setLock (presenceByte(), F_RDLCK)))
+        {
+            ::close (handle);
+            handle = -1;
+        }
 
         if (handle < 0)
             return;
 
-        struct stat info {};
-
-        if (::fstat (handle, &info) != 0 || ! trustworthy (info) || ! setLock (presenceByte(), F_RDLCK))
-        {
-            ::close (handle);
-            handle = -1;
-            return;
-        }
-
         countUp();
         cameAtMs = nowMs;
-
-        // Others may have sent while this handler was not there to be seen: the next ask finds it moved.
-        seen.reset();
+        seen.reset(); // others may have sent while this handler was not here to be seen
     }
 
     void leave()
     {
-        if (handle >= 0)
-        {
-            countUp();
-            ::close (handle); // lets go of the locks
-            handle = -1;
-        }
+        if (handle < 0)
+            return;
+
+        countUp();
+        ::close (std::exchange (handle, -1)); // lets go of the locks
     }
 
-    /** The output's byte that every handler with the output open holds shared, and the one a handler that
-        found itself alone holds while it writes; both past the counters. */
+    /** The byte every handler with the output open holds shared, and the one a handler holds while it writes
+        a shortened change; both past the counters. */
     off_t presenceByte() const { return (off_t) (numSlots * sizeof (juce::uint64) + (size_t) slot); }
     off_t writerByte() const { return presenceByte() + numSlots; }
 
     bool setLock (off_t byte, short type) const
     {
-        struct flock lock = byteLock (byte, type);
+        struct flock lock { .l_type = type, .l_whence = SEEK_SET, .l_start = byte, .l_len = 1, .l_pid = 0 };
         return ::fcntl (handle, F_OFD_SETLK, &lock) == 0;
     }
 
     /** True when another open file (another handler) holds a lock on the byte. */
     bool anotherHolds (off_t byte) const
     {
-        struct flock probe = byteLock (byte, F_WRLCK);
+        struct flock probe { .l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = byte, .l_len = 1, .l_pid = 0 };
         return ::fcntl (handle, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    }
-
-    bool writerAtIt() const { return anotherHolds (writerByte()); }
-
-    static struct flock byteLock (off_t byte, short type)
-    {
-        struct flock lock {};
-        lock.l_type = type;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = byte;
-        lock.l_len = 1;
-        return lock;
     }
 
     juce::uint64 read() const
@@ -229,8 +197,8 @@ private:
     const int slot;
     const std::string path;
     int handle = -1;
-    std::optional<juce::uint64> seen;     // the counter at the last ask
-    std::optional<double> cameAtMs;       // while changes may have to wait for a writer already there
+    std::optional<juce::uint64> seen; // the counter at the last ask
+    std::optional<double> cameAtMs;   // while changes may have to wait for a writer already at the output
 
     JUCE_DECLARE_NON_COPYABLE (SharedOutput)
 };
@@ -614,24 +582,19 @@ MidiSenderThread::Round MIDI_PORTS_Control::writeDueLocked (bool everything)
                               || changesWhatTheSynthesizerHolds (waiting.message.getRawData(),
                                                                  waiting.message.getRawDataSize());
 
-        if (! blocked && (everything || waiting.dueMs <= nowMs))
-        {
-            // A change also waits, a little, for another sender that may still be writing one of its own.
-            if (! isChange || sharedOutput == nullptr || sharedOutput->readyForChange (nowMs) || everything)
-            {
-                writeLocked (*device, waiting, nowMs);
-                round.didWork = true;
-                continue;
-            }
+        const auto due = ! blocked && (everything || waiting.dueMs <= nowMs);
 
-            nextDueMs = juce::jmin (nextDueMs, nowMs + 1.0);
-        }
-        else if (! blocked)
+        // A change also waits, a little, for another sender that may still be writing one of its own.
+        if (due && (! isChange || sharedOutput == nullptr || sharedOutput->readyForChange (nowMs) || everything))
         {
-            nextDueMs = juce::jmin (nextDueMs, waiting.dueMs);
+            writeLocked (*device, waiting, nowMs);
+            round.didWork = true;
+            continue;
         }
 
         // Nothing passes a change that waits: what comes after it is due no earlier than it for us.
+        if (! blocked)
+            nextDueMs = juce::jmin (nextDueMs, due ? nowMs + 1.0 : waiting.dueMs);
 
         blocked = blocked || isChange;
 

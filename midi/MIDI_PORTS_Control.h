@@ -42,10 +42,9 @@
     what really went out on the open output: an NRPN change is shortened against it at the moment it is
     written, and only while no other sender of this user (an instance of either edition, in this process or
     another) has the same output open or had it since this one last asked; that is asked at the same moment,
-    and a sender that opens the output meanwhile holds its changes back until the shortened one is written
-    (for a writer stopped longer than a quarter of a second, no longer). Every other change forgets the
-    record, and so does opening an output; where the sharing cannot be known (the settings folder cannot be
-    used, the file there cannot be trusted) every change goes whole.
+    and one that opens the output meanwhile holds its changes back until the shortened one is written. Every
+    other change forgets the record, and so does opening an output; where the sharing cannot be known (the
+    settings folder cannot be used, its file cannot be trusted) every change goes whole.
 */
 class MIDI_PORTS_Control : public juce::Component
 {
@@ -95,9 +94,8 @@ public:
         open. */
     bool sendBlockAt (const juce::MidiBuffer& block, double millisecondCounterToStartAt, double sampleRate);
 
-    /** Sends each event of [first, last) that the filter accepts, due as sendBlockAt has it, at its position
-        within a block of blockLength positions: a position outside 0 to blockLength - 1 (a host's mistake)
-        counts as the nearest one inside. Returns how many went (the first ones accepted, in order); the others
+    /** Sends each event of [first, last) that the filter accepts, due as sendBlockAt has it at its position
+        taken within 0 to blockLength - 1. Returns how many went (the first ones accepted, in order); the others
         were dropped because the queue of the threads that must not wait was full, or none went because no
         output is open. */
     int sendEachAt (juce::MidiBufferIterator first, juce::MidiBufferIterator last, MidiOutputQueue::EventFilter filter,
