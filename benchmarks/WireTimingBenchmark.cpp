@@ -6,12 +6,12 @@
 // any thread that keeps time.
 //
 // BM_WireTimingOnBusyCores reports, in milliseconds, the median, 99th percentile and longest lateness of the
-// notes (written on the port after their time), of the clock ticks' spacing (off their 20.83 ms), and of the
-// plain sleeper, and of the host's blocks themselves (the clock's ticks are timed from when their block
-// runs); once with the port handler's sender thread as it starts (real-time where the system allows
-// it: sender_realtime says whether it is) and once with it moved to the process's own priority, as on a system
-// that refuses real-time threads. Each run plays 3,000 blocks (32 s); TESSEL_PACED_BLOCKS, set by the test
-// command's single run of every benchmark, makes it a tenth of that.
+// notes (written on the port after their time), of the clock ticks' spacing (off their 20.83 ms), of the plain
+// sleeper, and of the host's blocks themselves (the clock's ticks are timed from when their block runs). It
+// runs three times: with the port handler's sender thread as it starts (real-time where the system allows it:
+// sender_realtime says whether it is); with that thread moved to the process's own priority, as on a system
+// that refuses real-time threads; and as it starts with no core busy (idle_). Each run plays 3,000 blocks
+// (32 s); TESSEL_PACED_BLOCKS, set by the test command's single run of every benchmark, makes it a tenth.
 
 #include <benchmark/benchmark.h>
 
@@ -130,8 +130,9 @@ struct WireFigures
     bool senderRealtime = false, audioRealtime = false;
 };
 
-/** One busy run: numBlocks paced blocks with a note each and the clock running, every allowed core spinning. */
-WireFigures runOnBusyCores (int numBlocks, bool senderAtOrdinaryPriority)
+/** One run: numBlocks paced blocks with a note each and the clock running, every allowed core spinning or
+    none. */
+WireFigures runOnBusyCores (int numBlocks, bool senderAtOrdinaryPriority, bool busy)
 {
     CallbackRig rig (blockSize);
     rig.processor->midiState.latencyMode = 401; // "small"
@@ -161,7 +162,7 @@ WireFigures runOnBusyCores (int numBlocks, bool senderAtOrdinaryPriority)
     CPU_ZERO (&allowed);
     ::sched_getaffinity (0, sizeof (allowed), &allowed);
 
-    for (int i = 0; i < CPU_COUNT (&allowed); ++i)
+    for (int i = 0; busy && i < CPU_COUNT (&allowed); ++i)
         spinners.emplace_back ([&done]
         {
             volatile unsigned long spins = 0;
@@ -235,10 +236,16 @@ void BM_WireTimingOnBusyCores (benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (const auto ordinary : { false, true })
+        const struct
         {
-            const auto figures = runOnBusyCores (numBlocks, ordinary);
-            const juce::String prefix (ordinary ? "ordinary_" : "as_started_");
+            const char* prefix;
+            bool ordinary, busy;
+        } runs[] { { "as_started_", false, true }, { "ordinary_", true, true }, { "idle_", false, false } };
+
+        for (const auto& run : runs)
+        {
+            const auto figures = runOnBusyCores (numBlocks, run.ordinary, run.busy);
+            const juce::String prefix (run.prefix);
             report (state, prefix, "notes_late", figures.notesLateMs);
             report (state, prefix, "ticks_off", figures.ticksOffMs);
             report (state, prefix, "sleeper_late", figures.sleeperLateMs);

@@ -9,8 +9,9 @@
 //   host thread outside audio blocks;
 // - midiState's lock (the message thread holds it while it refreshes pages) is only tried
 //   (withControllerState). Lock or no lock, the block forwards and reports the host's MIDI and answers its
-//   bank selects and program changes by sending them on to the synthesizer at once, in their place among
-//   the forwarded events. Held, the block first does the host work left waiting by earlier calls, loads the
+//   bank selects and program changes by sending them on to the synthesizer at once, without the latency:
+//   handed over in their place among the forwarded events, they leave ahead of the notes before them, which
+//   wait for the latency. Held, the block first does the host work left waiting by earlier calls, loads the
 //   programs those answers select from our banks and moves the synthesizer's notes to the host. Busy, it
 //   notes the loads and the held-note changes in the processor's waitingHostWork, in the host's order, for
 //   the next holder of the lock, and leaves the synthesizer's notes waiting for the next block;
@@ -135,9 +136,9 @@ juce::AudioPlayHead::CurrentPositionInfo readTransport (juce::AudioPlayHead* pla
     return info;
 }
 
-/** Answers one event of the host's MIDI: bank select and program change tell the synthesizer at once, in
-    their place among the forwarded events, and load from our own copy of the bank (when the state is busy,
-    with its next holder); notes, controllers and pitch bend become state events. */
+/** Answers one event of the host's MIDI: bank select and program change tell the synthesizer at once,
+    without the latency of the forwarded events, and load from our own copy of the bank (when the state is
+    busy, with its next holder); notes, controllers and pitch bend become state events. */
 void answerHostEvent (TesselAudioProcessor& processor, const juce::uint8* data, int size)
 {
     auto& state = processor.midiState;
