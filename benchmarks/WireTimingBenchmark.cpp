@@ -87,7 +87,8 @@ public:
         }
         else if (message.getRawDataSize() == 1 && message.getRawData()[0] == 0xf8)
         {
-            if (lastTickMs > 0.0)
+            // The first ticks follow the warm-up's blocks, which ran without a pace.
+            if (++numTicks > ticksOfTheWarmUp)
                 ticksOffMs.push_back (std::abs (arrivalMs - lastTickMs - tickSpacingMs));
 
             lastTickMs = arrivalMs;
@@ -98,8 +99,10 @@ public:
     std::vector<double> notesLateMs, ticksOffMs;
 
 private:
+    static constexpr int ticksOfTheWarmUp = 4;
     std::array<std::atomic<double>, 128> dueMs;
     double lastTickMs = 0.0;
+    int numTicks = 0;
 };
 
 /** The tids of this process's threads of that name. */
