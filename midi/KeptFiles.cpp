@@ -212,9 +212,10 @@ juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File&
 /**
     What this process holds across its sessions, under one lock: the folder outside it keeps in once it opened
     one (a session keeps where its messages said, for as long as that name leads to it), with the temporary
-    folder and user it was found for; the claims of its sessions, by told name, each open with a shared lock
-    while its session lasts, so that no start takes an empty one for what a kill left; and the files whose message was on screen while their folder's lock was busy, which take
-    their told names at its next chance (KeptFiles::tellWaiting).
+    folder and user it was found for; the claims of its sessions, by the told name each was made under, each
+    open with a shared lock while its session lasts (-1 where none could be made yet), so that no start takes
+    an empty one for what a kill left; and the files whose message was on screen while their folder's lock was
+    busy, which take their told names at its next chance (KeptFiles::tellWaiting).
 */
 struct Held
 {
@@ -228,7 +229,8 @@ struct Held
     ~Held()
     {
         for (const auto& claim : claims)
-            ::close (claim.second);
+            if (claim.second >= 0)
+                ::close (claim.second);
     }
 };
 
@@ -238,17 +240,88 @@ Held& held()
     return process;
 }
 
-void hold (const juce::File& told, int handle)
+/** Makes the handle the claim's hold on its file, letting go of the one it held. */
+void hold (int& claim, int handle)
 {
-    if (handle < 0)
-        return;
+    if (claim >= 0)
+        ::close (claim);
 
-    ::flock (handle, LOCK_SH | LOCK_NB);
-    const std::lock_guard<std::mutex> guard (held().mutex);
+    if (handle >= 0)
+        ::flock (handle, LOCK_SH | LOCK_NB);
 
-    if (! held().claims.emplace (told.getFullPathName(), handle).second)
-        ::close (handle);
+    claim = handle;
 }
+
+/** Where the file that the claim made under the told name key holds stands now: found by its device and inode
+    among both names of every number of its original, since a start may have moved it and another file may
+    stand where it was. A default File where it stands under none (removed, or never made). */
+juce::File locate (const juce::File& key, int claim)
+{
+    struct stat own {};
+    const auto kept = KeptFiles::recognise (key.getFileName());
+
+    if (! kept || claim < 0 || ::fstat (claim, &own) != 0 || own.st_nlink == 0)
+        return {};
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto told = key.getSiblingFile (KeptFiles::nameFor (kept->originalName, kept->kind, n));
+
+        for (const auto& name : { told.getSiblingFile (KeptFiles::untoldName (told.getFileName())), told })
+            if (struct stat info {}; ::lstat (name.getFullPathName().toRawUTF8(), &info) == 0
+                                     && info.st_dev == own.st_dev && info.st_ino == own.st_ino)
+                return name;
+    }
+
+    return {};
+}
+
+/** Makes a new claim in the folder for the original, held in claim: empty and untold, under the first number
+    of which neither name stands and that no other claim of this process was made under (so that a claim's
+    told name stays its own while its session lasts, wherever its file moved). Its told name; unheld where
+    the folder cannot be written (whyNot says why); a default File, with whyNot set, where the folder cannot be
+    looked into or every number is taken. Called with the process's lock held. */
+juce::File claimNew (int& claim, const juce::File& key, const juce::File& folder, const juce::String& originalName,
+                     juce::String* whyNot)
+{
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return juce::File();
+    };
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto told = folder.getChildFile (KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n));
+
+        if (told != key && held().claims.count (told.getFullPathName()) != 0)
+            continue;
+
+        // A folder that cannot be looked into makes every name look taken: it is no place for them.
+        if (const auto looked = lookAt (told); looked > 0)
+            return fail (looked == EACCES ? juce::String ("its folder cannot be looked into") : SettingsFolder::describeError (looked));
+        else if (looked < 0)
+            continue;
+
+        const auto untold = told.getSiblingFile (KeptFiles::untoldName (told.getFileName()));
+        const auto handle = ::open (untold.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+        if (handle < 0 && errno == EEXIST)
+            continue;
+
+        // Unheld where the folder cannot be written: it is made at its first write, where it can be then.
+        if (handle < 0)
+            fail (SettingsFolder::describeError (errno));
+
+        hold (claim, handle);
+        return told;
+    }
+
+    return fail ("every one of its " + juce::String (KeptFiles::mostNames) + " names is taken");
+}
+
 } // namespace
 
 juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, int n)
@@ -264,9 +337,76 @@ juce::File KeptFiles::whereIs (const juce::File& file)
     if (file == juce::File() || ! recognise (file.getFileName()))
         return file;
 
-    // Under its untold name it is ours for sure: another file may have been put under its told name since.
     const auto untold = file.getSiblingFile (untoldName (file.getFileName()));
+
+    {
+        // A claim is only ever where the file it holds stands (nowhere, once that is gone).
+        const std::lock_guard<std::mutex> guard (held().mutex);
+
+        if (const auto found = held().claims.find (file.getFullPathName()); found != held().claims.end())
+        {
+            const auto where = locate (file, found->second);
+            return where != juce::File() ? where : untold;
+        }
+    }
+
     return lookAt (untold) < 0 || lookAt (file) == 0 ? untold : file;
+}
+
+juce::File KeptFiles::whereToWrite (const juce::File& file, juce::String* whyNot)
+{
+    const auto kept = recognise (file.getFileName());
+
+    if (! kept)
+        return file;
+
+    const std::lock_guard<std::mutex> guard (held().mutex);
+    auto& claim = held().claims[file.getFullPathName()];
+    juce::String why;
+
+    // Removed, or never made: the changes go to a new file of the session's own (which the next start tells),
+    // never to whatever stands under a name it once had.
+    if (locate (file, claim) == juce::File()
+        && (claimNew (claim, file, file.getParentDirectory(), kept->originalName, &why) == juce::File() || claim < 0)
+        && whyNot != nullptr)
+        *whyNot = "no file can be made beside it (" + why + ")";
+
+    return locate (file, claim);
+}
+
+bool KeptFiles::replace (const juce::File& file, const juce::File& where, std::initializer_list<SettingsFolder::Piece> pieces,
+                         juce::String* whyNot)
+{
+    int own = -1;
+
+    {
+        const std::lock_guard<std::mutex> guard (held().mutex);
+
+        if (const auto found = held().claims.find (file.getFullPathName()); found != held().claims.end() && found->second >= 0)
+            own = ::fcntl (found->second, F_DUPFD_CLOEXEC, 0);
+    }
+
+    if (own < 0)
+        return SettingsFolder::replaceFileWithPieces (where, pieces, whyNot);
+
+    // Only the file the claim holds is replaced (never one put under its name meanwhile), and the claim holds
+    // the new one then.
+    auto written = own;
+    const auto replaced = SettingsFolder::replaceFileWithPieces (where, pieces, whyNot, &written);
+    ::close (own);
+
+    if (! replaced)
+        return false;
+
+    const std::lock_guard<std::mutex> guard (held().mutex);
+
+    if (const auto found = held().claims.find (file.getFullPathName()); found != held().claims.end())
+        hold (found->second, std::exchange (written, -1));
+
+    if (written >= 0)
+        ::close (written);
+
+    return true;
 }
 
 bool KeptFiles::isUntold (const juce::File& file)
@@ -321,26 +461,28 @@ void KeptFiles::tellWaiting()
 
 void KeptFiles::release (const juce::File& claim)
 {
-    if (claim == juce::File() || ! recognise (claim.getFileName()))
-        return;
+    int own = -1;
 
-    // Still empty under the folder's lock, it was never written: nothing of its session is in it.
-    const auto where = whereIs (claim);
-    struct stat info {};
-    const auto isEmpty = [&] { return ::lstat (where.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
-                                      && info.st_size == 0 && info.st_uid == ::geteuid(); };
-
-    if (isEmpty())
-        if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
-            ::unlink (where.getFullPathName().toRawUTF8());
-
-    const std::lock_guard<std::mutex> guard (held().mutex);
-
-    if (const auto found = held().claims.find (claim.getFullPathName()); found != held().claims.end())
     {
-        ::close (found->second);
-        held().claims.erase (found);
+        const std::lock_guard<std::mutex> guard (held().mutex);
+
+        if (const auto found = held().claims.find (claim.getFullPathName()); found != held().claims.end())
+        {
+            own = found->second;
+            held().claims.erase (found);
+        }
     }
+
+    // Still empty under the folder's lock, it was never written: nothing of its session is in it. Only the file
+    // the session holds goes, wherever it stands: another session may have claimed its number since.
+    const auto isEmpty = [own] { struct stat info {}; return ::fstat (own, &info) == 0 && info.st_size == 0; };
+
+    if (own >= 0 && isEmpty())
+        if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
+            if (const auto where = locate (claim, own); where != juce::File())
+                ::unlink (where.getFullPathName().toRawUTF8());
+
+    hold (own, -1);
 }
 
 juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
@@ -350,64 +492,16 @@ juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::i
     return name.isEmpty() ? juce::File() : original.getSiblingFile (name);
 }
 
-juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName,
-                                        const std::function<bool (const juce::File&)>& canTakeUp, juce::String* whyNot)
+juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName, juce::String* whyNot)
 {
-    for (int n = 1; n <= mostNames; ++n)
-    {
-        const auto told = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
+    const std::lock_guard<std::mutex> guard (held().mutex);
+    int claim = -1;
+    const auto told = claimNew (claim, {}, refused.getParentDirectory(), originalName, whyNot);
 
-        const auto untold = told.getSiblingFile (untoldName (told.getFileName()));
+    if (told != juce::File())
+        held().claims[told.getFullPathName()] = claim;
 
-        for (const auto& candidate : { told, untold })
-        {
-            const auto looked = lookAt (candidate);
-
-            // A folder that cannot be looked into makes every name look taken: it is no place for them.
-            if (looked > 0)
-            {
-                if (whyNot != nullptr)
-                    *whyNot = looked == EACCES ? juce::String ("its folder cannot be looked into")
-                                               : SettingsFolder::describeError (looked);
-
-                return {};
-            }
-
-            if (looked < 0)
-            {
-                // Both names standing, the told one is another file: the number is no one's to promise.
-                if (! canTakeUp (candidate) || (candidate == told && lookAt (untold) < 0))
-                    break;
-
-                // An untold one is held as this session's claim as well.
-                if (candidate != told)
-                    hold (told, ::open (candidate.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-
-                return told;
-            }
-
-            if (candidate == told)
-                continue;
-
-            // Free: claimed at once, empty and untold, so that nothing is promised before the name is the
-            // session's, and held while the session lasts. A folder that cannot be written leaves it
-            // unclaimed; what can be kept is asked where it is promised.
-            const auto claim = ::open (candidate.getFullPathName().toRawUTF8(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-
-            if (claim < 0 && errno == EEXIST)
-                break;
-
-            hold (told, claim);
-
-            return told;
-        }
-    }
-
-    if (whyNot != nullptr)
-        *whyNot = "every one of its " + juce::String (mostNames) + " names is taken";
-
-    return {};
+    return told;
 }
 
 //==============================================================================

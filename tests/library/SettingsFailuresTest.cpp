@@ -1841,7 +1841,7 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
     };
 
     const Case cases[] = {
-        { "two instances share the claim for an unreadable user-bank file, the first stopped inside its write",
+        { "two instances with an unreadable user-bank file, the first stopped inside its write: a file each",
           [&]
           {
               ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
@@ -1852,8 +1852,9 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
               ASSERT_EQ (::waitpid (first, &status, WUNTRACED), first);
               ASSERT_TRUE (WIFSTOPPED (status)) << "the first instance ended with " << status;
 
-              // The second starts and shows its message while the first holds the folder, stopped; the first
-              // goes on; the second closes with a change of its own.
+              // The second starts and shows its message while the first holds the folder, stopped: a file of its
+              // own; the first goes on; the second closes with a change of its own.
+              const auto second = SettingsFolder::getFile ("data_X4m_kept_2.mph");
               const auto messages = session ([&]
               {
                   ::kill (first, SIGCONT);
@@ -1861,10 +1862,15 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
                   EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 3) << "the first instance ended with " << status;
                   processor->midiState.banks[0]->setProgramName (1, "Second");
               });
-              EXPECT_TRUE (tells (messages, { banks.getFullPathName(), "will be kept in", kept.getFullPathName() }));
+              EXPECT_TRUE (tells (messages, { banks.getFullPathName(), "will be kept in", second.getFullPathName() }));
 
+              // The next editor names the first's, once.
+              const auto next = session();
+              EXPECT_EQ (keptMessagesIn (next), 1);
+              EXPECT_EQ (timesNamed (next, kept), 1);
               EXPECT_EQ (u1NameIn (kept, 0), "Killed Numbered");
-              EXPECT_EQ (u1NameIn (kept, 1), "Second");
+              EXPECT_EQ (u1NameIn (second, 1), "Second");
+              EXPECT_NE (u1NameIn (second, 0), "Killed Numbered") << "the first's change is not the second's";
               EXPECT_FALSE (hidden.exists());
               EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
           } },
