@@ -240,6 +240,13 @@ Held& held()
     return process;
 }
 
+/** True when the file is the told name a claim of this process was made under. */
+bool isClaim (const juce::File& file)
+{
+    const std::lock_guard<std::mutex> guard (held().mutex);
+    return held().claims.count (file.getFullPathName()) != 0;
+}
+
 /** Makes the handle the claim's hold on its file, letting go of the one it held. */
 void hold (int& claim, int handle)
 {
@@ -322,6 +329,31 @@ juce::File claimNew (int& claim, const juce::File& key, const juce::File& folder
     return fail ("every one of its " + juce::String (KeptFiles::mostNames) + " names is taken");
 }
 
+/** The told name that the untold file of ours in the folder open at folderHandle is to be named by now: its
+    own where nothing stands under it, else the first number free of both names, to which it is moved now.
+    None where it cannot take one now: it is not there, or the folder is not locked or cannot be written. */
+juce::String toldNameIn (int folderHandle, const juce::String& untold, bool locked)
+{
+    const auto kept = KeptFiles::recognise (untold.substring (1));
+
+    if (! kept || ! locked || ! standsAt (folderHandle, untold) || ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) != 0)
+        return {};
+
+    if (const auto own = untold.substring (1); ! standsAt (folderHandle, own))
+        return own;
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto other = KeptFiles::nameFor (kept->originalName, kept->kind, n);
+
+        if (numberIsFreeIn (folderHandle, other)
+            && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle,
+                                                       KeptFiles::untoldName (other).toStdString()) == 0)
+            return other;
+    }
+
+    return {};
+}
 } // namespace
 
 juce::String KeptFiles::nameFor (const juce::String& originalName, Kind kind, int n)
@@ -407,6 +439,23 @@ bool KeptFiles::replace (const juce::File& file, const juce::File& where, std::i
         ::close (written);
 
     return true;
+}
+
+juce::File KeptFiles::nameToTell (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto outside = folder.getFileName().startsWith ("TesselKept-");
+    const SettingsFolderLock lock (outside || file == juce::File() ? juce::File() : folder);
+
+    // A session's claim whose file is gone is made again, so that a promise names a file of the session's own:
+    // only under the lock, which a start holds while it moves files.
+    const auto where = lock.isLocked() && isClaim (file) ? whereToWrite (file) : whereIs (file);
+    const SettingsFolder::OpenFolder open (folder, false);
+    const auto told = where.getFileName().startsWithChar ('.') && open.isOpen()
+                        ? toldNameIn (open.getHandle(), where.getFileName(), outside || lock.isLocked())
+                        : juce::String();
+
+    return told.isNotEmpty() ? folder.getChildFile (told) : lookAt (where) < 0 ? where : file;
 }
 
 bool KeptFiles::isUntold (const juce::File& file)
@@ -773,32 +822,15 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         }
     }
 
-    // A message names only a file that holds the change. A told name that another file took is given up for
-    // the next free number; where the file cannot take its told name after its message (a folder that cannot
-    // be written), the message names it where it stands.
-    const auto writable = ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) == 0;
-
+    // A message names only a file that holds the change, under the name it has while it is shown or takes as it
+    // returns: its told name, or the next free number's where another file took that; where it cannot take one
+    // (the folder cannot be written, or another holder keeps its lock), the name it stands under now.
     for (auto& kept : found)
     {
         const auto untold = untoldName (kept.file.getFileName());
-        auto free = writable && ! standsAt (folderHandle, kept.file.getFileName());
-
-        for (int n = 1; ! free && writable && locked && n <= mostNames; ++n)
-        {
-            const auto other = nameFor (kept.originalName, kept.kind, n);
-
-            if (numberIsFreeIn (folderHandle, other)
-                && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle,
-                                                           untoldName (other).toStdString()) == 0)
-            {
-                kept.number = n;
-                kept.file = folder.getChildFile (other);
-                free = true;
-            }
-        }
-
-        if (! free)
-            kept.file = folder.getChildFile (untold);
+        const auto told = toldNameIn (folderHandle, untold, locked);
+        kept.file = folder.getChildFile (told.isNotEmpty() ? told : untold);
+        kept.number = told.isNotEmpty() ? recognise (told)->number : kept.number;
     }
 
     std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)

@@ -23,9 +23,9 @@
     replacing anything, to the name the message gave ("x4Lib_kept_2.m_l"). A number is taken only while
     neither of its two names stands. So whichever step a kill or a host that quits interrupts, a file is
     either told or still hidden, and every start finds the hidden ones and has them told, however many
-    sessions passed without an editor. Two editors showing the same file at the same instant may both show
-    it; the second rename then finds it told. Writing into a kept file and renaming it happen under the folder's
-    lock.
+    sessions passed without an editor. A message names each file under the name it has while it is shown, or
+    takes as the message returns (nameToTell); where it could not take that name then, later messages name it
+    where it stands until it has. Writing into a kept file and renaming it happen under the folder's lock.
 
     A session writes only into a file it made: its claim (see sessionFileBeside), which it holds open while
     it lasts and finds by what it holds, wherever a start moved it and whatever another put under a name it
@@ -76,6 +76,12 @@ public:
     static bool replace (const juce::File& file, const juce::File& where, std::initializer_list<SettingsFolder::Piece> pieces,
                          juce::String* whyNot = nullptr);
 
+    /** The name a message shown now gives the file of ours (a claim, or a file by either of its names): its told
+        name where it stands untold and can take it as the message returns (the folder's lock to be had, and
+        nothing else under that name, else the next free number's, to which it moves now), else the name it
+        stands under now. A claim whose file is gone is made again. */
+    static juce::File nameToTell (const juce::File& file);
+
     /** True when the file (named by its told name, or where it stands by its untold name) is on disk under
         its untold name. */
     static bool isUntold (const juce::File& file);
@@ -88,9 +94,9 @@ public:
         cannotTell   ///< it cannot be renamed (a read-only folder): it will be told again
     };
 
-    /** Gives the file (named by its told name) its told name, once its message has been on screen, under the
-        folder's lock; when another holder keeps that lock, at this process's next chance (tellWaiting). A file
-        its message named by its untold name keeps it, for a later start to tell. */
+    /** Gives the file (by the told name nameToTell gave) that name, once its message has been on screen,
+        under the folder's lock; when another holder keeps that lock, at this process's next chance
+        (tellWaiting). A file its message named by its untold name keeps it, for a later start to tell. */
     static Telling markTold (const juce::File& file);
 
     /** Gives their told names to the files whose message was shown while their folder's lock was busy. */
@@ -183,11 +189,11 @@ public:
         most mostEntriesLookedAt entries: when locked (the folder's lock is held, or nobody else writes there),
         removes the temporaries of our files and the empty claims that no writer or session holds (of the
         originals and of every kept name, numbered and untold ones among them), and gives an untold file whose
-        told name another file took the next free number instead; removes what earlier versions left (the
-        ".told" marks beside told files, which are told by their names now, and their ".tessel-notice-..."
-        files); and returns the untold files of this user that hold something, sorted by original, kind and
-        number, each by the name its message is to give: its told name, or its untold one where it cannot take
-        the told one now.
+        told name another file took the next free number instead; removes what earlier versions left (the ".told"
+        marks beside told files, which are told by their names now, and their ".tessel-notice-..." files); and
+        returns the untold files of this user that hold something, sorted by original, kind and number, each by
+        the name its message is to give: its told name where it can take it now (see nameToTell), else its
+        untold one.
     */
     static std::vector<Found> tidy (int folderHandle, const juce::File& folder, bool locked);
 
