@@ -163,7 +163,8 @@ std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted)
     return names;
 }
 
-bool isHidden (const char* name) { return name[0] == '.'; }
+/** True for a hidden name, or one that may be a kept file's told name (an empty claim goes by either). */
+bool isHiddenOrKept (const char* name) { return name[0] == '.' || std::strstr (name, "_kept") != nullptr; }
 
 /** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits.
     Asked of every entry of a temporary folder others may flood: the raw name is compared, nothing is made. */
@@ -780,7 +781,7 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
 {
     std::vector<Found> found;
 
-    for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHidden))
+    for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHiddenOrKept))
     {
         struct stat info {};
 
@@ -805,8 +806,9 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         }
 
         // A link, a folder or another user's file under such a name is not a file we made. An empty one is a
-        // session's claim that nothing filled yet: it holds nothing to tell.
-        auto kept = recognise (name.substring (1));
+        // session's claim that nothing filled yet, told or not: it holds nothing to tell.
+        const auto hidden = name.startsWithChar ('.');
+        auto kept = recognise (hidden ? name.substring (1) : name);
         const auto ours = kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid();
 
         // A writer's temporary or an empty claim that no writer or session holds any more was left by a kill.
@@ -815,7 +817,7 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
             if (locked)
                 SettingsFolder::removeIfAbandoned (folderHandle, name);
         }
-        else if (ours)
+        else if (ours && hidden)
         {
             kept->file = folder.getChildFile (name.substring (1));
             found.push_back (*kept);

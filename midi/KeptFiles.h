@@ -187,9 +187,9 @@ public:
     /**
         The one walk of a folder of ours (the settings folder, or an outside folder open at folderHandle), at
         most mostEntriesLookedAt entries: when locked (the folder's lock is held, or nobody else writes there),
-        removes the temporaries of our files and the empty claims that no writer or session holds (of the
-        originals and of every kept name, numbered and untold ones among them), and gives an untold file whose
-        told name another file took the next free number instead; removes what earlier versions left (the ".told"
+        removes the temporaries of our files and the empty claims, told or not, that no writer or session holds
+        (of the originals and of every kept name, numbered ones among them), and gives an untold file whose told
+        name another file took the next free number instead; removes what earlier versions left (the ".told"
         marks beside told files, which are told by their names now, and their ".tessel-notice-..." files); and
         returns the untold files of this user that hold something, sorted by original, kind and number, each by
         the name its message is to give: its told name where it can take it now (see nameToTell), else its

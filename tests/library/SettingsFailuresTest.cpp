@@ -1327,9 +1327,10 @@ TEST_F (SettingsFailures, WhatAnEditorClosedBeforeItCouldShowIsToldByTheNext)
 //==============================================================================
 // A file is told once a person saw its message: a process that ends first leaves it for the next editor.
 
-// A session that ends while its editor's message about a kept file is on screen (killed), or with the library
-// page's message still waiting for the message loop (ended). Run only as the child of
-// SettingsFailures.AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTheNextEditor, in that test's folders.
+// A session that ends while its editor's message about a kept file is on screen (killed), with the library
+// page's message still waiting for the message loop (ended), or right after that page's message was shown
+// (killed). Run only as the child of SettingsFailures.AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTheNextEditor
+// and SettingsFailures.ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWhereAFileStands, in their folders.
 TEST_F (SettingsFailures, DISABLED_EndsBeforeAMessageWasSeen)
 {
     const auto* home = std::getenv ("TESSEL_KILL_HOME");
@@ -1344,6 +1345,12 @@ TEST_F (SettingsFailures, DISABLED_EndsBeforeAMessageWasSeen)
     {
         chooser.whileOpen = [] { ::raise (SIGKILL); };
         openEditorAndListen();
+    }
+    else if (juce::String (scenario) == "told")
+    {
+        // The library cannot be read: the page's message has told the claim for its library, still empty.
+        openLibrary();
+        ::raise (SIGKILL);
     }
     else
     {
@@ -2104,6 +2111,18 @@ TEST_F (SettingsFailures, ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWh
               EXPECT_EQ (timesNamed (session(), kept), 1);
               EXPECT_EQ (u1NameIn (kept, 0), "Kept Banks");
               EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
+          } },
+        { "a kill right after the library page's message told its empty claim",
+          {},
+          [&] (const juce::MemoryBlock&)
+          {
+              ASSERT_EQ (::mkfifo (libraryFile().getFullPathName().toRawUTF8(), 0600), 0);
+              const auto status = runChildTest ("SettingsFailures.DISABLED_EndsBeforeAMessageWasSeen", childEnvironment ("told"));
+              ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "the child ended with " << status;
+              ASSERT_TRUE (keptLibrary().existsAsFile());
+              ASSERT_EQ (keptLibrary().getSize(), 0);
+
+              EXPECT_TRUE (session().isEmpty());
           } },
     };
 

@@ -294,6 +294,18 @@ TEST (KeptFiles, ASessionWritesOnlyIntoTheFileItHoldsWhereverItStands)
     KeptFiles::release (empty);
     EXPECT_FALSE (folder.getChildFile (".data_X4m_kept_4.mph").exists());
 
+    // Empty claims that nobody holds go at a start, told or not (a kill right after the message); a held one stays.
+    ASSERT_TRUE (folder.getChildFile ("mphedqvx_kept.dat").create());
+    ASSERT_TRUE (folder.getChildFile (".mphedqvx_kept_2.dat").create());
+    const auto held = KeptFiles::sessionFileBeside (EditorSettingsFile::getFile(), EditorSettingsFile::fileName);
+    ASSERT_EQ (held, folder.getChildFile ("mphedqvx_kept_3.dat"));
+    ASSERT_EQ (KeptFiles::markTold (held), KeptFiles::Telling::told);
+    KeptFiles::tidy (folder);
+    EXPECT_FALSE (folder.getChildFile ("mphedqvx_kept.dat").exists());
+    EXPECT_FALSE (folder.getChildFile (".mphedqvx_kept_2.dat").exists());
+    EXPECT_TRUE (held.existsAsFile());
+    KeptFiles::release (held);
+    EXPECT_FALSE (held.exists());
 }
 
 TEST (KeptFiles, EarlierVersionsMarksGoAndTheirFilesCountAsTold)
