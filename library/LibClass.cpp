@@ -2,7 +2,6 @@
 
 #include "library/LibraryRecords.h"
 #include "library/UnsavedLibrary.h"
-#include "model/ChooserSeam.h"
 #include "midi/KeptFiles.h"
 #include "midi/MidiCntrState.h"
 #include "midi/SettingsFolder.h"
@@ -110,10 +109,7 @@ LibClass::~LibClass()
     // next editor names it.
     if (const auto notice = fileList->writeNotice; notice.isNotEmpty())
         juce::MessageManager::callAsync ([notice, file = fileList->writeNoticeFile]
-                                         {
-                                             ChooserSeam::get().showMessage ("Dirad Program Library", notice);
-                                             KeptFiles::markTold (file);
-                                         });
+                                         { SettingsNotices::show ({ "Dirad Program Library", notice, { file } }); });
 
     while (! buttons.isEmpty())
         buttons.removeLast();
@@ -238,10 +234,7 @@ void LibClass::tellAboutRefusedLibrary()
 
     // The files it names (the kept file claimed, empty, when it was chosen) are told once it has been on
     // screen; the page may be gone by then.
-    const auto kept = fileList->keptFile;
-    ChooserSeam::get().showMessage (libraryTitle, message);
-    KeptFiles::markTold (kept);
-    KeptFiles::markTold (copy);
+    SettingsNotices::show ({ libraryTitle, message, { fileList->keptFile, copy } });
 }
 
 //==============================================================================

@@ -523,9 +523,12 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& named, const j
         return lock.busy() ? Writing::busy : Writing::failed;
     }
 
-    // A kept file stays untold until its message has been on screen: it is written under the name it has
-    // now that nobody can rename it.
-    const auto file = KeptFiles::whereIs (named);
+    // A session's kept file is written where the file it holds stands now that nobody can move it.
+    const auto file = KeptFiles::whereToWrite (named, whyNot);
+
+    if (file == juce::File())
+        return Writing::failed;
+
     juce::MemoryBlock onDisk;
     bool tooLarge = false;
     const auto outcome = readBounded (file, onDisk, tooLarge);
@@ -559,9 +562,9 @@ LibraryFile::Writing LibraryFile::writeChanges (const juce::File& named, const j
         const auto count = juce::jlimit (0, maxRecords, juce::jmin (limit, total));
         const auto recordBytes = (size_t) count * recordSize;
 
-        if (! SettingsFolder::replaceFileWithPieces (file, {{head(), (size_t) headLength},
-                                                            {result->getData(), recordBytes},
-                                                            {tail(), (size_t) tailLength}}, whyNot))
+        if (! KeptFiles::replace (named, file, {{head(), (size_t) headLength},
+                                                {result->getData(), recordBytes},
+                                                {tail(), (size_t) tailLength}}, whyNot))
             return Writing::failed;
 
         if (written != nullptr)
@@ -684,9 +687,5 @@ juce::File LibraryFile::repairDamaged (const juce::File& file, juce::MemoryBlock
 
 juce::File LibraryFile::keptFileBeside (const juce::File& refused, juce::String* whyNot)
 {
-    return KeptFiles::sessionFileBeside (refused, defaultFileName, [] (const juce::File& candidate)
-    {
-        juce::MemoryBlock records;
-        return read (candidate, records) == Reading::whole;
-    }, whyNot);
+    return KeptFiles::sessionFileBeside (refused, defaultFileName, whyNot);
 }

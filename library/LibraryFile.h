@@ -124,9 +124,9 @@ struct LibraryFile
                                      juce::String& whyNot, int lockWaitMs = SettingsFolderLock::defaultTimeoutMs,
                                      bool* wasBusy = nullptr);
 
-    /** Where a session's library is kept when the default library file beside it is refused: the first of
-        "x4Lib_kept.m_l", "x4Lib_kept_2.m_l", ... (at most KeptFiles::mostNames) in the same folder that is
-        missing or a whole library file. A default File, with whyNot set, when none is (the folder cannot be
+    /** Where a session's library is kept when the default library file beside it is refused: a new file of
+        the session's own, "x4Lib_kept.m_l" or the first free of "x4Lib_kept_2.m_l", ... in the same folder (see
+        KeptFiles::sessionFileBeside). A default File, with whyNot set, when none can be (the folder cannot be
         looked into, every name is taken). */
     static juce::File keptFileBeside (const juce::File& refused, juce::String* whyNot = nullptr);
 };

@@ -163,7 +163,8 @@ std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted)
     return names;
 }
 
-bool isHidden (const char* name) { return name[0] == '.'; }
+/** True for a hidden name, or one that may be a kept file's told name (an empty claim goes by either). */
+bool isHiddenOrKept (const char* name) { return name[0] == '.' || std::strstr (name, "_kept") != nullptr; }
 
 /** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits.
     Asked of every entry of a temporary folder others may flood: the raw name is compared, nothing is made. */
@@ -212,9 +213,10 @@ juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File&
 /**
     What this process holds across its sessions, under one lock: the folder outside it keeps in once it opened
     one (a session keeps where its messages said, for as long as that name leads to it), with the temporary
-    folder and user it was found for; the claims of its sessions, by told name, each open with a shared lock
-    while its session lasts, so that no start takes an empty one for what a kill left; and the files whose message was on screen while their folder's lock was busy, which take
-    their told names at its next chance (KeptFiles::tellWaiting).
+    folder and user it was found for; the claims of its sessions, by the told name each was made under, each
+    open with a shared lock while its session lasts (-1 where none could be made yet), so that no start takes
+    an empty one for what a kill left; and the files whose message was on screen while their folder's lock was
+    busy, which take their told names at its next chance (KeptFiles::tellWaiting).
 */
 struct Held
 {
@@ -228,7 +230,8 @@ struct Held
     ~Held()
     {
         for (const auto& claim : claims)
-            ::close (claim.second);
+            if (claim.second >= 0)
+                ::close (claim.second);
     }
 };
 
@@ -238,16 +241,119 @@ Held& held()
     return process;
 }
 
-void hold (const juce::File& told, int handle)
+/** True when the file is the told name a claim of this process was made under. */
+bool isClaim (const juce::File& file)
 {
-    if (handle < 0)
-        return;
-
-    ::flock (handle, LOCK_SH | LOCK_NB);
     const std::lock_guard<std::mutex> guard (held().mutex);
+    return held().claims.count (file.getFullPathName()) != 0;
+}
 
-    if (! held().claims.emplace (told.getFullPathName(), handle).second)
-        ::close (handle);
+/** Makes the handle the claim's hold on its file, letting go of the one it held. */
+void hold (int& claim, int handle)
+{
+    if (claim >= 0)
+        ::close (claim);
+
+    if (handle >= 0)
+        ::flock (handle, LOCK_SH | LOCK_NB);
+
+    claim = handle;
+}
+
+/** Where the file that the claim made under the told name key holds stands now: found by its device and inode
+    among both names of every number of its original, since a start may have moved it and another file may
+    stand where it was. A default File where it stands under none (removed, or never made). */
+juce::File locate (const juce::File& key, int claim)
+{
+    struct stat own {};
+    const auto kept = KeptFiles::recognise (key.getFileName());
+
+    if (! kept || claim < 0 || ::fstat (claim, &own) != 0 || own.st_nlink == 0)
+        return {};
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto told = key.getSiblingFile (KeptFiles::nameFor (kept->originalName, kept->kind, n));
+
+        for (const auto& name : { told.getSiblingFile (KeptFiles::untoldName (told.getFileName())), told })
+            if (struct stat info {}; ::lstat (name.getFullPathName().toRawUTF8(), &info) == 0
+                                     && info.st_dev == own.st_dev && info.st_ino == own.st_ino)
+                return name;
+    }
+
+    return {};
+}
+
+/** Makes a new claim in the folder for the original, held in claim: empty and untold, under the first number
+    of which neither name stands and that no other claim of this process was made under (so that a claim's
+    told name stays its own while its session lasts, wherever its file moved). Its told name; unheld where
+    the folder cannot be written (whyNot says why); a default File, with whyNot set, where the folder cannot be
+    looked into or every number is taken. Called with the process's lock held. */
+juce::File claimNew (int& claim, const juce::File& key, const juce::File& folder, const juce::String& originalName,
+                     juce::String* whyNot)
+{
+    const auto fail = [whyNot] (const juce::String& why)
+    {
+        if (whyNot != nullptr)
+            *whyNot = why;
+
+        return juce::File();
+    };
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto told = folder.getChildFile (KeptFiles::nameFor (originalName, KeptFiles::Kind::kept, n));
+
+        if (told != key && held().claims.count (told.getFullPathName()) != 0)
+            continue;
+
+        // A folder that cannot be looked into makes every name look taken: it is no place for them.
+        if (const auto looked = lookAt (told); looked > 0)
+            return fail (looked == EACCES ? juce::String ("its folder cannot be looked into") : SettingsFolder::describeError (looked));
+        else if (looked < 0)
+            continue;
+
+        const auto untold = told.getSiblingFile (KeptFiles::untoldName (told.getFileName()));
+        const auto handle = ::open (untold.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+        if (handle < 0 && errno == EEXIST)
+            continue;
+
+        // Unheld where the folder cannot be written: it is made at its first write, where it can be then.
+        if (handle < 0)
+            fail (SettingsFolder::describeError (errno));
+
+        hold (claim, handle);
+        return told;
+    }
+
+    return fail ("every one of its " + juce::String (KeptFiles::mostNames) + " names is taken");
+}
+
+/** The told name that the untold file of ours in the folder open at folderHandle is to be named by now: its
+    own where nothing stands under it, else the first number free of both names, to which it is moved now.
+    None where it cannot take one now: it is not there, or the folder is not locked or cannot be written. */
+juce::String toldNameIn (int folderHandle, const juce::String& untold, bool locked)
+{
+    const auto kept = KeptFiles::recognise (untold.substring (1));
+
+    if (! kept || ! locked || ! standsAt (folderHandle, untold) || ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) != 0)
+        return {};
+
+    if (const auto own = untold.substring (1); ! standsAt (folderHandle, own))
+        return own;
+
+    for (int n = 1; n <= KeptFiles::mostNames; ++n)
+    {
+        const auto other = KeptFiles::nameFor (kept->originalName, kept->kind, n);
+
+        if (numberIsFreeIn (folderHandle, other)
+            && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle,
+                                                       KeptFiles::untoldName (other).toStdString()) == 0)
+            return other;
+    }
+
+    return {};
 }
 } // namespace
 
@@ -264,9 +370,93 @@ juce::File KeptFiles::whereIs (const juce::File& file)
     if (file == juce::File() || ! recognise (file.getFileName()))
         return file;
 
-    // Under its untold name it is ours for sure: another file may have been put under its told name since.
     const auto untold = file.getSiblingFile (untoldName (file.getFileName()));
+
+    {
+        // A claim is only ever where the file it holds stands (nowhere, once that is gone).
+        const std::lock_guard<std::mutex> guard (held().mutex);
+
+        if (const auto found = held().claims.find (file.getFullPathName()); found != held().claims.end())
+        {
+            const auto where = locate (file, found->second);
+            return where != juce::File() ? where : untold;
+        }
+    }
+
     return lookAt (untold) < 0 || lookAt (file) == 0 ? untold : file;
+}
+
+juce::File KeptFiles::whereToWrite (const juce::File& file, juce::String* whyNot)
+{
+    const auto kept = recognise (file.getFileName());
+
+    if (! kept)
+        return file;
+
+    const std::lock_guard<std::mutex> guard (held().mutex);
+    auto& claim = held().claims[file.getFullPathName()];
+    juce::String why;
+
+    // Removed, or never made: the changes go to a new file of the session's own (which the next start tells),
+    // never to whatever stands under a name it once had.
+    if (locate (file, claim) == juce::File()
+        && (claimNew (claim, file, file.getParentDirectory(), kept->originalName, &why) == juce::File() || claim < 0)
+        && whyNot != nullptr)
+        *whyNot = "no file can be made beside it (" + why + ")";
+
+    return locate (file, claim);
+}
+
+bool KeptFiles::replace (const juce::File& file, const juce::File& where, std::initializer_list<SettingsFolder::Piece> pieces,
+                         juce::String* whyNot)
+{
+    int own = -1;
+
+    {
+        const std::lock_guard<std::mutex> guard (held().mutex);
+
+        if (const auto found = held().claims.find (file.getFullPathName()); found != held().claims.end() && found->second >= 0)
+            own = ::fcntl (found->second, F_DUPFD_CLOEXEC, 0);
+    }
+
+    if (own < 0)
+        return SettingsFolder::replaceFileWithPieces (where, pieces, whyNot);
+
+    // Only the file the claim holds is replaced (never one put under its name meanwhile), and the claim holds
+    // the new one then.
+    auto written = own;
+    const auto replaced = SettingsFolder::replaceFileWithPieces (where, pieces, whyNot, &written);
+    ::close (own);
+
+    if (! replaced)
+        return false;
+
+    const std::lock_guard<std::mutex> guard (held().mutex);
+
+    if (const auto found = held().claims.find (file.getFullPathName()); found != held().claims.end())
+        hold (found->second, std::exchange (written, -1));
+
+    if (written >= 0)
+        ::close (written);
+
+    return true;
+}
+
+juce::File KeptFiles::nameToTell (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto outside = folder.getFileName().startsWith ("TesselKept-");
+    const SettingsFolderLock lock (outside || file == juce::File() ? juce::File() : folder);
+
+    // A session's claim whose file is gone is made again, so that a promise names a file of the session's own:
+    // only under the lock, which a start holds while it moves files.
+    const auto where = lock.isLocked() && isClaim (file) ? whereToWrite (file) : whereIs (file);
+    const SettingsFolder::OpenFolder open (folder, false);
+    const auto told = where.getFileName().startsWithChar ('.') && open.isOpen()
+                        ? toldNameIn (open.getHandle(), where.getFileName(), outside || lock.isLocked())
+                        : juce::String();
+
+    return told.isNotEmpty() ? folder.getChildFile (told) : lookAt (where) < 0 ? where : file;
 }
 
 bool KeptFiles::isUntold (const juce::File& file)
@@ -321,26 +511,28 @@ void KeptFiles::tellWaiting()
 
 void KeptFiles::release (const juce::File& claim)
 {
-    if (claim == juce::File() || ! recognise (claim.getFileName()))
-        return;
+    int own = -1;
 
-    // Still empty under the folder's lock, it was never written: nothing of its session is in it.
-    const auto where = whereIs (claim);
-    struct stat info {};
-    const auto isEmpty = [&] { return ::lstat (where.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
-                                      && info.st_size == 0 && info.st_uid == ::geteuid(); };
-
-    if (isEmpty())
-        if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
-            ::unlink (where.getFullPathName().toRawUTF8());
-
-    const std::lock_guard<std::mutex> guard (held().mutex);
-
-    if (const auto found = held().claims.find (claim.getFullPathName()); found != held().claims.end())
     {
-        ::close (found->second);
-        held().claims.erase (found);
+        const std::lock_guard<std::mutex> guard (held().mutex);
+
+        if (const auto found = held().claims.find (claim.getFullPathName()); found != held().claims.end())
+        {
+            own = found->second;
+            held().claims.erase (found);
+        }
     }
+
+    // Still empty under the folder's lock, it was never written: nothing of its session is in it. Only the file
+    // the session holds goes, wherever it stands: another session may have claimed its number since.
+    const auto isEmpty = [own] { struct stat info {}; return ::fstat (own, &info) == 0 && info.st_size == 0; };
+
+    if (own >= 0 && isEmpty())
+        if (const SettingsFolderLock lock (claim.getParentDirectory()); lock.isLocked() && isEmpty())
+            if (const auto where = locate (claim, own); where != juce::File())
+                ::unlink (where.getFullPathName().toRawUTF8());
+
+    hold (own, -1);
 }
 
 juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::initializer_list<SettingsFolder::Piece> pieces,
@@ -350,64 +542,16 @@ juce::File KeptFiles::writeBeside (const juce::File& original, Kind kind, std::i
     return name.isEmpty() ? juce::File() : original.getSiblingFile (name);
 }
 
-juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName,
-                                        const std::function<bool (const juce::File&)>& canTakeUp, juce::String* whyNot)
+juce::File KeptFiles::sessionFileBeside (const juce::File& refused, const juce::String& originalName, juce::String* whyNot)
 {
-    for (int n = 1; n <= mostNames; ++n)
-    {
-        const auto told = refused.getSiblingFile (nameFor (originalName, Kind::kept, n));
+    const std::lock_guard<std::mutex> guard (held().mutex);
+    int claim = -1;
+    const auto told = claimNew (claim, {}, refused.getParentDirectory(), originalName, whyNot);
 
-        const auto untold = told.getSiblingFile (untoldName (told.getFileName()));
+    if (told != juce::File())
+        held().claims[told.getFullPathName()] = claim;
 
-        for (const auto& candidate : { told, untold })
-        {
-            const auto looked = lookAt (candidate);
-
-            // A folder that cannot be looked into makes every name look taken: it is no place for them.
-            if (looked > 0)
-            {
-                if (whyNot != nullptr)
-                    *whyNot = looked == EACCES ? juce::String ("its folder cannot be looked into")
-                                               : SettingsFolder::describeError (looked);
-
-                return {};
-            }
-
-            if (looked < 0)
-            {
-                // Both names standing, the told one is another file: the number is no one's to promise.
-                if (! canTakeUp (candidate) || (candidate == told && lookAt (untold) < 0))
-                    break;
-
-                // An untold one is held as this session's claim as well.
-                if (candidate != told)
-                    hold (told, ::open (candidate.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-
-                return told;
-            }
-
-            if (candidate == told)
-                continue;
-
-            // Free: claimed at once, empty and untold, so that nothing is promised before the name is the
-            // session's, and held while the session lasts. A folder that cannot be written leaves it
-            // unclaimed; what can be kept is asked where it is promised.
-            const auto claim = ::open (candidate.getFullPathName().toRawUTF8(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-
-            if (claim < 0 && errno == EEXIST)
-                break;
-
-            hold (told, claim);
-
-            return told;
-        }
-    }
-
-    if (whyNot != nullptr)
-        *whyNot = "every one of its " + juce::String (mostNames) + " names is taken";
-
-    return {};
+    return told;
 }
 
 //==============================================================================
@@ -637,7 +781,7 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
 {
     std::vector<Found> found;
 
-    for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHidden))
+    for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHiddenOrKept))
     {
         struct stat info {};
 
@@ -662,8 +806,9 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
         }
 
         // A link, a folder or another user's file under such a name is not a file we made. An empty one is a
-        // session's claim that nothing filled yet: it holds nothing to tell.
-        auto kept = recognise (name.substring (1));
+        // session's claim that nothing filled yet, told or not: it holds nothing to tell.
+        const auto hidden = name.startsWithChar ('.');
+        auto kept = recognise (hidden ? name.substring (1) : name);
         const auto ours = kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid();
 
         // A writer's temporary or an empty claim that no writer or session holds any more was left by a kill.
@@ -672,39 +817,22 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
             if (locked)
                 SettingsFolder::removeIfAbandoned (folderHandle, name);
         }
-        else if (ours)
+        else if (ours && hidden)
         {
             kept->file = folder.getChildFile (name.substring (1));
             found.push_back (*kept);
         }
     }
 
-    // A message names only a file that holds the change. A told name that another file took is given up for
-    // the next free number; where the file cannot take its told name after its message (a folder that cannot
-    // be written), the message names it where it stands.
-    const auto writable = ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) == 0;
-
+    // A message names only a file that holds the change, under the name it has while it is shown or takes as it
+    // returns: its told name, or the next free number's where another file took that; where it cannot take one
+    // (the folder cannot be written, or another holder keeps its lock), the name it stands under now.
     for (auto& kept : found)
     {
         const auto untold = untoldName (kept.file.getFileName());
-        auto free = writable && ! standsAt (folderHandle, kept.file.getFileName());
-
-        for (int n = 1; ! free && writable && locked && n <= mostNames; ++n)
-        {
-            const auto other = nameFor (kept.originalName, kept.kind, n);
-
-            if (numberIsFreeIn (folderHandle, other)
-                && SettingsFolder::renameWithoutReplacing (folderHandle, untold.toStdString(), folderHandle,
-                                                           untoldName (other).toStdString()) == 0)
-            {
-                kept.number = n;
-                kept.file = folder.getChildFile (other);
-                free = true;
-            }
-        }
-
-        if (! free)
-            kept.file = folder.getChildFile (untold);
+        const auto told = toldNameIn (folderHandle, untold, locked);
+        kept.file = folder.getChildFile (told.isNotEmpty() ? told : untold);
+        kept.number = told.isNotEmpty() ? recognise (told)->number : kept.number;
     }
 
     std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)

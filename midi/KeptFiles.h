@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,14 +23,17 @@
     replacing anything, to the name the message gave ("x4Lib_kept_2.m_l"). A number is taken only while
     neither of its two names stands. So whichever step a kill or a host that quits interrupts, a file is
     either told or still hidden, and every start finds the hidden ones and has them told, however many
-    sessions passed without an editor. Two editors showing the same file at the same instant may both show
-    it; the second rename then finds it told. Writing into a kept file and renaming it happen under the folder's
-    lock, so a writer writes where the file stands while it holds the lock.
+    sessions passed without an editor. A message names each file under the name it has while it is shown, or
+    takes as the message returns (nameToTell); where it could not take that name then, later messages name it
+    where it stands until it has. Writing into a kept file and renaming it happen under the folder's lock.
 
-    A session's claim (see sessionFileBeside) is held open while the session lasts: an empty one that nobody
-    holds was left by a kill, and one still empty when its session releases it goes.
+    A session writes only into a file it made: its claim (see sessionFileBeside), which it holds open while
+    it lasts and finds by what it holds, wherever a start moved it and whatever another put under a name it
+    once had. An empty claim that nobody holds was left by a kill, and one still empty when its session
+    releases it goes.
 
-    Files are named here by their told names; whereIs gives the name under which one is on disk now.
+    Files are named here by their told names (a claim by the told name it was made under); whereIs gives where
+    one is on disk now.
 
     Threads: any thread. What the process holds (the outside folder it keeps in, the claims of its sessions,
     the files still to be renamed) is guarded by a lock of its own.
@@ -56,10 +58,29 @@ public:
     /** The most numbered names tried for one new file: past them, the folder counts as full. */
     static constexpr int mostNames = 999;
 
-    /** Where a file of ours named by its told name is on disk: under its untold name when that stands or
-        neither stands (where a new one is written), else under its told name. Any other file as it is. Asked
-        by a writer while it holds the folder's lock. */
+    /** Where a file of ours named by its told name is on disk now: a session's claim where the file it holds
+        stands; any other (or a claim whose file is gone) under its untold name when that stands or neither
+        stands, else under its told name. Any other file as it is. */
     static juce::File whereIs (const juce::File& file);
+
+    /** Where a writer writes the file, asked while it holds the folder's lock: a session's claim where the file
+        it holds stands now, found by its device and inode among every kept name of its original; where that
+        file is gone (or was never made), a new claim made now, which the next start tells. Any other file as
+        it is. A default File, with whyNot set ("no file can be made beside it (...)"), when no claim can be
+        made. */
+    static juce::File whereToWrite (const juce::File& file, juce::String* whyNot = nullptr);
+
+    /** Replaces the file (by the name given to whereToWrite) where whereToWrite found it with the pieces (see
+        SettingsFolder::replaceFileWithPieces), under the folder's lock that its caller holds; a claim then
+        holds the new file. */
+    static bool replace (const juce::File& file, const juce::File& where, std::initializer_list<SettingsFolder::Piece> pieces,
+                         juce::String* whyNot = nullptr);
+
+    /** The name a message shown now gives the file of ours (a claim, or a file by either of its names): its told
+        name where it stands untold and can take it as the message returns (the folder's lock to be had, and
+        nothing else under that name, else the next free number's, to which it moves now), else the name it
+        stands under now. A claim whose file is gone is made again. */
+    static juce::File nameToTell (const juce::File& file);
 
     /** True when the file (named by its told name, or where it stands by its untold name) is on disk under
         its untold name. */
@@ -73,15 +94,15 @@ public:
         cannotTell   ///< it cannot be renamed (a read-only folder): it will be told again
     };
 
-    /** Gives the file (named by its told name) its told name, once its message has been on screen, under the
-        folder's lock; when another holder keeps that lock, at this process's next chance (tellWaiting). A file
-        its message named by its untold name keeps it, for a later start to tell. */
+    /** Gives the file (by the told name nameToTell gave) that name, once its message has been on screen,
+        under the folder's lock; when another holder keeps that lock, at this process's next chance
+        (tellWaiting). A file its message named by its untold name keeps it, for a later start to tell. */
     static Telling markTold (const juce::File& file);
 
     /** Gives their told names to the files whose message was shown while their folder's lock was busy. */
     static void tellWaiting();
 
-    /** Ends a session's hold on its claim (see sessionFileBeside): one that is still empty goes. */
+    /** Ends a session's hold on its claim (see sessionFileBeside): the file it holds goes when still empty. */
     static void release (const juce::File& claim);
 
     /** Writes the pieces into a new file of that kind beside the original (which need not exist), taking
@@ -91,12 +112,12 @@ public:
                                    juce::String* whyNot = nullptr);
 
     /** Where a session's changes go while their original (named originalName, beside refused) cannot be
-        read: the first of its kept files (by told name) of which neither name stands, claimed at once as an
-        empty untold file (which a start does not tell), or whose file canTakeUp accepts, to be written again.
-        An untold one is held as the session's claim until release. A default File, with whyNot set, when none
-        is (the folder cannot be looked into, every name is taken). */
+        read: a new kept file, claimed at once as an empty untold file (which a start does not tell) under the
+        first number of which neither name stands, and held as the session's claim until release. Returned by
+        its told name, which stays the claim's while the session lasts; the name alone, unclaimed, where the
+        folder cannot be written (it is claimed at its first write). A default File, with whyNot set, when the
+        folder cannot be looked into or every name is taken. */
     static juce::File sessionFileBeside (const juce::File& refused, const juce::String& originalName,
-                                         const std::function<bool (const juce::File&)>& canTakeUp,
                                          juce::String* whyNot = nullptr);
 
     /**
@@ -166,13 +187,13 @@ public:
     /**
         The one walk of a folder of ours (the settings folder, or an outside folder open at folderHandle), at
         most mostEntriesLookedAt entries: when locked (the folder's lock is held, or nobody else writes there),
-        removes the temporaries of our files and the empty claims that no writer or session holds (of the
-        originals and of every kept name, numbered and untold ones among them), and gives an untold file whose
-        told name another file took the next free number instead; removes what earlier versions left (the
-        ".told" marks beside told files, which are told by their names now, and their ".tessel-notice-..."
-        files); and returns the untold files of this user that hold something, sorted by original, kind and
-        number, each by the name its message is to give: its told name, or its untold one where it cannot take
-        the told one now.
+        removes the temporaries of our files and the empty claims, told or not, that no writer or session holds
+        (of the originals and of every kept name, numbered ones among them), and gives an untold file whose told
+        name another file took the next free number instead; removes what earlier versions left (the ".told"
+        marks beside told files, which are told by their names now, and their ".tessel-notice-..." files); and
+        returns the untold files of this user that hold something, sorted by original, kind and number, each by
+        the name its message is to give: its told name where it can take it now (see nameToTell), else its
+        untold one.
     */
     static std::vector<Found> tidy (int folderHandle, const juce::File& folder, bool locked);
 

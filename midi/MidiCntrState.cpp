@@ -79,10 +79,12 @@ juce::String quoted (const juce::File& file)
     return "\"" + file.getFullPathName() + "\"";
 }
 
-/** The first sentence of what is told of a write that could not be done. */
-juce::String whatHappened (const juce::File& file, const juce::String& what, const SettingsWrite& result)
+/** The first sentence of what is told of a write that could not be done: a kept file of the session's is
+    named where it stands. */
+juce::String whatHappened (const juce::File& target, const juce::String& what, const SettingsWrite& result)
 {
     using Outcome = SettingsWrite::Outcome;
+    const auto file = KeptFiles::whereIs (target);
 
     if (result.outcome == Outcome::refused)
         return what + " " + quoted (file) + " cannot be read, so it is left as it is and your changes are not "

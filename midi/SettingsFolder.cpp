@@ -74,6 +74,14 @@ std::optional<mode_t> permissionsOf (const juce::File& file)
     return (mode_t) (info.st_mode & 0777);
 }
 
+/** True when the name in the folder open at folderHandle leads to the very file open at handle. */
+bool leadsTo (int folderHandle, const char* name, int handle)
+{
+    struct stat byHandle {}, byName {};
+    return ::fstat (handle, &byHandle) == 0 && ::fstatat (folderHandle, name, &byName, AT_SYMLINK_NOFOLLOW) == 0
+        && byHandle.st_ino == byName.st_ino && byHandle.st_dev == byName.st_dev;
+}
+
 /**
     A hidden temporary beside the file it is written for (".name_temp1a2b3c4d.ext"), made for this writer
     alone and locked by it for as long as it lives: a temporary that nobody holds is left over from a write
@@ -110,11 +118,7 @@ public:
 
             // Locked at once, and still ours by that name: a start that cleaned it up between the two steps
             // holds it or took it away, and another name is tried.
-            struct stat byHandle {}, byName {};
-
-            if (::flock (opened, LOCK_EX | LOCK_NB) == 0 && ::fstat (opened, &byHandle) == 0
-                && ::fstatat (folder, candidate.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0
-                && byHandle.st_ino == byName.st_ino && byHandle.st_dev == byName.st_dev)
+            if (::flock (opened, LOCK_EX | LOCK_NB) == 0 && leadsTo (folder, candidate.c_str(), opened))
             {
                 handle = opened;
                 name = candidate;
@@ -140,6 +144,9 @@ public:
     }
 
     bool isOpen() const noexcept { return handle >= 0; }
+
+    /** A handle of the caller's own on the same open file (sharing its lock), or -1. */
+    int duplicate() const { return ::fcntl (handle, F_DUPFD_CLOEXEC, 0); }
 
     /** Writes the pieces one after the other and makes them durable; false with error set otherwise. */
     bool write (std::initializer_list<SettingsFolder::Piece> pieces, std::optional<mode_t> permissions)
@@ -210,9 +217,37 @@ public:
         return ::write (handle, "", 1) == 1 ? 0 : errno;
     }
 
-    /** Moves it over the target in one step (the target's old file goes). 0, or the error. */
-    int replace (const std::string& target)
+    /** Moves it over the target in one step (the target's old file goes). When only is a handle, only the file
+        open at it goes: another file put under the target's name meanwhile stays there (EEXIST). 0, or the
+        error. */
+    int replace (const std::string& target, int only = -1)
     {
+        if (only >= 0)
+        {
+            // Exchanged in one step, then what came out is looked at: the file held goes, any other goes back
+            // (and is never removed as a temporary, should that fail).
+            if (::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_EXCHANGE) == 0)
+            {
+                placed = true;
+
+                if (! leadsTo (folder, name.c_str(), only))
+                {
+                    if (::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_EXCHANGE) != 0)
+                        return errno;
+
+                    placed = false;
+                    return EEXIST;
+                }
+
+                ::unlinkat (folder, name.c_str(), 0);
+                return 0;
+            }
+
+            // A file system that cannot exchange: the name is looked at right before the move.
+            if (const auto error = errno; error != EINVAL || ! leadsTo (folder, target.c_str(), only))
+                return error != EINVAL ? error : EEXIST;
+        }
+
         if (::renameat (folder, name.c_str(), folder, target.c_str()) != 0)
             return errno;
 
@@ -333,7 +368,7 @@ juce::String SettingsFolder::describeError (int errorNumber, const juce::String&
 }
 
 bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
-                                            juce::String* whyNot)
+                                            juce::String* whyNot, int* held)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
@@ -387,7 +422,7 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     // File::moveFileTo deletes the target before renaming, leaving a moment without any file; rename()
     // replaces it atomically. A file that was not there is never put over one that came meanwhile.
     const auto name = target->filename().string();
-    auto moved = exists ? temporary.replace (name) : temporary.placeNew (name);
+    auto moved = exists ? temporary.replace (name, held != nullptr ? *held : -1) : temporary.placeNew (name);
 
     // A file system that can neither rename without replacing nor link (a memory card's): the file was not
     // there a moment ago, and a plain rename is all it offers.
@@ -398,6 +433,10 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
         return fail (describeError (moved));
 
     ::fsync (into.getHandle());
+
+    if (held != nullptr)
+        *held = temporary.duplicate();
+
     reachStep ("placed", targetName);
     return true;
 }

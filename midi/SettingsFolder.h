@@ -95,9 +95,11 @@ public:
     };
 
     /** As replaceFileWith, the file's bytes being the pieces one after the other (a large file is written
-        without first being copied into one block). */
+        without first being copied into one block). held, when given, is a handle open on the file to be
+        replaced: only that very file is, and another put under its name meanwhile stays as it is (the write
+        then fails); held then becomes a new handle (the caller's, as the old one stays) on the new file. */
     static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
-                                       juce::String* whyNot = nullptr);
+                                       juce::String* whyNot = nullptr, int* held = nullptr);
 
     /**
         A folder opened once, so that every file made in it is made relative to that open folder: whatever

@@ -2,6 +2,9 @@
 
 #include "midi/KeptFiles.h"
 #include "midi/SettingsFolder.h"
+#include "model/ChooserSeam.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -59,22 +62,30 @@ std::vector<SettingsNotices::Notice> SettingsNotices::take()
     return taken;
 }
 
-bool SettingsNotices::stillToTell (const Notice& notice)
+void SettingsNotices::show (Notice notice)
 {
-    if (! notice.onlyIfUntold)
-        return true;
+    if (notice.onlyIfUntold && std::none_of (notice.files.begin(), notice.files.end(), KeptFiles::isUntold))
+        return;
 
-    for (const auto& file : notice.files)
-        if (KeptFiles::isUntold (file))
-            return true;
+    // The files of one notice share a folder: one wait for its lock before the message, one after it.
+    const auto folder = notice.files.isEmpty() ? juce::File() : notice.files[0].getParentDirectory();
 
-    return false;
-}
+    {
+        const SettingsFolderLock::Batch batch (folder);
 
-void SettingsNotices::told (const Notice& notice)
-{
-    // The files of one notice share a folder: one wait for its lock, however many they are.
-    const SettingsFolderLock::Batch batch (notice.files.isEmpty() ? juce::File() : notice.files[0].getParentDirectory());
+        for (auto& file : notice.files)
+        {
+            if (file == juce::File())
+                continue;
+
+            const auto named = KeptFiles::nameToTell (file);
+            notice.text = notice.text.replace (quoted (file), quoted (named));
+            file = named;
+        }
+    }
+
+    ChooserSeam::get().showMessage (notice.title, notice.text);
+    const SettingsFolderLock::Batch batch (folder);
 
     for (const auto& file : notice.files)
         KeptFiles::markTold (file);

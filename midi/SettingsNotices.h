@@ -11,10 +11,11 @@
     same key is dropped); the editor takes the waiting ones and shows them.
 
     What an earlier session kept (kept files and damaged copies, see KeptFiles) needs no notice of its own:
-    a start finds every such file that no editor has told of and tells it (tellOfUntoldFiles). Once a notice
-    has been on screen, the files it names take their told names (told), so that no later editor, in this
-    session or another, tells them again; a notice of such files that another editor told meanwhile is not
-    shown (stillToTell). A notice that was never on screen leaves its files untold.
+    a start finds every such file that no editor has told of and tells it (tellOfUntoldFiles). A notice names
+    each of its files under the name it has while it is on screen, and once it has been there they take the
+    names it gave (show), so that no later editor, in this session or another, tells them again; a notice of
+    such files that another editor told meanwhile is not shown. A notice that was never on screen leaves its
+    files untold.
 
     Threads: any thread; one lock guards the list. The listener is called on the thread that added the
     notice, without the lock held.
@@ -33,16 +34,13 @@ public:
     void tell (const juce::String& key, const juce::String& title, const juce::String& text,
                const juce::Array<juce::File>& files = {});
 
-    /** The notices waiting to be shown, in the order they came; the list is emptied. Each is asked
-        (stillToTell) right before it is shown, and its files are told (told) once it has been on screen. */
+    /** The notices waiting to be shown, in the order they came; the list is emptied. Each is shown with show. */
     std::vector<Notice> take();
 
-    /** False when the notice is not to be shown after all: another editor told its earlier sessions' files
-        meanwhile. */
-    static bool stillToTell (const Notice& notice);
-
-    /** Gives the files the notice names their told names, once it has been on screen. */
-    static void told (const Notice& notice);
+    /** Shows the notice (through the chooser, modally), unless another editor told its earlier sessions' files
+        meanwhile: its text names each of its files as KeptFiles::nameToTell gives it right before, and once it
+        has been on screen they take those names (KeptFiles::markTold). */
+    static void show (Notice notice);
 
     /** Puts back a notice that was taken but could not be shown (its editor went meanwhile). */
     void tellAgain (const Notice& notice);

@@ -117,9 +117,12 @@ SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, cons
     if (! lock.isLocked())
         return SettingsWrite::notLocked (lock);
 
-    // A kept file stays untold until its message has been on screen: it is written under the name it has
-    // now that nobody can rename it.
-    const auto file = KeptFiles::whereIs (named);
+    // A session's kept file is written where the file it holds stands now that nobody can move it.
+    juce::String whyNot;
+    const auto file = KeptFiles::whereToWrite (named, &whyNot);
+
+    if (file == juce::File())
+        return SettingsWrite::failed (whyNot);
 
     juce::MemoryBlock content;
 
@@ -134,17 +137,13 @@ SettingsWrite UserBankFile::writeChanges (const juce::MemoryBlock& current, cons
             merged.copyFrom (static_cast<const char*> (current.getData()) + programOffset (p),
                              (int) programOffset (p), (size_t) ProgramRecord::size);
 
-    juce::String whyNot;
-    return writeBlockToFile (merged, file, &whyNot) ? SettingsWrite::written() : SettingsWrite::failed (whyNot);
+    return KeptFiles::replace (named, file, {{ merged.getData(), merged.getSize() }}, &whyNot) ? SettingsWrite::written()
+                                                                                               : SettingsWrite::failed (whyNot);
 }
 
 juce::File UserBankFile::keptFileBeside (const juce::File& refused, juce::String* whyNot)
 {
-    return KeptFiles::sessionFileBeside (refused, refused.getFileName(), [] (const juce::File& candidate)
-    {
-        juce::MemoryBlock content;
-        return readContent (candidate, content) != SettingsFolder::ReadOutcome::unreadable;
-    }, whyNot);
+    return KeptFiles::sessionFileBeside (refused, refused.getFileName(), whyNot);
 }
 
 void UserBankFile::loadBanks (const juce::MemoryBlock& content, Bank_Program& u1, Bank_Program& u2,

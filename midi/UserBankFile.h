@@ -68,10 +68,10 @@ public:
                                        const juce::File& file,
                                        int lockWaitMs = SettingsFolderLock::defaultTimeoutMs);
 
-    /** Where a session's banks are kept when the user-bank file beside it cannot be read: the first of
-        "data_X4m_kept.mph", "data_X4m_kept_2.mph", ... (at most KeptFiles::mostNames) that is missing or can be
-        read. A default File, with whyNot set, when none is (the folder cannot be looked into, every name is
-        taken). */
+    /** Where a session's banks are kept when the user-bank file beside it cannot be read: a new file of the
+        session's own, "data_X4m_kept.mph" or the first free of "data_X4m_kept_2.mph", ... (see
+        KeptFiles::sessionFileBeside). A default File, with whyNot set, when none can be (the folder cannot be
+        looked into, every name is taken). */
     static juce::File keptFileBeside (const juce::File& refused, juce::String* whyNot = nullptr);
 
     /** Fills the four user banks from a content (see the class notes). */

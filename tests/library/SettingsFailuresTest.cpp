@@ -598,8 +598,8 @@ std::string killStep, killFile;
 
 } // namespace
 
-// Another instance's close or repair, killed at the step its environment names. Run only as the child of
-// SettingsFailures.AKillAtAnyStepLeavesNoTemporaryAndEveryKeptFileIsToldOnce, in that test's folders.
+// Another instance's close or repair, killed at the step its environment names, or its start showing what it
+// has to tell. Run only as the child of the SettingsFailures tests, in their folders.
 TEST (KilledInTheClose, DISABLED_Child)
 {
     const auto* home = std::getenv ("TESSEL_KILL_HOME");
@@ -642,6 +642,22 @@ TEST (KilledInTheClose, DISABLED_Child)
         MidiCntrState state (midi);
         state.initialiseState (false);
         ::raise (SIGKILL);
+    }
+    else if (juce::String (scenario) == "tells")
+    {
+        // Another instance starts and its editor shows all it has to tell; what it showed goes to the file named.
+        ScriptedChooser chooser;
+
+        {
+            InProcessMidi midi;
+            MidiCntrState state (midi);
+            state.initialiseState (false);
+
+            for (const auto& notice : state.notices.take())
+                SettingsNotices::show (notice);
+        }
+
+        ASSERT_TRUE (juce::File (juce::CharPointer_UTF8 (file)).replaceWithText (chooser.messages.joinIntoString ("\n")));
     }
     else if (juce::String (scenario) == "numbered")
     {
@@ -1311,9 +1327,10 @@ TEST_F (SettingsFailures, WhatAnEditorClosedBeforeItCouldShowIsToldByTheNext)
 //==============================================================================
 // A file is told once a person saw its message: a process that ends first leaves it for the next editor.
 
-// A session that ends while its editor's message about a kept file is on screen (killed), or with the library
-// page's message still waiting for the message loop (ended). Run only as the child of
-// SettingsFailures.AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTheNextEditor, in that test's folders.
+// A session that ends while its editor's message about a kept file is on screen (killed), with the library
+// page's message still waiting for the message loop (ended), or right after that page's message was shown
+// (killed). Run only as the child of SettingsFailures.AProcessThatEndsBeforeAMessageWasSeenLeavesItsFileToTheNextEditor
+// and SettingsFailures.ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWhereAFileStands, in their folders.
 TEST_F (SettingsFailures, DISABLED_EndsBeforeAMessageWasSeen)
 {
     const auto* home = std::getenv ("TESSEL_KILL_HOME");
@@ -1328,6 +1345,12 @@ TEST_F (SettingsFailures, DISABLED_EndsBeforeAMessageWasSeen)
     {
         chooser.whileOpen = [] { ::raise (SIGKILL); };
         openEditorAndListen();
+    }
+    else if (juce::String (scenario) == "told")
+    {
+        // The library cannot be read: the page's message has told the claim for its library, still empty.
+        openLibrary();
+        ::raise (SIGKILL);
     }
     else
     {
@@ -1841,7 +1864,7 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
     };
 
     const Case cases[] = {
-        { "two instances share the claim for an unreadable user-bank file, the first stopped inside its write",
+        { "two instances with an unreadable user-bank file, the first stopped inside its write: a file each",
           [&]
           {
               ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
@@ -1852,8 +1875,9 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
               ASSERT_EQ (::waitpid (first, &status, WUNTRACED), first);
               ASSERT_TRUE (WIFSTOPPED (status)) << "the first instance ended with " << status;
 
-              // The second starts and shows its message while the first holds the folder, stopped; the first
-              // goes on; the second closes with a change of its own.
+              // The second starts and shows its message while the first holds the folder, stopped: its own
+              // file, named where it stands; the first goes on; the second closes with a change of its own.
+              const auto second = SettingsFolder::getFile ("data_X4m_kept_2.mph");
               const auto messages = session ([&]
               {
                   ::kill (first, SIGCONT);
@@ -1861,10 +1885,17 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
                   EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 3) << "the first instance ended with " << status;
                   processor->midiState.banks[0]->setProgramName (1, "Second");
               });
-              EXPECT_TRUE (tells (messages, { banks.getFullPathName(), "will be kept in", kept.getFullPathName() }));
+              EXPECT_TRUE (tells (messages, { banks.getFullPathName(), "will be kept in",
+                                              SettingsFolder::getFile (".data_X4m_kept_2.mph").getFullPathName() }));
 
+              // The next editor names both, under their told names, once.
+              const auto next = session();
+              EXPECT_EQ (keptMessagesIn (next), 1);
+              EXPECT_EQ (timesNamed (next, kept), 1);
+              EXPECT_EQ (timesNamed (next, second), 1);
               EXPECT_EQ (u1NameIn (kept, 0), "Killed Numbered");
-              EXPECT_EQ (u1NameIn (kept, 1), "Second");
+              EXPECT_EQ (u1NameIn (second, 1), "Second");
+              EXPECT_NE (u1NameIn (second, 0), "Killed Numbered") << "the first's change is not the second's";
               EXPECT_FALSE (hidden.exists());
               EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
           } },
@@ -1969,5 +2000,152 @@ TEST_F (SettingsFailures, EveryMessageNamesAFileThatHoldsItsChange)
         ASSERT_TRUE (folder.createDirectory());
         c.run();
         ::setenv ("TMPDIR", temporaryBefore.toRawUTF8(), 1);
+    }
+}
+
+//==============================================================================
+// A session writes only into files it made, found by what it holds; a message names a file where it stands.
+
+TEST_F (SettingsFailures, ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWhereAFileStands)
+{
+    const auto folder = SettingsFolder::getFolder();
+    const auto banks = getStateDataFile();
+    const auto kept = SettingsFolder::getFile ("data_X4m_kept.mph");
+    const auto hidden = SettingsFolder::getFile (".data_X4m_kept.mph");
+    const auto second = SettingsFolder::getFile ("data_X4m_kept_2.mph");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto childEnvironment = [&] (const char* scenario, const juce::File& file = {})
+    {
+        return std::vector<std::pair<std::string, std::string>> {
+            { "TESSEL_KILL_HOME", home.getFullPathName().toStdString() },
+            { "TESSEL_KILL_TMPDIR", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() },
+            { "TESSEL_KILL_STEP", "none" }, { "TESSEL_KILL_FILE", file.getFullPathName().toStdString() },
+            { "TESSEL_KILL_SCENARIO", scenario } };
+    };
+
+    // A session with an editor: its messages, each checked as it was on screen.
+    const auto session = [&]
+    {
+        startPlugin();
+        openEditorAndListen();
+        auto messages = takeMessages();
+        EXPECT_TRUE (namedFilesHoldTheirChanges (messages));
+        closePlugin();
+        return messages;
+    };
+
+    // What a file of the user's may be: a user-bank file of their own, or any other file.
+    const auto usersBanks = banksNamed ("The User's Own");
+    const juce::MemoryBlock usersText ("the user's own notes", 20);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock users;   ///< what the user puts under a told name of ours, where they do
+        std::function<void (const juce::MemoryBlock&)> run;
+    };
+
+    // Two processes: a session writes its banks into its claim; the user puts a file of theirs under the claim's
+    // told name; another instance's start, in a process of its own, moves the claim to the next free number and
+    // tells it there; the session writes again, and its editor then shows its own message.
+    const auto twoProcesses = [&] (const juce::MemoryBlock& users)
+    {
+        ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
+        startPlugin();
+        processor->midiState.banks[0]->setProgramName (0, "First Change");
+        processor->midiState.saveChanges();
+        ASSERT_EQ (u1NameIn (hidden, 0), "First Change");
+        ASSERT_TRUE (kept.replaceWithData (users.getData(), users.getSize()));
+
+        const auto theirsFile = home.getChildFile ("their-messages.txt");
+        const auto status = runChildTest ("KilledInTheClose.DISABLED_Child", childEnvironment ("tells", theirsFile));
+        ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 3) << "the other instance ended with " << status;
+        const auto theirs = juce::StringArray::fromLines (theirsFile.loadFileAsString());
+        EXPECT_TRUE (tells (theirs, { second.getFullPathName() }));
+        EXPECT_TRUE (namedFilesHoldTheirChanges (theirs));
+        EXPECT_EQ (timesNamed (theirs, kept), 0);
+
+        processor->midiState.banks[0]->setProgramName (1, "Second Change");
+        processor->midiState.saveChanges();
+        openEditorAndListen();
+        const auto mine = takeMessages();
+        EXPECT_TRUE (namedFilesHoldTheirChanges (mine));
+        EXPECT_TRUE (tells (mine, { "will be kept in", second.getFullPathName() }));
+        EXPECT_EQ (timesNamed (mine, kept), 0);
+        closePlugin();
+
+        EXPECT_EQ (u1NameIn (second, 0), "First Change");
+        EXPECT_EQ (u1NameIn (second, 1), "Second Change");
+    };
+
+    const Case cases[] = {
+        { "two processes, a user-bank file of the user's under the told name", usersBanks,
+          twoProcesses },
+        { "two processes, a text file of the user's under the told name", usersText,
+          twoProcesses },
+        { "a stopped lock holder through a session and the starts after it",
+          {},
+          [&] (const juce::MemoryBlock&)
+          {
+              // An earlier session's banks, not told yet, and a user-bank file that cannot be read.
+              const auto block = banksNamed ("Kept Banks");
+              ASSERT_NE (KeptFiles::keep (banks, {{ block.getData(), block.getSize() }}).file, juce::File());
+              ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
+
+              {
+                  // Named where it stands for as long as it cannot take its told name: in the session, after it
+                  // and at each start while the holder holds.
+                  StoppedLockHolder other (folder);
+
+                  for (int start = 0; start < 3; ++start)
+                  {
+                      const auto messages = session();
+                      EXPECT_EQ (timesNamed (messages, hidden), 1) << messages.joinIntoString ("\n");
+                      EXPECT_EQ (timesNamed (messages, kept), 0);
+                      EXPECT_TRUE (hidden.existsAsFile());
+                      EXPECT_FALSE (kept.exists());
+                  }
+              }
+
+              // The holder gone, by its told name, once.
+              EXPECT_EQ (timesNamed (session(), kept), 1);
+              EXPECT_EQ (u1NameIn (kept, 0), "Kept Banks");
+              EXPECT_EQ (keptMessagesIn (session()), 0) << "told again";
+          } },
+        { "a kill right after the library page's message told its empty claim",
+          {},
+          [&] (const juce::MemoryBlock&)
+          {
+              ASSERT_EQ (::mkfifo (libraryFile().getFullPathName().toRawUTF8(), 0600), 0);
+              const auto status = runChildTest ("SettingsFailures.DISABLED_EndsBeforeAMessageWasSeen", childEnvironment ("told"));
+              ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "the child ended with " << status;
+              ASSERT_TRUE (keptLibrary().existsAsFile());
+              ASSERT_EQ (keptLibrary().getSize(), 0);
+
+              EXPECT_TRUE (session().isEmpty());
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        KeptFiles::getOutsideFolder().deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        c.run (c.users);
+
+        // The user's file as it was, byte for byte; no file of ours empty once a start has been.
+        if (! c.users.isEmpty())
+        {
+            juce::MemoryBlock now;
+            EXPECT_TRUE (kept.loadFileAsData (now));
+            EXPECT_EQ (bytesOf (now), bytesOf (c.users));
+        }
+
+        startPlugin();
+        closePlugin();
+
+        for (const auto& file : filesOfOursIn (folder))
+            EXPECT_GT (KeptFiles::whereIs (file).getSize(), 0) << file.getFileName();
     }
 }

@@ -241,7 +241,7 @@ TEST (SharedLibraryFile, ARenameOrCategoryChangeKeepsItsPlaceAfterAnotherInstanc
 TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
 {
     const auto file = SettingsFolder::getFile (LibraryFile::defaultFileName);
-    const auto kept = file.getSiblingFile ("x4Lib_kept.m_l");
+    const auto first = file.getSiblingFile ("x4Lib_kept.m_l");
     const auto four = libraryRecord ("Four", 4, 4);
     const auto five = libraryRecord ("Five", 5, 5);
     const auto six = libraryRecord ("Six", 6, 6);
@@ -262,8 +262,8 @@ TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
          {one, two, three, four, seven}, {five, six}},
         {"one of two past", 5, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5), adding ("Six", 6, 6)}, {},
          {one, two, three, four, five}, {six}},
-        {"added to what is kept already", 4, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5)}, {before},
-         {one, two, three, four}, {before, five}},
+        {"beside what is kept already, which stays as it was", 4, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5)}, {before},
+         {one, two, three, four}, {five}},
         {"a delete here makes room", 4, {adding ("Four", 4, 4)}, {deleting ("One"), adding ("Five", 5, 5)}, {},
          {two, three, four, five}, {}},
         {"up to the limit", 5, {adding ("Four", 4, 4)}, {adding ("Five", 5, 5)}, {}, {one, two, three, four, five}, {}},
@@ -273,11 +273,18 @@ TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
     {
         SCOPED_TRACE (c.what);
         writeFile (file, LibraryFile::build (blockOf ({one, two, three})));
-        kept.deleteFile();
-        KeptFiles::whereIs (kept).deleteFile();
+
+        for (const auto& name : { first, first.getSiblingFile ("x4Lib_kept_2.m_l") })
+        {
+            name.deleteFile();
+            KeptFiles::whereIs (name).deleteFile();
+        }
+
+        // What this session did not fit goes to a file of its own.
+        const auto kept = c.keptBefore.empty() ? first : first.getSiblingFile ("x4Lib_kept_2.m_l");
 
         if (! c.keptBefore.empty())
-            writeFile (kept, LibraryFile::build (blockOf ({before})));
+            writeFile (first, LibraryFile::build (blockOf ({before})));
 
         QhsFile other, mine;
         other.recordLimit = mine.recordLimit = c.limit;
@@ -311,16 +318,20 @@ TEST (SharedLibraryFile, RecordsPastTheLimitGoBesideTheFile)
         else
         {
             EXPECT_EQ (contentOf (KeptFiles::whereIs (kept)), LibraryFile::build (expectedKept));
-            const auto count = (int) c.expectedKept.size() - (int) c.keptBefore.size();
+            const auto count = (int) c.expectedKept.size();
             EXPECT_EQ (mine.writeNotice, "The program library \"" + file.getFullPathName() + "\" is full: with what another "
                                          "instance added to it, it holds " + juce::String (c.limit) + " programs, the most it "
                                          "can hold. " + (count == 1 ? juce::String ("1 program") : juce::String (count) + " programs")
                                          + " of this session did not fit and " + (count == 1 ? "was" : "were") + " kept in \""
                                          + kept.getFullPathName() + "\".");
         }
+
+        if (! c.keptBefore.empty())
+            EXPECT_EQ (contentOf (first), LibraryFile::build (blockOf ({before})));
     }
 
-    KeptFiles::whereIs (kept).deleteFile();
+    KeptFiles::whereIs (first).deleteFile();
+    KeptFiles::whereIs (first.getSiblingFile ("x4Lib_kept_2.m_l")).deleteFile();
 }
 
 TEST (SharedLibraryFile, WritersClosingAtTheSameMomentLoseNothing)
@@ -463,7 +474,7 @@ TEST_F (SharedLibraryPage, AHundredThousandRecordsMakeTheRoundTrip)
 TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesideIt)
 {
     const auto file = LibClass::getLibraryFile();
-    const auto kept = file.getSiblingFile ("x4Lib_kept.m_l");
+    const juce::File keptFiles[] = { file.getSiblingFile ("x4Lib_kept.m_l"), file.getSiblingFile ("x4Lib_kept_2.m_l") };
 
     struct Case
     {
@@ -495,8 +506,13 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
     {
         SCOPED_TRACE (c.what);
         file.deleteFile();
-        kept.deleteFile();
-        KeptFiles::whereIs (kept).deleteFile();
+
+        for (const auto& kept : keptFiles)
+        {
+            kept.deleteFile();
+            KeptFiles::whereIs (kept).deleteFile();
+        }
+
         c.make();
         const auto sizeBefore = SettingsFolder::isRegularFile (file) ? file.getSize() : 0;
         const bool small = sizeBefore < 1000;
@@ -505,6 +521,8 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
 
         for (const auto* name : {"First Session", "Second Session"})
         {
+            // Each session's library goes to a file of its own.
+            const auto& kept = keptFiles[juce::String (name) == "First Session" ? 0 : 1];
             auto& page = openLibrary();
             ASSERT_EQ (chooser.messages.size(), 1);
             const auto message = chooser.messages[0];
@@ -526,7 +544,7 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
                     EXPECT_EQ (contentOf (file), before);
             }
 
-            // Both sessions' additions where the message said, with what could be read of the file.
+            // The session's additions where the message said, with what could be read of the file.
             const auto keptBytes = contentOf (KeptFiles::whereIs (kept));
             EXPECT_TRUE (LibraryFile::isWhole (keptBytes));
             const auto keptRecords = LibraryFile::recordsOf (keptBytes);
@@ -535,8 +553,8 @@ TEST_F (SharedLibraryPage, AFileThatCannotBeReadWholeIsKeptAndTheSessionGoesBesi
             for (int i = 0; i < recordCount (keptRecords); ++i)
                 ++names[recordName (keptRecords, i).trimEnd()];
 
-            EXPECT_EQ (names["First Session"], 1);
-            EXPECT_EQ (names["Second Session"], juce::String (name) == "Second Session" ? 1 : 0);
+            EXPECT_EQ (names[name], 1);
+            EXPECT_EQ (names.size(), (size_t) (c.recordsShown >= 1 ? 2 : 1));
             EXPECT_EQ (names["One"], c.recordsShown >= 1 ? 1 : 0);
         }
     }

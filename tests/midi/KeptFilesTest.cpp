@@ -224,7 +224,7 @@ TEST (KeptFiles, AFileIsToldByItsNameOnceItsMessageWasShownAndANumberIsFreeOnlyW
     EXPECT_EQ (untold[2].number, 4);
 }
 
-TEST (KeptFiles, ASessionsClaimStaysWhileItLastsAndGoesEmpty)
+TEST (KeptFiles, ASessionWritesOnlyIntoTheFileItHoldsWhereverItStands)
 {
     const auto folder = SettingsFolder::getFolder();
     ASSERT_TRUE (folder.createDirectory());
@@ -238,24 +238,74 @@ TEST (KeptFiles, ASessionsClaimStaysWhileItLastsAndGoesEmpty)
     EXPECT_TRUE (KeptFiles::tidy (folder).empty());
     EXPECT_TRUE (untold.existsAsFile());
 
-    // Filled, with another file under its told name: its writer writes into it, not into the other file, and a
-    // start tells it under the next free number.
-    ASSERT_TRUE (claim.replaceWithText ("the user's own"));
-    ASSERT_TRUE (writeBlockToFile (juce::MemoryBlock ("banks", 5), KeptFiles::whereIs (claim)));
-    EXPECT_EQ (bytesIn (claim), "banks");
-    KeptFiles::release (claim);
-    const auto found = KeptFiles::tidy (folder);
-    ASSERT_EQ (found.size(), 1u);
-    EXPECT_EQ (found[0].file, folder.getChildFile ("data_X4m_kept_2.mph"));
-    EXPECT_EQ (bytesIn (found[0].file), "banks");
-    EXPECT_EQ (claim.loadFileAsString(), "the user's own");
+    // A write as the session's writers make it: where the file it holds stands, under the folder's lock.
+    const auto write = [&] (const std::string& text)
+    {
+        const SettingsFolderLock lock (folder);
+        const auto where = KeptFiles::whereToWrite (claim);
+        return where != juce::File() && KeptFiles::replace (claim, where, {{ text.data(), text.size() }}) ? where : juce::File();
+    };
 
-    // A claim that nothing filled goes with its session.
-    ASSERT_TRUE (claim.deleteFile());
-    const auto third = UserBankFile::keptFileBeside (getStateDataFile());
-    ASSERT_EQ (third, folder.getChildFile ("data_X4m_kept.mph")) << "the first number free of both names";
-    KeptFiles::release (third);
-    EXPECT_FALSE (KeptFiles::whereIs (third).exists());
+    const struct
+    {
+        const char* what;
+        std::function<void()> before;
+        juce::File expected;
+    } steps[] = {
+        { "the claim where it was made", [] {}, untold },
+        { "a file of the user's under its told name, and a start that moves it to the next free number",
+          [&] { ASSERT_TRUE (claim.replaceWithText ("the user's own")); ASSERT_EQ (KeptFiles::tidy (folder).size(), 1u); },
+          folder.getChildFile (".data_X4m_kept_2.mph") },
+        { "told there", [&] { ASSERT_EQ (KeptFiles::markTold (folder.getChildFile ("data_X4m_kept_2.mph")), KeptFiles::Telling::told); },
+          folder.getChildFile ("data_X4m_kept_2.mph") },
+        { "removed by the user: a new file of the session's own", [&] { ASSERT_TRUE (folder.getChildFile ("data_X4m_kept_2.mph").deleteFile()); },
+          folder.getChildFile (".data_X4m_kept_2.mph") },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.before();
+        EXPECT_EQ (write (step.what), step.expected);
+        EXPECT_EQ (bytesIn (step.expected), step.what);
+        EXPECT_EQ (KeptFiles::whereIs (claim), step.expected);
+        EXPECT_FALSE (claim.exists() && claim.loadFileAsString() != "the user's own") << "the user's file written";
+    }
+
+    // A file of the user's put under its name between the writer's look and its write, by one who takes no
+    // lock: it stays as it is, the write fails, and the next goes to a new file of the session's own.
+    {
+        const SettingsFolderLock lock (folder);
+        const auto where = KeptFiles::whereToWrite (claim);
+        ASSERT_TRUE (where.replaceWithText ("the user's, just now"));
+        const std::string text ("written over the user's");
+        EXPECT_FALSE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}));
+        EXPECT_EQ (where.loadFileAsString(), "the user's, just now");
+    }
+
+    const auto third = folder.getChildFile (".data_X4m_kept_3.mph");
+    EXPECT_EQ (write ("after the user's"), third);
+
+    // Released with something in it, it stays for the next start to tell; a claim that nothing filled goes.
+    KeptFiles::release (claim);
+    EXPECT_EQ (bytesIn (third), "after the user's");
+    const auto empty = UserBankFile::keptFileBeside (getStateDataFile());
+    ASSERT_EQ (empty, folder.getChildFile ("data_X4m_kept_4.mph")) << "the first number free of both names";
+    KeptFiles::release (empty);
+    EXPECT_FALSE (folder.getChildFile (".data_X4m_kept_4.mph").exists());
+
+    // Empty claims that nobody holds go at a start, told or not (a kill right after the message); a held one stays.
+    ASSERT_TRUE (folder.getChildFile ("mphedqvx_kept.dat").create());
+    ASSERT_TRUE (folder.getChildFile (".mphedqvx_kept_2.dat").create());
+    const auto held = KeptFiles::sessionFileBeside (EditorSettingsFile::getFile(), EditorSettingsFile::fileName);
+    ASSERT_EQ (held, folder.getChildFile ("mphedqvx_kept_3.dat"));
+    ASSERT_EQ (KeptFiles::markTold (held), KeptFiles::Telling::told);
+    KeptFiles::tidy (folder);
+    EXPECT_FALSE (folder.getChildFile ("mphedqvx_kept.dat").exists());
+    EXPECT_FALSE (folder.getChildFile (".mphedqvx_kept_2.dat").exists());
+    EXPECT_TRUE (held.existsAsFile());
+    KeptFiles::release (held);
+    EXPECT_FALSE (held.exists());
 }
 
 TEST (KeptFiles, EarlierVersionsMarksGoAndTheirFilesCountAsTold)

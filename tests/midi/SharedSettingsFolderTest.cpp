@@ -12,6 +12,7 @@
 #include "model/Bank_Program.h"
 #include "model/DiradSysex.h"
 #include "support/InProcessMidi.h"
+#include "support/ScriptedChooser.h"
 #include "support/StoppedLockHolder.h"
 
 #include <gtest/gtest.h>
@@ -299,21 +300,15 @@ TEST_F (SharedSettingsFolder, TheSetUpRemovesCopiesThatACrashLeftBehind)
 }
 
 //==============================================================================
-/** The texts of the notices waiting in the state, as its editor would show them (claiming each). */
+/** The notices waiting in the state, as its editor shows them (telling each). */
 juce::String noticesOf (MidiCntrState& state)
 {
-    juce::StringArray texts;
+    tessel::test::ScriptedChooser chooser;
 
     for (const auto& notice : state.notices.take())
-    {
-        if (SettingsNotices::stillToTell (notice))
-        {
-            texts.add (notice.text);
-            SettingsNotices::told (notice);
-        }
-    }
+        SettingsNotices::show (notice);
 
-    return texts.joinIntoString ("\n");
+    return chooser.messages.joinIntoString ("\n");
 }
 
 /** The one file of that original's kept files in the folder whose bytes pass the test; a default File when

@@ -118,11 +118,7 @@ void MainComp::showSettingsNotices()
         }
 
         // Told once it has been on screen: an editor or a process that ends before leaves its files untold.
-        if (SettingsNotices::stillToTell (notice))
-        {
-            ChooserSeam::get().showMessage (notice.title, notice.text);
-            SettingsNotices::told (notice);
-        }
+        SettingsNotices::show (notice);
     }
 }
 
