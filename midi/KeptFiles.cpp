@@ -397,14 +397,19 @@ juce::File KeptFiles::whereToWrite (const juce::File& file, juce::String* whyNot
     auto& claim = held().claims[file.getFullPathName()];
     juce::String why;
 
+    auto where = locate (file, claim);
+
     // Removed, or never made: the changes go to a new file of the session's own (which the next start tells),
     // never to whatever stands under a name it once had.
-    if (locate (file, claim) == juce::File()
-        && (claimNew (claim, file, file.getParentDirectory(), kept->originalName, &why) == juce::File() || claim < 0)
-        && whyNot != nullptr)
-        *whyNot = "no file can be made beside it (" + why + ")";
+    if (where == juce::File())
+    {
+        if (claimNew (claim, file, file.getParentDirectory(), kept->originalName, &why) != juce::File() && claim >= 0)
+            where = locate (file, claim);
+        else if (whyNot != nullptr)
+            *whyNot = "no file can be made beside it (" + why + ")";
+    }
 
-    return locate (file, claim);
+    return where;
 }
 
 bool KeptFiles::replace (const juce::File& file, const juce::File& where, std::initializer_list<SettingsFolder::Piece> pieces,

@@ -2072,6 +2072,10 @@ TEST_F (SettingsFailures, ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWh
         EXPECT_TRUE (namedFilesHoldTheirChanges (mine));
         EXPECT_TRUE (tells (mine, { "will be kept in", second.getFullPathName() }));
         EXPECT_EQ (timesNamed (mine, kept), 0);
+
+        if (! mine.isEmpty())
+            drawMessage (mine[0], "KeptFileMovedByAnotherStart");
+
         closePlugin();
 
         EXPECT_EQ (u1NameIn (second, 0), "First Change");
@@ -2102,6 +2106,9 @@ TEST_F (SettingsFailures, ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWh
                       const auto messages = session();
                       EXPECT_EQ (timesNamed (messages, hidden), 1) << messages.joinIntoString ("\n");
                       EXPECT_EQ (timesNamed (messages, kept), 0);
+
+                      if (start == 0 && ! messages.isEmpty())
+                          drawMessage (messages[0], "KeptFileNamedWhileTheLockIsHeld");
                       EXPECT_TRUE (hidden.existsAsFile());
                       EXPECT_FALSE (kept.exists());
                   }
