@@ -428,6 +428,10 @@ TEST_F (OutputSharing, EveryChangeGoesWholeWhereTheSharingFileCannotBeTrusted)
 
     for (const auto& c : cases)
     {
+        // Only the administrator can give a file to another user.
+        if (juce::String (c.what) == "another user's" && ::geteuid() != 0)
+            continue;
+
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (sharingFile().existsAsFile());
         closeOutput();

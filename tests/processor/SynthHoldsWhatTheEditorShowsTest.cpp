@@ -613,6 +613,12 @@ const WireSequence wireSequences[] = {
                       s.editorSets (X, 41); },
       std::nullopt, 41, -1, {} },
 
+    // A change held back for a writer already at the output, while the clock crosses the 32-bit wrap.
+    { "AChangeHeldBackForAStoppedWriterAcrossTheWrapOfThe32BitCounter", twoTo32 - 100.0, 401,
+      [] (Steps& s) { s.editorSets (X, 20); s.firstInstanceStopsInAShortenedWrite (X, 30); s.secondInstanceOpens();
+                      s.secondInstanceSetsAtOnce (Y, 50); s.stoppedWriterGoesOn(); s.editorSets (X, 70); },
+      std::nullopt, 70, 50, {} },
+
     // A host's event placed far beyond its block (ten million samples into 512) is taken at the block's end:
     // it holds back nothing after it for minutes.
     { "AForwardedEventFarBeyondItsBlock", 1000.0, 401,
