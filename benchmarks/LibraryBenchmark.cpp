@@ -13,7 +13,7 @@
 #include "library/LibraryFile.h"
 #include "library/LibraryRecords.h"
 #include "library/QhsFile.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/ProgramRecord.h"
 
 namespace

@@ -7,9 +7,9 @@
 
 #include "library/LibraryFile.h"
 #include "library/UnsavedLibrary.h"
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "support/InProcessMidi.h"
 #include "support/StoppedLockHolder.h"

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "support/TempHome.h"
 
 namespace

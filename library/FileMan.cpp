@@ -1,6 +1,6 @@
 #include "library/FileMan.h"
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/ChooserSeam.h"
 #include "model/DiradSysex.h"

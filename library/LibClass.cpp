@@ -2,10 +2,10 @@
 
 #include "library/LibraryRecords.h"
 #include "library/UnsavedLibrary.h"
-#include "midi/KeptFiles.h"
+#include "midi/settings/KeptFiles.h"
 #include "midi/MidiCntrState.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsNotices.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsNotices.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramCategoryNames.h"
 #include "model/ProgramRecord.h"

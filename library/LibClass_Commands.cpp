@@ -5,7 +5,7 @@
 
 #include "library/FileMan.h"
 #include "library/LibraryRecords.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/ChooserSeam.h"
 #include "model/ParDes.h"

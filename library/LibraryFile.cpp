@@ -1,9 +1,9 @@
 #include "library/LibraryFile.h"
 
 #include "library/RecordIndex.h"
-#include "midi/KeptFiles.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
 #include "model/ProgramRecord.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "library/PresetFile.h"
 
 #include "library/FileMan.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "processor/ChunkHeader.h"
 #include "processor/PluginBankChunk.h"
 #include "processor/PluginSettingsChunk.h"

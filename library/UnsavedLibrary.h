@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/LibraryFile.h"
-#include "midi/UnsavedChanges.h"
+#include "midi/settings/UnsavedChanges.h"
 
 /**
     The changes of a library page that went away before they could be written into the default library

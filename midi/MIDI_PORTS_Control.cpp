@@ -4,7 +4,7 @@
 #include "midi/MidiSenderThread.h"
 #include "midi/MustNotWait.h"
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 
 #include <array>
 #include <limits>

@@ -1,11 +1,11 @@
 #include "midi/MidiCntrState.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MIDI_PORTS_Control.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
-#include "midi/UserBankFile.h"
+#include "midi/settings/PortSettingsFile.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
+#include "midi/settings/UserBankFile.h"
 #include "model/Bank_Program.h"
 #include "ui/toolkit/QhsResor.h"
 

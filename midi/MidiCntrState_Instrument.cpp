@@ -2,7 +2,7 @@
 
 #include "midi/MidiCntrState.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 
 void MidiCntrState::takeUpEditionSwitches()
 {

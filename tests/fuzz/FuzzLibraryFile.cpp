@@ -16,7 +16,7 @@
 
 #include "library/LibraryFile.h"
 #include "library/LibraryRecords.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "support/TempHome.h"
 
 #include <cstdlib>

@@ -17,10 +17,10 @@
 //   plain copy of the rule for shorter texts), taken when there are at least three; a file over the size
 //   limit is refused.
 
-#include "midi/EditorSettingsFile.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolder.h"
-#include "midi/UserBankFile.h"
+#include "midi/settings/EditorSettingsFile.h"
+#include "midi/settings/PortSettingsFile.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/UserBankFile.h"
 #include "model/Bank_Program.h"
 #include "model/FactoryBankData.h"
 #include "support/SettingsSplitRule.h"

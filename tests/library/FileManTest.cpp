@@ -4,7 +4,7 @@
 #include "support/ScriptedChooser.h"
 
 #include "library/FileMan.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/DefaultProgramDump.h"
 

@@ -6,7 +6,7 @@
 
 #include "library/LibraryRecords.h"
 #include "library/QhsFile.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/Bank_Program.h"
 #include "model/DRD_Program.h"
 

@@ -11,7 +11,7 @@
 #include "library/FileMan.h"
 #include "library/LibClass.h"
 #include "library/LibraryRecords.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/DiradSysex.h"
 
 using tessel::test::blockOf;

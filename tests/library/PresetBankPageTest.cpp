@@ -12,7 +12,7 @@
 
 #include "library/FileMan.h"
 #include "library/Plugin_Bank.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/DiradSysex.h"
 
 #include <sys/stat.h>

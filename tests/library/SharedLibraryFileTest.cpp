@@ -14,8 +14,8 @@
 #include "library/LibraryRecords.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/QhsFile.h"
-#include "midi/KeptFiles.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/SettingsFolder.h"
 
 #include <filesystem>
 #include <map>

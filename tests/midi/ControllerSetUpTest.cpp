@@ -1,8 +1,8 @@
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/MidiCntrState.h"
-#include "midi/SettingsFolder.h"
-#include "midi/UserBankFile.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/UserBankFile.h"
 #include "model/Bank_Program.h"
 #include "support/InProcessMidi.h"
 

@@ -3,7 +3,7 @@
 
 #include "MidiInputOutputFixture.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "model/DiradSysex.h"
 
 namespace tessel::test

@@ -3,7 +3,7 @@
 
 #include "MidiInputOutputFixture.h"
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/DiradSysex.h"
 #include "support/ChildTest.h"
 

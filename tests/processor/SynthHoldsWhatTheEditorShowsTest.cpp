@@ -1,6 +1,6 @@
 #include "processor/HostCallOrder.h"
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 
 #include "model/DiradSysex.h"
 

@@ -4,7 +4,7 @@
 
 #include "ShellFixture.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "model/DiradSysex.h"
 #include "ui/MouseDriver.h"

@@ -4,7 +4,7 @@
 
 #include "CommandFixture.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "model/ProgramCategoryNames.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/KeyBrd.h"

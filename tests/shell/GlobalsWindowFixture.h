@@ -2,10 +2,10 @@
 
 #include "ShellFixture.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/PortSettingsFile.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/DiradSysex.h"
 #include "support/ScriptedChooser.h"
 #include "ui/MouseDriver.h"

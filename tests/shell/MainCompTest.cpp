@@ -3,7 +3,7 @@
 
 #include "ShellFixture.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "ui/shell/MainCompLayout.h"
 #include "ui/shell/AboutPanel.h"
 #include "ui/shell/MIDI_scan.h"

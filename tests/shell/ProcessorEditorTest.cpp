@@ -2,7 +2,7 @@
 
 #include "ShellFixture.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "ui/MouseDriver.h"
 
 using namespace tessel::test;

@@ -6,7 +6,7 @@
 
 #include "library/FileMan.h"
 #include "midi/MIDI_PORTS_Control.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 #include "ui/pages/EditorPanel.h"
 #include "ui/pages/SeqPanel.h"
 #include "ui/shell/MainCompLayout.h"

@@ -4,8 +4,8 @@
 
 #include "ShellFixture.h"
 
-#include "midi/SettingsFolder.h"
-#include "midi/UserBankFile.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/UserBankFile.h"
 #include "model/DiradSysex.h"
 #include "ui/shell/BankComp.h"
 #include "ui/shell/BankTransmitPacer.h"

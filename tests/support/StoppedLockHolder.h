@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/SettingsFolderLock.h"
 
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>

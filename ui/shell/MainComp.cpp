@@ -1,10 +1,10 @@
 #include "ui/shell/MainComp.h"
 
 #include "library/Lib_Manager_Win.h"
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
 #include "model/ChooserSeam.h"
 #include "model/DRD_Program.h"
 #include "processor/TesselAudioProcessor.h"

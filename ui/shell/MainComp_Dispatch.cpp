@@ -8,7 +8,7 @@
 
 #include "ui/shell/MainComp.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "model/Bank_Program.h"
 #include "model/ChooserSeam.h"

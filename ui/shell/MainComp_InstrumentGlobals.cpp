@@ -5,7 +5,7 @@
 
 #include "ui/shell/MainComp.h"
 
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 #include "midi/MidiCntrState.h"
 #include "processor/TesselAudioProcessor.h"
 #include "ui/shell/InstrumentMidiSetup.h"

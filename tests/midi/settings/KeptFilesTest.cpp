@@ -8,13 +8,13 @@
 #include "support/LockWaits.h"
 #include "support/TempHome.h"
 
-#include "midi/EditorSettingsFile.h"
-#include "midi/KeptFiles.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
-#include "midi/SettingsNotices.h"
-#include "midi/UserBankFile.h"
+#include "midi/settings/EditorSettingsFile.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/PortSettingsFile.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
+#include "midi/settings/SettingsNotices.h"
+#include "midi/settings/UserBankFile.h"
 
 #include <atomic>
 #include <latch>

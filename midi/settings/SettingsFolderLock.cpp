@@ -1,6 +1,6 @@
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/SettingsFolderLock.h"
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "midi/KeptFiles.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/SettingsFolder.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,9 +2,9 @@
 
 #include "support/FileSizeLimit.h"
 
-#include "midi/KeptFiles.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
 
 #include <csignal>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/SettingsFolderLock.h"
 
 #include <filesystem>
 #include <optional>

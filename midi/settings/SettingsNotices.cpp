@@ -1,7 +1,7 @@
-#include "midi/SettingsNotices.h"
+#include "midi/settings/SettingsNotices.h"
 
-#include "midi/KeptFiles.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/SettingsFolder.h"
 #include "model/ChooserSeam.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "midi/EditorSettingsFile.h"
+#include "midi/settings/EditorSettingsFile.h"
 
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "midi/MIDI_PORTS_Control.h"
 #include "midi/MidiCntrState.h"
-#include "midi/PortSettingsFile.h"
+#include "midi/settings/PortSettingsFile.h"
 #include "support/InProcessMidi.h"
 
 #include <gtest/gtest.h>

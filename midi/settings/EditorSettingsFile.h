@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 
 #include <juce_core/juce_core.h>
 

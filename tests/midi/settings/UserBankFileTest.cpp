@@ -2,8 +2,8 @@
 
 #include "support/FileSizeLimit.h"
 
-#include "midi/SettingsFolder.h"
-#include "midi/UserBankFile.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/UserBankFile.h"
 #include "model/Bank_Program.h"
 
 #include <csignal>

@@ -1,8 +1,8 @@
-#include "midi/KeptFiles.h"
+#include "midi/settings/KeptFiles.h"
 
-#include "midi/EditorSettingsFile.h"
-#include "midi/PortSettingsFile.h"
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/EditorSettingsFile.h"
+#include "midi/settings/PortSettingsFile.h"
+#include "midi/settings/SettingsFolderLock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "midi/UserBankFile.h"
+#include "midi/settings/UserBankFile.h"
 
-#include "midi/KeptFiles.h"
-#include "midi/SettingsFolder.h"
-#include "midi/SettingsFolderLock.h"
+#include "midi/settings/KeptFiles.h"
+#include "midi/settings/SettingsFolder.h"
+#include "midi/settings/SettingsFolderLock.h"
 #include "model/Bank_Program.h"
 #include "model/ProgramRecord.h"
 

@@ -1,6 +1,6 @@
-#include "midi/PortSettingsFile.h"
+#include "midi/settings/PortSettingsFile.h"
 
-#include "midi/SettingsFolder.h"
+#include "midi/settings/SettingsFolder.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "midi/EditorSettingsFile.h"
-#include "midi/SettingsFolder.h"
+#include "midi/settings/EditorSettingsFile.h"
+#include "midi/settings/SettingsFolder.h"
 #include "support/SettingsSplitRule.h"
 
 #include <filesystem>
