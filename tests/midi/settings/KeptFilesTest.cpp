@@ -356,6 +356,7 @@ TEST (KeptFiles, WhereTheExchangeIsNotOfferedASessionStillWritesItsFileAfterLook
 
         const auto filtered = withRenameFlagsRefused (error, [&]
         {
+            SCOPED_TRACE (std::strerror (error));  // (a trace is the thread's own)
             const auto claim = UserBankFile::keptFileBeside (getStateDataFile());
             const auto write = [&] (const std::string& text)
             {
