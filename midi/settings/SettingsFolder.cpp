@@ -484,7 +484,8 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     {
         const auto placed = placeUnderFreeName (temporary, into.getHandle(), aside, why);
         const auto where = into.getFile().getChildFile (placed.isNotEmpty() ? placed : juce::String (temporary.getName()));
-        return fail (describeError (EEXIST) + ", and as that name changed again before the file could go back, that file is now \""
+        return fail ("another file was put where it was to be written meanwhile, and as that name changed again before the "
+                     "file could go back, that file is now \""
                      + where.getFullPathName() + "\"" + (placed.isNotEmpty() ? juce::String() : " (" + why + ")"));
     }
 

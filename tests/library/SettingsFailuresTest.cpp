@@ -2270,8 +2270,8 @@ TEST_F (SettingsFailures, AFileOfTheUsersThatCannotGoBackKeepsANameOfItsOwnAndEv
         if (c.kept == &theirs)
             EXPECT_EQ (contentAt (hidden), bytesOf (users)) << "the user's file went back";
 
-        if (! messages.isEmpty() && c.kept == &theirs)
-            drawMessage (messages[messages.size() - 1], "UsersFileKeptUnderANameOfItsOwn");
+        if (! messages.isEmpty())
+            drawMessage (messages[messages.size() - 1], juce::String ("UsersFileKeptUnderANameOfItsOwn-") + c.what);
 
         // The change is kept at the close, and no start removes the user's file.
         closePlugin();

@@ -51,6 +51,18 @@ KeptFiles::Keeping keepText (const juce::File& original, const std::string& text
     return KeptFiles::keep (original, {{ text.data(), text.size() }});
 }
 
+/** A file of the user's put under the name at which the session's claim stands, between its writer's look and its
+    write, by one who takes no lock: the write fails and the user's file stays as it is. */
+void expectAFileOfTheUsersPutUnderItsNameToStay (const juce::File& claim, const juce::String& users)
+{
+    const SettingsFolderLock lock (claim.getParentDirectory());
+    const auto where = KeptFiles::whereToWrite (claim);
+    ASSERT_TRUE (where.replaceWithText (users));
+    const std::string text ("written over the user's");
+    EXPECT_FALSE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}));
+    EXPECT_EQ (where.loadFileAsString(), users);
+}
+
 mode_t modeOf (const juce::File& file)
 {
     struct stat info {};
@@ -281,14 +293,7 @@ TEST (KeptFiles, ASessionWritesOnlyIntoTheFileItHoldsWhereverItStands)
 
     // A file of the user's put under its name between the writer's look and its write, by one who takes no
     // lock: it stays as it is, the write fails, and the next goes to a new file of the session's own.
-    {
-        const SettingsFolderLock lock (folder);
-        const auto where = KeptFiles::whereToWrite (claim);
-        ASSERT_TRUE (where.replaceWithText ("the user's, just now"));
-        const std::string text ("written over the user's");
-        EXPECT_FALSE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}));
-        EXPECT_EQ (where.loadFileAsString(), "the user's, just now");
-    }
+    expectAFileOfTheUsersPutUnderItsNameToStay (claim, "the user's, just now");
 
     const auto third = folder.getChildFile (".data_X4m_kept_3.mph");
     EXPECT_EQ (write ("after the user's"), third);
@@ -375,14 +380,7 @@ TEST (KeptFiles, WhereTheExchangeIsNotOfferedASessionStillWritesItsFileAfterLook
             }
 
             // What the look is for: a file of the user's under the name stays as it is.
-            {
-                const SettingsFolderLock lock (folder);
-                const auto where = KeptFiles::whereToWrite (claim);
-                ASSERT_TRUE (where.replaceWithText ("the user's own"));
-                const std::string text ("written over the user's");
-                EXPECT_FALSE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}));
-                EXPECT_EQ (where.loadFileAsString(), "the user's own");
-            }
+            expectAFileOfTheUsersPutUnderItsNameToStay (claim, "the user's own");
 
             // A new file is put under a free name without replacing anything all the same.
             const auto kept = keepText (getStateDataFile(), "kept");
