@@ -80,11 +80,13 @@ juce::String quoted (const juce::File& file)
 }
 
 /** The first sentence of what is told of a write that could not be done: a kept file of the session's is
-    named where it stands. */
-juce::String whatHappened (const juce::File& target, const juce::String& what, const SettingsWrite& result)
+    named where it stands, and where it stands nowhere, the original it belongs to. */
+juce::String whatHappened (const juce::File& target, const juce::File& original, const juce::String& what,
+                           const SettingsWrite& result)
 {
     using Outcome = SettingsWrite::Outcome;
-    const auto file = KeptFiles::whereIs (target);
+    const auto where = KeptFiles::whereIs (target);
+    const auto file = where.exists() ? where : original;
 
     if (result.outcome == Outcome::refused)
         return what + " " + quoted (file) + " cannot be read, so it is left as it is and your changes are not "
@@ -117,7 +119,7 @@ void MidiCntrState::tellAboutWrite (const juce::File& file, const juce::File& or
 
     // Nothing is promised that cannot be kept: where the close could keep the changes is asked now.
     const auto place = KeptFiles::placeToKeep (original, numBytes);
-    auto text = whatHappened (file, what, result);
+    auto text = whatHappened (file, original, what, result);
 
     if (place.file == juce::File())
         text << SettingsNotices::lostText (place.whyNotBeside, place.whyNotOutside);
@@ -151,7 +153,7 @@ std::vector<SettingsNotices::Notice> MidiCntrState::changesThatWouldBeLost()
         const auto place = KeptFiles::placeToKeep (original, numBytes);
 
         if (place.file == juce::File())
-            lost.push_back ({ title, whatHappened (file, what, result)
+            lost.push_back ({ title, whatHappened (file, original, what, result)
                                          + SettingsNotices::lostText (place.whyNotBeside, place.whyNotOutside), {}, false });
     };
 

@@ -203,9 +203,10 @@ juce::String keepIn (const SettingsFolder::OpenFolder& folder, const juce::File&
 {
     const auto originalName = original.getFileName();
     const auto placed = SettingsFolder::writeNewFile (
-        folder, [&] (int n) { return KeptFiles::untoldName (KeptFiles::nameFor (originalName, kind, n)); },
-        KeptFiles::mostNames, pieces, original, whyNot,
-        [&folder] (const juce::String& untold) { return ! standsAt (folder.getHandle(), untold.substring (1)); });
+        folder,
+        { [&] (int n) { return KeptFiles::untoldName (KeptFiles::nameFor (originalName, kind, n)); }, KeptFiles::mostNames,
+          [&folder] (const juce::String& untold) { return ! standsAt (folder.getHandle(), untold.substring (1)); } },
+        pieces, original, whyNot);
 
     return placed.substring (1);
 }
@@ -428,9 +429,15 @@ bool KeptFiles::replace (const juce::File& file, const juce::File& where, std::i
         return SettingsFolder::replaceFileWithPieces (where, pieces, whyNot);
 
     // Only the file the claim holds is replaced (never one put under its name meanwhile), and the claim holds
-    // the new one then.
+    // the new one then. Another's file that cannot go back to the name takes a told name of the claim's kind, as
+    // a file of ours would: the write's message tells it there, and no start takes a told file that holds
+    // something for one to tidy or tell.
+    const auto kept = recognise (file.getFileName());
     auto written = own;
-    const auto replaced = SettingsFolder::replaceFileWithPieces (where, pieces, whyNot, &written);
+    const auto replaced = SettingsFolder::replaceFileWithPieces (
+        where, pieces, whyNot, &written,
+        { [&] (int n) { return nameFor (kept->originalName, kept->kind, n); }, mostNames,
+          [&where] (const juce::String& told) { return lookAt (where.getSiblingFile (untoldName (told))) == 0; } });
     ::close (own);
 
     if (! replaced)

@@ -74,6 +74,20 @@ std::optional<mode_t> permissionsOf (const juce::File& file)
     return (mode_t) (info.st_mode & 0777);
 }
 
+/** True for the errors with which a system, a file system or a sandbox's filter refuses a rename's flags (the
+    exchange, the rename that never replaces) where it does not offer them: a filter may answer EPERM, and a
+    real lack of permission shows in the plain step taken instead. */
+bool flagsNotOffered (int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+void reachStep (const char* step, const juce::String& fileName)
+{
+    if (SettingsFolder::stepReached != nullptr)
+        SettingsFolder::stepReached (step, fileName);
+}
+
 /** True when the name in the folder open at folderHandle leads to the very file open at handle. */
 bool leadsTo (int folderHandle, const char* name, int handle)
 {
@@ -136,7 +150,7 @@ public:
         if (handle < 0)
             return;
 
-        if (! placed)
+        if (! placed && ! stranded)
             ::unlinkat (folder, name.c_str(), 0);
 
         // Closing releases the writer's lock on it.
@@ -218,34 +232,34 @@ public:
     }
 
     /** Moves it over the target in one step (the target's old file goes). When only is a handle, only the file
-        open at it goes: another file put under the target's name meanwhile stays there (EEXIST). 0, or the
-        error. */
+        open at it goes: another file put under the target's name meanwhile goes back there (EEXIST), or, where
+        that name changed again first, stays under this one's name, stranded, never removed as a temporary. 0, or
+        the error. */
     int replace (const std::string& target, int only = -1)
     {
         if (only >= 0)
         {
-            // Exchanged in one step, then what came out is looked at: the file held goes, any other goes back
-            // (and is never removed as a temporary, should that fail).
+            // Exchanged in one step, then what came out is looked at: the file held goes, any other goes back, and
+            // what comes out then must be this one.
             if (::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_EXCHANGE) == 0)
             {
                 placed = true;
 
-                if (! leadsTo (folder, name.c_str(), only))
+                if (leadsTo (folder, name.c_str(), only))
                 {
-                    if (::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_EXCHANGE) != 0)
-                        return errno;
-
-                    placed = false;
-                    return EEXIST;
+                    ::unlinkat (folder, name.c_str(), 0);
+                    return 0;
                 }
 
-                ::unlinkat (folder, name.c_str(), 0);
-                return 0;
+                reachStep ("exchanged", target);
+                ::renameat2 (folder, name.c_str(), folder, target.c_str(), RENAME_EXCHANGE);
+                placed = stranded = ! leadsTo (folder, name.c_str(), handle);
+                return EEXIST;
             }
 
-            // A file system that cannot exchange: the name is looked at right before the move.
-            if (const auto error = errno; error != EINVAL || ! leadsTo (folder, target.c_str(), only))
-                return error != EINVAL ? error : EEXIST;
+            // Where the exchange is not offered, the name is looked at right before the move.
+            if (const auto error = errno; ! flagsNotOffered (error) || ! leadsTo (folder, target.c_str(), only))
+                return flagsNotOffered (error) ? EEXIST : error;
         }
 
         if (::renameat (folder, name.c_str(), folder, target.c_str()) != 0)
@@ -275,7 +289,10 @@ public:
         return 0;
     }
 
+    const std::string& getName() const noexcept { return name; }
+
     int error = 0;
+    bool stranded = false;  ///< another's file came out of an exchange and stands under its name
 
 private:
     const int folder;
@@ -283,6 +300,45 @@ private:
     int handle = -1;
     bool placed = false;
 };
+
+/** Puts what stands under the temporary's name under the first free of the names; that name, or an empty one
+    with why. */
+juce::String placeUnderFreeName (Temporary& temporary, int folderHandle, const SettingsFolder::NewNames& names,
+                                 juce::String& why)
+{
+    // Each name is tried by putting the file there: a name that another writer took between a look and a
+    // move could never be told from a free one, so nothing is looked at first.
+    for (int n = 1; n <= names.most; ++n)
+    {
+        const auto candidate = names.nameFor (n);
+
+        if (names.mayTake && ! names.mayTake (candidate))
+            continue;
+
+        const auto placed = temporary.placeNew (candidate.toStdString());
+
+        if (placed == EEXIST || placed == ENOTEMPTY)
+            continue;
+
+        if (placed != 0)
+        {
+            why = SettingsFolder::describeError (placed);
+            return {};
+        }
+
+        // What decides whether the name may be taken can change between the look and the move (a file of
+        // the same number renamed meanwhile): asked again once the name is ours, the file moves on.
+        if (names.mayTake && ! names.mayTake (candidate) && temporary.takeBack (candidate.toStdString()) == 0)
+            continue;
+
+        ::fsync (folderHandle);
+        reachStep ("placed", candidate);
+        return candidate;
+    }
+
+    why = "every one of its " + juce::String (names.most) + " names is taken";
+    return {};
+}
 
 /** Makes the folder when it is missing; false with why when it cannot be made or looked into. */
 bool makeFolder (const juce::File& folder, juce::String& why)
@@ -300,12 +356,6 @@ bool makeFolder (const juce::File& folder, juce::String& why)
     }
 
     return true;
-}
-
-void reachStep (const char* step, const juce::String& fileName)
-{
-    if (SettingsFolder::stepReached != nullptr)
-        SettingsFolder::stepReached (step, fileName);
 }
 
 } // namespace
@@ -368,7 +418,7 @@ juce::String SettingsFolder::describeError (int errorNumber, const juce::String&
 }
 
 bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
-                                            juce::String* whyNot, int* held)
+                                            juce::String* whyNot, int* held, const NewNames& aside)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
@@ -426,8 +476,18 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
 
     // A file system that can neither rename without replacing nor link (a memory card's): the file was not
     // there a moment ago, and a plain rename is all it offers.
-    if (! exists && (moved == EPERM || moved == EOPNOTSUPP || moved == ENOSYS || moved == EINVAL))
+    if (! exists && flagsNotOffered (moved))
         moved = temporary.replace (name);
+
+    // Another's file that could not go back keeps a name of its own, which no start removes, and is told there.
+    if (juce::String why; temporary.stranded)
+    {
+        const auto placed = placeUnderFreeName (temporary, into.getHandle(), aside, why);
+        const auto where = into.getFile().getChildFile (placed.isNotEmpty() ? placed : juce::String (temporary.getName()));
+        return fail ("another file was put where it was to be written meanwhile, and as that name changed again before the "
+                     "file could go back, that file is now \""
+                     + where.getFullPathName() + "\"" + (placed.isNotEmpty() ? juce::String() : " (" + why + ")"));
+    }
 
     if (moved != 0)
         return fail (describeError (moved));
@@ -441,10 +501,8 @@ bool SettingsFolder::replaceFileWithPieces (const juce::File& file, std::initial
     return true;
 }
 
-juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const std::function<juce::String (int)>& nameFor,
-                                           int mostNames, std::initializer_list<Piece> pieces,
-                                           const juce::File& permissionsFrom, juce::String* whyNot,
-                                           const std::function<bool (const juce::String&)>& mayTake)
+juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const NewNames& names, std::initializer_list<Piece> pieces,
+                                           const juce::File& permissionsFrom, juce::String* whyNot)
 {
     const auto fail = [whyNot] (const juce::String& why)
     {
@@ -459,7 +517,7 @@ juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const std::
 
     const auto folderHandle = folder.getHandle();
     const auto permissions = permissionsOf (permissionsFrom);
-    const auto firstName = nameFor (1);
+    const auto firstName = names.nameFor (1);
     Temporary temporary (folderHandle, firstName, permissions ? 0600 : newFileMode);
 
     if (! temporary.isOpen())
@@ -469,35 +527,9 @@ juce::String SettingsFolder::writeNewFile (const OpenFolder& folder, const std::
         return fail (describeError (temporary.error));
 
     reachStep ("written", firstName);
-
-    // Each name is tried by putting the file there: a name that another writer took between a look and a
-    // move could never be told from a free one, so nothing is looked at first.
-    for (int n = 1; n <= mostNames; ++n)
-    {
-        const auto candidate = nameFor (n);
-
-        if (mayTake && ! mayTake (candidate))
-            continue;
-
-        const auto placed = temporary.placeNew (candidate.toStdString());
-
-        if (placed == EEXIST || placed == ENOTEMPTY)
-            continue;
-
-        if (placed != 0)
-            return fail (describeError (placed));
-
-        // What decides whether the name may be taken can change between the look and the move (a file of
-        // the same number renamed meanwhile): asked again once the name is ours, the file moves on.
-        if (mayTake && ! mayTake (candidate) && temporary.takeBack (candidate.toStdString()) == 0)
-            continue;
-
-        ::fsync (folderHandle);
-        reachStep ("placed", candidate);
-        return candidate;
-    }
-
-    return fail ("every one of its " + juce::String (mostNames) + " names is taken");
+    juce::String why;
+    const auto placed = placeUnderFreeName (temporary, folderHandle, names, why);
+    return placed.isNotEmpty() ? placed : fail (why);
 }
 
 bool SettingsFolder::hasRoomFor (const juce::File& folder, const juce::String& fileName, size_t numBytes,
@@ -533,9 +565,7 @@ int SettingsFolder::renameWithoutReplacing (int fromFolder, const std::string& f
     if (::renameat2 (fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
 
-    const auto error = errno;
-
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+    if (const auto error = errno; ! flagsNotOffered (error))
         return error;
 
     // A file system that cannot rename without replacing: a new link refuses an existing name just as well,

@@ -94,12 +94,24 @@ public:
         size_t numBytes;
     };
 
+    /** The names a new file may take: nameFor (1), nameFor (2), ... nameFor (most), each only where nothing
+        stands under it and mayTake (when given) allows it; mayTake is asked again once the file stands there,
+        and the file moves on when the answer changed meanwhile. */
+    struct NewNames
+    {
+        std::function<juce::String (int)> nameFor;
+        int most;
+        std::function<bool (const juce::String&)> mayTake;
+    };
+
     /** As replaceFileWith, the file's bytes being the pieces one after the other (a large file is written
         without first being copied into one block). held, when given, is a handle open on the file to be
         replaced: only that very file is, and another put under its name meanwhile stays as it is (the write
-        then fails); held then becomes a new handle (the caller's, as the old one stays) on the new file. */
+        then fails); held then becomes a new handle (the caller's, as the old one stays) on the new file. Where
+        that other file cannot go back to its name (the name changed again meanwhile), it takes the first free
+        of the aside names, in the same folder, and whyNot gives where it is. */
     static bool replaceFileWithPieces (const juce::File& file, std::initializer_list<Piece> pieces,
-                                       juce::String* whyNot = nullptr, int* held = nullptr);
+                                       juce::String* whyNot = nullptr, int* held = nullptr, const NewNames& aside = {});
 
     /**
         A folder opened once, so that every file made in it is made relative to that open folder: whatever
@@ -132,18 +144,14 @@ public:
         int handle = -1;
     };
 
-    /** Writes the pieces into a new file of the open folder, under the first of the names nameFor (1),
-        nameFor (2), ... nameFor (mostNames) at which nothing stands and that mayTake allows (when given; it is
-        asked again once the file stands there, and the file moves on when the answer changed meanwhile).
-        The bytes are written once, to a hidden temporary, and put under the name in one step that never
-        replaces anything: a name another writer takes meanwhile is passed over. The new file takes the
-        permissions of permissionsFrom when that is a file, else the user's umask. Returns the new file's
-        name, or an empty one with whyNot saying why (the folder cannot be looked into or written, the disk
-        is full, every name is taken, ...). */
-    static juce::String writeNewFile (const OpenFolder& folder, const std::function<juce::String (int)>& nameFor,
-                                      int mostNames, std::initializer_list<Piece> pieces,
-                                      const juce::File& permissionsFrom, juce::String* whyNot = nullptr,
-                                      const std::function<bool (const juce::String&)>& mayTake = {});
+    /** Writes the pieces into a new file of the open folder, under the first free of the names. The bytes are
+        written once, to a hidden temporary, and put under the name in one step that never replaces anything: a
+        name another writer takes meanwhile is passed over. The new file takes the permissions of
+        permissionsFrom when that is a file, else the user's umask. Returns the new file's name, or an empty one
+        with whyNot saying why (the folder cannot be looked into or written, the disk is full, every name is
+        taken, ...). */
+    static juce::String writeNewFile (const OpenFolder& folder, const NewNames& names, std::initializer_list<Piece> pieces,
+                                      const juce::File& permissionsFrom, juce::String* whyNot = nullptr);
 
     /** True when a new file of numBytes bytes could be written in the folder now (made when missing): room
         is asked for in a hidden temporary named after fileName, which is removed at once. whyNot says why
@@ -192,8 +200,9 @@ public:
     static bool isRegularFile (const juce::File& file);
 
     /** For tests that stop a writer at a step or follow its waits: called (when set) once the temporary of
-        fileName is complete ("written"), once a file is in place under its name ("placed"), and once a lock
-        on the folder fileName had to wait for another holder, however it ended ("waited"). */
+        fileName is complete ("written"), once a file is in place under its name ("placed"), once another file
+        than the one held came out from under fileName and is to go back ("exchanged"), and once a lock on the
+        folder fileName had to wait for another holder, however it ended ("waited"). */
     static inline void (*stepReached) (const char* step, const juce::String& fileName) = nullptr;
 
 private:

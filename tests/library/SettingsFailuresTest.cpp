@@ -2156,3 +2156,166 @@ TEST_F (SettingsFailures, ASessionWritesOnlyIntoItsOwnFileAndEveryMessageNamesWh
             EXPECT_GT (KeptFiles::whereIs (file).getSize(), 0) << file.getFileName();
     }
 }
+
+//==============================================================================
+// A file of the user's that a write took out from under a name, and that cannot go back, keeps a name of its own;
+// a message names a file only where it stands, else the original it belongs to or the folder.
+
+namespace
+{
+/** What a writer's step calls in this process while a test has set it. */
+std::function<void (const juce::String& step, const juce::String& fileName)> onStep;
+
+/** Every file a message names stands under that name, or is the original or its folder (a promise of a name at
+    the close aside). */
+::testing::AssertionResult namedFilesStand (const juce::StringArray& messages, const juce::File& original)
+{
+    for (const auto& message : messages)
+    {
+        for (auto open = message.indexOfChar ('"'); open >= 0;)
+        {
+            const auto close = message.indexOfChar (open + 1, '"');
+
+            if (close < 0)
+                break;
+
+            const auto path = message.substring (open + 1, close);
+            struct stat info {};
+
+            if (path.startsWithChar ('/') && ! message.substring (0, open).endsWith ("will be kept in ")
+                && juce::File (path) != original && juce::File (path) != original.getParentDirectory()
+                && ::lstat (path.toRawUTF8(), &info) != 0)
+                return ::testing::AssertionFailure() << path << " does not stand, in:\n" << message;
+
+            open = message.indexOfChar (close + 1, '"');
+        }
+    }
+
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST_F (SettingsFailures, AFileOfTheUsersThatCannotGoBackKeepsANameOfItsOwnAndEveryMessageNamesAFileThatStands)
+{
+    const auto folder = SettingsFolder::getFolder();
+    const auto banks = getStateDataFile();
+    const auto hidden = SettingsFolder::getFile (".data_X4m_kept.mph");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto moved = home.getChildFile ("moved-by-the-user.mph");
+    const auto users = banksNamed ("The User's Own");
+    const juce::MemoryBlock theirs ("a sync tool's file", 18);
+
+    // Puts the bytes under the name in one step, as a user's program or a sync tool saves a file.
+    const auto putUnder = [&] (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        const auto aside = home.getChildFile ("put.tmp");
+        ASSERT_TRUE (aside.replaceWithData (bytes.getData(), bytes.getSize()));
+        ASSERT_EQ (::rename (aside.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    };
+
+    const auto contentAt = [] (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        return file.loadFileAsData (block) ? bytesOf (block) : decltype (bytesOf (block)) {};
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> again;  ///< what changes the name again before the user's file goes back
+        const char* keptAs;           ///< the name the file that cannot go back takes
+        const juce::MemoryBlock* kept;
+    };
+
+    // A session's first save into its claim: the user's file is put under the claim's name as the new copy is
+    // complete, and the name changes again right after the exchange took it out.
+    const Case cases[] = {
+        { "moved", [&] { ASSERT_EQ (::rename (hidden.getFullPathName().toRawUTF8(), moved.getFullPathName().toRawUTF8()), 0); },
+          "data_X4m_kept.mph", &users },
+        { "removed", [&] { ASSERT_EQ (::unlink (hidden.getFullPathName().toRawUTF8()), 0); }, "data_X4m_kept.mph", &users },
+        { "replaced", [&] { putUnder (hidden, theirs); }, "data_X4m_kept_2.mph", &theirs },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        moved.deleteFile();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
+        startPlugin();
+
+        onStep = [&] (const juce::String& step, const juce::String& fileName)
+        {
+            if (fileName != hidden.getFileName())
+                return;
+
+            if (step == "written")
+                putUnder (hidden, users);
+            else if (step == "exchanged")
+                c.again();
+        };
+        SettingsFolder::stepReached = [] (const char* step, const juce::String& fileName) { onStep (step, fileName); };
+        processor->midiState.banks[0]->setProgramName (0, "Changed");
+        processor->midiState.saveChanges();
+        SettingsFolder::stepReached = nullptr;
+
+        openEditorAndListen();
+        const auto messages = takeMessages();
+        const auto keptAs = SettingsFolder::getFile (c.keptAs);
+        EXPECT_TRUE (namedFilesStand (messages, banks));
+        EXPECT_TRUE (tells (messages, { "could not be written", "\"" + keptAs.getFullPathName() + "\"" }));
+        EXPECT_EQ (contentAt (keptAs), bytesOf (*c.kept));
+
+        if (c.kept == &theirs)
+            EXPECT_EQ (contentAt (hidden), bytesOf (users)) << "the user's file went back";
+
+        if (! messages.isEmpty())
+            drawMessage (messages[messages.size() - 1], juce::String ("UsersFileKeptUnderANameOfItsOwn-") + c.what);
+
+        // The change is kept at the close, and no start removes the user's file.
+        closePlugin();
+        startPlugin();
+        closePlugin();
+        EXPECT_EQ (contentAt (keptAs), bytesOf (*c.kept));
+
+        int keeping = 0;
+
+        for (const auto& file : filesOfOursIn (folder))
+            keeping += u1NameIn (KeptFiles::whereIs (file), 0) == "Changed" ? 1 : 0;
+
+        EXPECT_EQ (keeping, 1);
+    }
+
+    onStep = {};
+
+    // The session's told kept file moved out of the folder by the user, and the folder made read-only: no file can
+    // be made beside the original, and the message names the original.
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    OrdinaryUser user (home);
+    user.become();
+    ASSERT_EQ (::mkfifo (banks.getFullPathName().toRawUTF8(), 0600), 0);
+    startPlugin();
+    openEditorAndListen();
+    EXPECT_TRUE (namedFilesStand (takeMessages(), banks));
+    const auto kept = SettingsFolder::getFile ("data_X4m_kept.mph");
+    processor->midiState.banks[0]->setProgramName (0, "First");
+    processor->midiState.saveChanges();
+    ASSERT_EQ (u1NameIn (kept, 0), "First");
+    ASSERT_EQ (::rename (kept.getFullPathName().toRawUTF8(), moved.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+    processor->midiState.banks[0]->setProgramName (1, "Second");
+    processor->midiState.saveChanges();
+    openEditorAndListen();
+    const auto messages = takeMessages();
+    EXPECT_TRUE (namedFilesStand (messages, banks));
+    EXPECT_TRUE (tells (messages, { "\"" + banks.getFullPathName() + "\" could not be written: no file can be made beside it" }));
+    EXPECT_EQ (timesNamed (messages, hidden), 0);
+
+    closePlugin();
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    user.leave();
+    OrdinaryUser::handOver (home, ::geteuid());
+}

@@ -17,13 +17,20 @@
 #include "midi/settings/UserBankFile.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <latch>
 #include <set>
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using tessel::test::OrdinaryUser;
@@ -42,6 +49,18 @@ std::string bytesIn (const juce::File& file)
 KeptFiles::Keeping keepText (const juce::File& original, const std::string& text)
 {
     return KeptFiles::keep (original, {{ text.data(), text.size() }});
+}
+
+/** A file of the user's put under the name at which the session's claim stands, between its writer's look and its
+    write, by one who takes no lock: the write fails and the user's file stays as it is. */
+void expectAFileOfTheUsersPutUnderItsNameToStay (const juce::File& claim, const juce::String& users)
+{
+    const SettingsFolderLock lock (claim.getParentDirectory());
+    const auto where = KeptFiles::whereToWrite (claim);
+    ASSERT_TRUE (where.replaceWithText (users));
+    const std::string text ("written over the user's");
+    EXPECT_FALSE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}));
+    EXPECT_EQ (where.loadFileAsString(), users);
 }
 
 mode_t modeOf (const juce::File& file)
@@ -274,14 +293,7 @@ TEST (KeptFiles, ASessionWritesOnlyIntoTheFileItHoldsWhereverItStands)
 
     // A file of the user's put under its name between the writer's look and its write, by one who takes no
     // lock: it stays as it is, the write fails, and the next goes to a new file of the session's own.
-    {
-        const SettingsFolderLock lock (folder);
-        const auto where = KeptFiles::whereToWrite (claim);
-        ASSERT_TRUE (where.replaceWithText ("the user's, just now"));
-        const std::string text ("written over the user's");
-        EXPECT_FALSE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}));
-        EXPECT_EQ (where.loadFileAsString(), "the user's, just now");
-    }
+    expectAFileOfTheUsersPutUnderItsNameToStay (claim, "the user's, just now");
 
     const auto third = folder.getChildFile (".data_X4m_kept_3.mph");
     EXPECT_EQ (write ("after the user's"), third);
@@ -306,6 +318,82 @@ TEST (KeptFiles, ASessionWritesOnlyIntoTheFileItHoldsWhereverItStands)
     EXPECT_TRUE (held.existsAsFile());
     KeptFiles::release (held);
     EXPECT_FALSE (held.exists());
+}
+
+/** Runs work on a thread of its own on which every rename with flags (the exchange, the rename that never
+    replaces) is refused with the error, as a system without them or a sandbox's filter refuses it; the process's
+    other threads are left as they are. False where no such filter can be set up. */
+bool withRenameFlagsRefused (int error, const std::function<void()>& work)
+{
+    bool filtered = false;
+
+    std::thread ([&]
+    {
+        sock_filter filter[] = {
+            BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+            BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, args[4])),
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ((unsigned) error & SECCOMP_RET_DATA)),
+            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program { (unsigned short) std::size (filter), filter };
+        filtered = ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+
+        if (filtered)
+            work();
+    }).join();
+
+    return filtered;
+}
+
+TEST (KeptFiles, WhereTheExchangeIsNotOfferedASessionStillWritesItsFileAfterLookingAtIt)
+{
+    const auto folder = SettingsFolder::getFolder();
+    const auto untold = folder.getChildFile (".data_X4m_kept.mph");
+
+    for (const auto error : { EINVAL, ENOSYS, EOPNOTSUPP, EPERM })
+    {
+        SCOPED_TRACE (std::strerror (error));
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_EQ (::mkfifo (getStateDataFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+        const auto filtered = withRenameFlagsRefused (error, [&]
+        {
+            SCOPED_TRACE (std::strerror (error));  // (a trace is the thread's own)
+            const auto claim = UserBankFile::keptFileBeside (getStateDataFile());
+            const auto write = [&] (const std::string& text)
+            {
+                const SettingsFolderLock lock (folder);
+                const auto where = KeptFiles::whereToWrite (claim);
+                juce::String whyNot;
+                EXPECT_TRUE (KeptFiles::replace (claim, where, {{ text.data(), text.size() }}, &whyNot)) << whyNot;
+                return where;
+            };
+
+            // Every save goes through the rename that looks at the name first.
+            for (const std::string text : { "the first save", "the second save" })
+            {
+                EXPECT_EQ (write (text), untold);
+                EXPECT_EQ (bytesIn (claim), text);
+            }
+
+            // What the look is for: a file of the user's under the name stays as it is.
+            expectAFileOfTheUsersPutUnderItsNameToStay (claim, "the user's own");
+
+            // A new file is put under a free name without replacing anything all the same.
+            const auto kept = keepText (getStateDataFile(), "kept");
+            EXPECT_EQ (kept.file, folder.getChildFile ("data_X4m_kept_2.mph")) << kept.whyNotBeside;
+            EXPECT_EQ (bytesIn (kept.file), "kept");
+            KeptFiles::release (claim);
+        });
+
+        if (! filtered)
+            GTEST_SKIP() << "no filter of system calls can be set up here";
+
+        EXPECT_TRUE (temporariesIn (folder).isEmpty()) << temporariesIn (folder).joinIntoString (", ");
+    }
 }
 
 TEST (KeptFiles, EarlierVersionsMarksGoAndTheirFilesCountAsTold)
