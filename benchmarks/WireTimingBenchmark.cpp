@@ -12,6 +12,12 @@
 // sender_realtime says whether it is); with that thread moved to the process's own priority, as on a system
 // that refuses real-time threads; and as it starts with no core busy (idle_). Each run plays 3,000 blocks
 // (32 s); TESSEL_PACED_BLOCKS, set by the test command's single run of every benchmark, makes it a tenth.
+//
+// BM_WireTimingWithTheEditorSendingPrograms is the first of those runs while an editor, on a thread of the
+// process's own priority that is not the audio thread, sends programs as NRPN again and again (200 whole changes
+// back to back, then a 20 ms pause): the ordinary thread then writes to the port under the output's lock that
+// the sender thread also takes, so a busy core that takes it away in the middle of its writes would make the
+// sender thread wait (the lock passes the waiter's priority to its holder so that it does not).
 
 #include <benchmark/benchmark.h>
 
@@ -135,7 +141,7 @@ struct WireFigures
 
 /** One run: numBlocks paced blocks with a note each and the clock running, every allowed core spinning or
     none. */
-WireFigures runOnBusyCores (int numBlocks, bool senderAtOrdinaryPriority, bool busy)
+WireFigures runOnBusyCores (int numBlocks, bool senderAtOrdinaryPriority, bool busy, bool editorSendsPrograms = false)
 {
     CallbackRig rig (blockSize);
     rig.processor->midiState.latencyMode = 401; // "small"
@@ -206,10 +212,24 @@ WireFigures runOnBusyCores (int numBlocks, bool senderAtOrdinaryPriority, bool b
         }
     });
 
+    std::thread editor ([&]
+    {
+        auto& state = rig.processor->midiState;
+
+        for (int round = 0; editorSendsPrograms && ! done.load(); ++round)
+        {
+            for (int n = 0; n < 200; ++n)
+                state.sendNrpn (n, (n + round) % 128);
+
+            juce::Thread::sleep (20);
+        }
+    });
+
     audio.join();
     sleeper.join();
     juce::Thread::sleep ((int) latencyMs + 200);
     done = true;
+    editor.join();
 
     for (auto& spinner : spinners)
         spinner.join();
@@ -261,3 +281,23 @@ void BM_WireTimingOnBusyCores (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_WireTimingOnBusyCores)->Iterations (1)->Unit (benchmark::kSecond);
+
+void BM_WireTimingWithTheEditorSendingPrograms (benchmark::State& state)
+{
+    const auto* blocksSetting = std::getenv ("TESSEL_PACED_BLOCKS");
+    const auto numBlocks = blocksSetting != nullptr ? juce::jmax (100, std::atoi (blocksSetting) / 10) : 3000;
+
+    for (auto _ : state)
+    {
+        const auto figures = runOnBusyCores (numBlocks, false, true, true);
+        const juce::String prefix ("editor_");
+        report (state, prefix, "notes_late", figures.notesLateMs);
+        report (state, prefix, "ticks_off", figures.ticksOffMs);
+        report (state, prefix, "sleeper_late", figures.sleeperLateMs);
+        report (state, prefix, "blocks_late", figures.blocksLateMs);
+        state.counters["editor_sender_realtime"] = figures.senderRealtime ? 1.0 : 0.0;
+        state.counters["editor_audio_realtime"] = figures.audioRealtime ? 1.0 : 0.0;
+    }
+}
+
+BENCHMARK (BM_WireTimingWithTheEditorSendingPrograms)->Iterations (1)->Unit (benchmark::kSecond);

@@ -17,6 +17,9 @@
 
 namespace
 {
+/** How soon a change that found another sender's writer lock taken is looked at again. */
+constexpr double writerLookMs = 0.2;
+
 /** True for a message that changes or may change what the synthesizer holds: the NRPN and RPN controllers
     (data entry 6 and 38, the numbers 98 to 101), bank select (0, 32), a program change, SysEx (a dump, say). */
 bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noexcept
@@ -44,23 +47,31 @@ bool changesWhatTheSynthesizerHolds (const juce::uint8* data, int numBytes) noex
 
 /** Who else sends to one output, told between every port handler of this user, whatever library or process
     it lives in (the two editions each carry their own copy of this code): a small file in the settings folder
-    (sharingFileName) with a counter and two lock bytes for each output, by a hash of its identifier.
-    - A handler holds a shared lock on the output's first byte while it has the output open, and counts the
-      counter up as it comes and goes. No one locks that byte exclusively, so coming never waits, and the
-      system lets go of the lock when the process ends, however it ends.
-    - Before it shortens a change, a handler takes the second byte for itself, finds no one else on the first
-      and the counter as it last saw it, and keeps the second byte until the change is written. One that has
-      just come holds its changes back until it finds that byte free (at most openingWaitMs).
-    - Before every change the file must still stand under its name, be a regular file of the user's own that
-      no one else may change, and have a single name. Otherwise it is left as if it were not there (every
-      change goes whole), and the name is tried again before the next change. */
+    (sharingFileName) with a counter and two lock bytes for each output, by a hash of its identifier. Each
+    handler opens the file for itself, so its locks (the open file's own) also keep out another handler of the
+    same process.
+    - A handler holds a shared lock on the output's first byte (presence) while it has the output open, and
+      counts the counter up as it comes and goes. No one locks that byte exclusively, so coming never waits,
+      and the system lets go of the lock when the process ends, however it ends.
+    - Around every change it writes (an NRPN change whole or shortened, any other message that changes what
+      the synthesizer holds) it holds the second byte (the writer's) exclusively, so that nothing of another
+      sender comes between the messages of one change. It only tries: a change that finds the byte taken
+      waits in the schedule and is looked at again, up to writerWaitMs from when it began to wait (a writer
+      stopped longer is waited for no longer, until the byte is found free again).
+    - A change is shortened only when, with the writer's byte in hand, no one else is on the first byte and
+      the counter is as the handler last saw it.
+    - With the writer's byte in hand, the file must still stand under its name, be a regular file of the
+      user's own that no one else may change, and have a single name. Otherwise the handler lets it go and
+      takes the file under the name now (a writer on the old file is thus waited for before), or, where none
+      can be trusted, is left as if there were none (every change goes whole), and the name is tried again
+      before the next change. */
 struct MIDI_PORTS_Control::SharedOutput
 {
-    SharedOutput (const juce::String& identifier, double nowMs)
+    explicit SharedOutput (const juce::String& identifier)
         : slot ((int) ((juce::uint32) identifier.hashCode() % numSlots))
         , path (SettingsFolder::getFile (sharingFileName).getFullPathName().toStdString())
     {
-        join (nowMs);
+        join();
 
         // What the synthesizer held is forgotten by the opening anyway; who comes or goes from now on moves the
         // counter, but someone already here may go without a word (killed).
@@ -70,52 +81,75 @@ struct MIDI_PORTS_Control::SharedOutput
 
     ~SharedOutput() { leave(); }
 
-    /** Before a change is written: makes sure the others see this handler through the file under the name
-        now. False while the change should wait for a writer that may have found himself alone before this
-        handler came. */
-    bool readyForChange (double nowMs)
+    /** Before a change is written: takes the writer's byte. False while another sender holds it (and has not
+        held it for writerWaitMs of this handler's waiting): the change should wait and be looked at again.
+        After true, endChange() must follow the change's writes. */
+    bool beginChange (double nowMs)
     {
-        if (! stillTrusted())
+        // The second time round: the file that stands under the name now, after the old one was let go.
+        for (int round = 0; round < 2; ++round)
         {
-            leave();
-            join (nowMs);
+            if (handle < 0)
+                join();
+
+            if (handle < 0)
+                return true;
+
+            if (! setLock (writerByte(), F_WRLCK))
+            {
+                if (! waitingSinceMs.has_value())
+                    waitingSinceMs = nowMs;
+
+                if (! gaveUp && nowMs < *waitingSinceMs + writerWaitMs)
+                    return false;
+
+                gaveUp = true;
+                waitingSinceMs.reset();
+                return true;
+            }
+
+            waitingSinceMs.reset();
+            gaveUp = false;
+
+            if (stillTrusted())
+            {
+                writing = true;
+                return true;
+            }
+
+            leave(); // lets go of the writer's byte with the file
         }
 
-        const auto waitForWriter = handle >= 0 && cameAtMs.has_value() && nowMs < *cameAtMs + openingWaitMs
-                                   && anotherHolds (writerByte());
-        if (! waitForWriter)
-            cameAtMs.reset();
-
-        return ! waitForWriter;
+        return true;
     }
 
-    /** True when no other sender has the output open now, nor came or went since the last call; the
-        writer's byte is then this handler's until endAlone(). */
-    bool beginAlone()
+    /** After the writes of a change that beginChange let go. */
+    void endChange()
     {
-        if (handle < 0 || ! setLock (writerByte(), F_WRLCK))
+        if (std::exchange (writing, false))
+            (void) setLock (writerByte(), F_UNLCK);
+    }
+
+    /** While the writer's byte is this handler's: true when no other sender has the output open now, nor came
+        or went since the last call. */
+    bool alone()
+    {
+        if (! writing)
             return false;
 
         // Someone here now may go without a word (killed): the first ask after he went has nothing to compare.
         const auto another = anotherHolds (presenceByte());
         const auto now = read();
-        const auto alone = ! another && seen == now;
+        const auto result = ! another && seen == now;
         seen = another ? std::nullopt : std::optional (now);
-
-        if (! alone)
-            endAlone();
-
-        return alone;
+        return result;
     }
-
-    /** Lets the writer's byte go. */
-    void endAlone() { (void) setLock (writerByte(), F_UNLCK); }
 
     /** The file's name in the settings folder. */
     static constexpr const char* sharingFileName = ".tessel-outputs";
 
-    /** How long a handler that has just come holds its changes back for a writer already at the output. */
-    static constexpr double openingWaitMs = 250.0;
+    /** How long a change waits for another sender that holds the writer's byte. */
+    static constexpr double writerWaitMs = 250.0;
 
 private:
     static constexpr int numSlots = 256;
@@ -125,15 +159,17 @@ private:
         return S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0 && info.st_nlink == 1;
     }
 
+    /** The name still leads to the file held (whose identity never changes), and so what the name tells of
+        it is the file's own: one look at the name. */
     bool stillTrusted() const
     {
-        struct stat named {}, held {};
+        struct stat named {};
 
-        return handle >= 0 && ::lstat (path.c_str(), &named) == 0 && ::fstat (handle, &held) == 0
-               && named.st_dev == held.st_dev && named.st_ino == held.st_ino && trustworthy (held);
+        return handle >= 0 && ::lstat (path.c_str(), &named) == 0 && named.st_dev == heldDevice
+               && named.st_ino == heldInode && trustworthy (named);
     }
 
-    void join (double nowMs)
+    void join()
     {
         handle = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         struct stat info {};
@@ -147,8 +183,9 @@ private:
         if (handle < 0)
             return;
 
+        heldDevice = info.st_dev;
+        heldInode = info.st_ino;
         countUp();
-        cameAtMs = nowMs;
         seen.reset(); // others may have sent while this handler was not here to be seen
     }
 
@@ -158,11 +195,12 @@ private:
             return;
 
         countUp();
+        writing = false;
         ::close (std::exchange (handle, -1)); // lets go of the locks
     }
 
     /** The byte every handler with the output open holds shared, and the one a handler holds while it writes
-        a shortened change; both past the counters. */
+        a change; both past the counters. */
     off_t presenceByte() const { return (off_t) (numSlots * sizeof (juce::uint64) + (size_t) slot); }
     off_t writerByte() const { return presenceByte() + numSlots; }
 
@@ -197,8 +235,12 @@ private:
     const int slot;
     const std::string path;
     int handle = -1;
-    std::optional<juce::uint64> seen; // the counter at the last ask
-    std::optional<double> cameAtMs;   // while changes may have to wait for a writer already at the output
+    dev_t heldDevice {};
+    ino_t heldInode {};
+    bool writing = false;                 // the writer's byte is this handler's
+    std::optional<juce::uint64> seen;     // the counter at the last ask
+    std::optional<double> waitingSinceMs; // since when a change waits for another writer
+    bool gaveUp = false;                  // waited writerWaitMs for a writer that still holds the byte
 
     JUCE_DECLARE_NON_COPYABLE (SharedOutput)
 };
@@ -301,7 +343,7 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
 
         // What waits was sent while the open output was the one listed so far: it goes there now.
         if (! isInput)
-            writeDueLocked (true);
+            writeEverythingLocked();
 
         entries.swapWith (newList);
     }
@@ -324,7 +366,7 @@ bool MIDI_PORTS_Control::openDevice (bool isInput, int index, juce::MidiInputCal
             // What waits was sent to the output open until now: it goes there, at once, before that output is
             // given up.
             const juce::ScopedLock sl (outputLock);
-            writeDueLocked (true);
+            writeEverythingLocked();
             shareOutputLocked ({});
         }
 
@@ -408,7 +450,7 @@ void MIDI_PORTS_Control::closeDevice (bool isInput, int index)
     std::unique_ptr<MidiOutputDevice> closing;
     {
         const juce::ScopedLock sl (outputLock);
-        writeDueLocked (true);
+        writeEverythingLocked();
 
         if (auto* entry = outputEntries.getObjectPointer (index))
             closing = std::move (entry->outDevice);
@@ -584,17 +626,22 @@ MidiSenderThread::Round MIDI_PORTS_Control::writeDueLocked (bool everything)
 
         const auto due = ! blocked && (everything || waiting.dueMs <= nowMs);
 
-        // A change also waits, a little, for another sender that may still be writing one of its own.
-        if (due && (! isChange || sharedOutput == nullptr || sharedOutput->readyForChange (nowMs) || everything))
+        // A change goes only with the writer's byte in hand (or none to be had): another sender may be in the
+        // middle of a change of its own.
+        if (due && (! isChange || sharedOutput == nullptr || sharedOutput->beginChange (nowMs)))
         {
             writeLocked (*device, waiting, nowMs);
+
+            if (isChange && sharedOutput != nullptr)
+                sharedOutput->endChange();
+
             round.didWork = true;
             continue;
         }
 
         // Nothing passes a change that waits: what comes after it is due no earlier than it for us.
         if (! blocked)
-            nextDueMs = juce::jmin (nextDueMs, due ? nowMs + 1.0 : waiting.dueMs);
+            nextDueMs = juce::jmin (nextDueMs, due ? nowMs + writerLookMs : waiting.dueMs);
 
         blocked = blocked || isChange;
 
@@ -610,6 +657,19 @@ MidiSenderThread::Round MIDI_PORTS_Control::writeDueLocked (bool everything)
         round.msUntilNextDue = juce::jmax (0.0, nextDueMs - nowMs);
 
     return round;
+}
+
+void MIDI_PORTS_Control::writeEverythingLocked()
+{
+    // Closing, reopening or changing the output never writes a change past another sender's change in
+    // progress: the calling thread (the message thread) lets go of the lock and sleeps a moment while a change
+    // waits for the writer's byte, at most SharedOutput::writerWaitMs from when the change began to wait.
+    while (writeDueLocked (true).msUntilNextDue >= 0.0)
+    {
+        outputLock.exit();
+        juce::Thread::sleep (1);
+        outputLock.enter();
+    }
 }
 
 void MIDI_PORTS_Control::writeLocked (MidiOutputDevice& device, const Waiting& waiting, double nowMs)
@@ -638,10 +698,9 @@ void MIDI_PORTS_Control::writeLocked (MidiOutputDevice& device, const Waiting& w
     const auto sameNumber = waiting.kind == Kind::nrpnChange && nrpnRecord.number == waiting.number
                             && nrpnRecord.channelBits == waiting.channelBits;
 
-    // Asked now, as the change goes on the wire: another handler that sends to this output now, or did since
-    // our last change, may have changed what the synthesizer has selected without our seeing it. While we
-    // are alone, one that comes meanwhile holds its changes back until this one is written.
-    const auto alone = sameNumber && sharedOutput != nullptr && sharedOutput->beginAlone();
+    // Asked now, with the writer's byte in hand: another handler that sends to this output now, or did since
+    // our last change, may have changed what the synthesizer has selected without our seeing it.
+    const auto alone = sameNumber && sharedOutput != nullptr && sharedOutput->alone();
 
     if (! alone)
     {
@@ -659,19 +718,17 @@ void MIDI_PORTS_Control::writeLocked (MidiOutputDevice& device, const Waiting& w
 
         if (msb != nrpnRecord.valueMsb || lsb != nrpnRecord.valueLsb)
             write (juce::MidiMessage::controllerEvent (channel, 38, lsb));
-
-        sharedOutput->endAlone();
     }
 
     nrpnRecord = { waiting.channelBits, waiting.number, msb, lsb };
 }
 
-void MIDI_PORTS_Control::writeWaitingAndDue (bool everything)
+void MIDI_PORTS_Control::writeWaitingAndDue()
 {
     MidiSenderThread::Round round;
     {
         const juce::ScopedLock sl (outputLock);
-        round = writeDueLocked (everything);
+        round = writeDueLocked (false);
     }
 
     // What still waits is the sender thread's to write at its time.
@@ -686,7 +743,7 @@ void MIDI_PORTS_Control::shareOutputLocked (const juce::String& identifier)
     sharedOutput.reset();
 
     if (identifier.isNotEmpty())
-        sharedOutput = std::make_unique<SharedOutput> (identifier, now());
+        sharedOutput = std::make_unique<SharedOutput> (identifier);
 }
 
 void MIDI_PORTS_Control::tellDroppedMessages()

@@ -33,18 +33,25 @@
     its parameter threads) hands its messages to a pre-allocated queue that any number of threads push to at
     once without waiting; only a queue that is really full drops a send, counted and told once
     (onMessagesDropped). Every other thread takes the output lock, joins the schedule behind what was queued
-    and writes what is due. Closing or replacing an output writes what still waits for it at once, takes the
-    device out of its entry under the lock and destroys it after the lock is released, so it is never
-    destroyed while another thread writes. Open and close ports without holding the controller state's lock:
-    stopping an input waits for a callback in progress, and the callback takes that lock.
+    and writes what is due. Closing or replacing an output writes what still waits for it at once (except that
+    a change still waits for another sender's change in progress, the closing thread sleeping meanwhile
+    without the lock), takes the device out of its entry under the lock and destroys it after the lock is
+    released, so it is never destroyed while another thread writes. Open and close ports without holding the
+    controller state's lock: stopping an input waits for a callback in progress, and the callback takes that
+    lock.
+
+    Senders of this user on one output (instances of either edition, in this process or another) never mix
+    their changes: each change (an NRPN change's controllers, whole or shortened, and every other message that
+    changes what the synthesizer holds) is written while the handler holds the output's writer lock in the
+    sharing file, which it only tries; a change that finds it taken waits in the schedule, up to 250 ms from
+    when it began to wait, whatever becomes of the file or the output meanwhile.
 
     The record of the last NRPN change the synthesizer received (its channel, number and value) describes
     what really went out on the open output: an NRPN change is shortened against it at the moment it is
-    written, and only while no other sender of this user (an instance of either edition, in this process or
-    another) has the same output open or had it since this one last asked; that is asked at the same moment,
-    and one that opens the output meanwhile holds its changes back until the shortened one is written. Every
-    other change forgets the record, and so does opening an output; where the sharing cannot be known (the
-    settings folder cannot be used, its file cannot be trusted) every change goes whole.
+    written, and only while no other sender has the same output open or had it since this one last asked;
+    that is asked at the same moment, with the writer lock in hand. Every other change forgets the record, and
+    so does opening an output; where the sharing cannot be known (the settings folder cannot be used, its file
+    cannot be trusted) every change goes whole, and nothing keeps another sender's changes out.
 */
 class MIDI_PORTS_Control : public juce::Component
 {
@@ -234,15 +241,18 @@ private:
     void takeQueuedLocked();
     void scheduleLocked (const juce::MidiBuffer& block, double startMs, double rate, MidiOutputQueue::BlockKind kind);
     MidiSenderThread::Round writeDueLocked (bool everything);
+    void writeEverythingLocked();
     void writeLocked (MidiOutputDevice& device, const Waiting& waiting, double nowMs);
-    void writeWaitingAndDue (bool everything = false);
+    void writeWaitingAndDue();
     void tellDroppedMessages();
     void shareOutputLocked (const juce::String& identifier);
 
     MidiDeviceLayer& deviceLayer;
 
     // Guards the output entries' devices and the open output against a sender on another thread, the
-    // consumer side of the queue, the schedule, the record and the sharing.
+    // consumer side of the queue, the schedule, the record and the sharing. The real-time sender thread shares
+    // it with ordinary threads that write while they hold it: the framework's lock passes a waiter's priority
+    // to its holder (on Linux and macOS it is a recursive mutex with PTHREAD_PRIO_INHERIT).
     juce::CriticalSection outputLock;
 
     std::unique_ptr<MidiOutputQueue> queue;

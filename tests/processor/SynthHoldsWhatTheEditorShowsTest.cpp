@@ -5,6 +5,7 @@
 #include "model/DiradSysex.h"
 
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 /*
@@ -60,6 +61,10 @@ struct Steps
     void moreInstancesOpen (int count);
     void sharingFileMadeWritableByTheGroup();
     void sharingFileGivenASecondName();
+    void sharingFileMadeASymbolicLink();
+    void aMomentPasses();
+    void secondInstanceClosesItsOutputWhileTheStoppedWriterGoesOn();
+    void secondInstanceReopensItsOutputWhileTheStoppedWriterGoesOn();
 
     /** Another instance with the synthesizer's output open. */
     std::unique_ptr<TesselAudioProcessor> openedInstance();
@@ -162,6 +167,24 @@ const Sequence sequences[] = {
       [] (Steps& s) { s.editorSets (X, 40); s.editorSets (X, 41); s.sharingFileGivenASecondName();
                       s.secondInstanceOpens(); s.secondInstanceSets (Y, 50); s.editorSets (X, 70); },
       1, false, {}, 70, 50 },
+
+    // A change held back for a writer stopped in a shortened write waits for it whatever becomes of the
+    // sharing file or of the holder's own output meanwhile: the stopped writer's 38 lands on its own number.
+#define HELD_BACK_WHILE(name, step) \
+    { "AChangeHeldBackWhile" name, \
+      [] (Steps& s) { s.editorSets (X, 20); s.firstInstanceStopsInAShortenedWrite (X, 30); s.secondInstanceOpens(); \
+                      s.secondInstanceSetsAtOnce (Y, 50); s.step(); s.aMomentPasses(); s.stoppedWriterGoesOn(); \
+                      s.editorSets (X, 70); }, \
+      1, false, {}, 70, 50 }
+
+    HELD_BACK_WHILE ("TheSharingFileIsMadeWritableByTheGroup", sharingFileMadeWritableByTheGroup),
+    HELD_BACK_WHILE ("TheSharingFileIsGivenASecondName", sharingFileGivenASecondName),
+    HELD_BACK_WHILE ("TheSharingFileIsRemoved", sharingFileRemoved),
+    HELD_BACK_WHILE ("TheSharingFileIsReplacedByACopy", sharingFileReplacedByACopy),
+    HELD_BACK_WHILE ("TheSharingFileIsMadeASymbolicLink", sharingFileMadeASymbolicLink),
+    HELD_BACK_WHILE ("TheNewcomerClosesItsOutput", secondInstanceClosesItsOutputWhileTheStoppedWriterGoesOn),
+    HELD_BACK_WHILE ("TheNewcomerReopensItsOutput", secondInstanceReopensItsOutputWhileTheStoppedWriterGoesOn),
+#undef HELD_BACK_WHILE
 };
 
 /** Every value a sequence sets. */
@@ -418,6 +441,54 @@ void Steps::sharingFileGivenASecondName()
     const auto file = SettingsFolder::getFile (".tessel-outputs");
     ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(),
                        file.getSiblingFile ("outputs-linked").getFullPathName().toRawUTF8()), 0);
+}
+
+void Steps::aMomentPasses()
+{
+    // Real time, well within the time a held change waits: the held change is looked at again meanwhile.
+    juce::Thread::sleep (20);
+}
+
+void Steps::sharingFileMadeASymbolicLink()
+{
+    // The file moved aside and a link to it put under its name.
+    const auto file = SettingsFolder::getFile (".tessel-outputs");
+    const auto target = file.getSiblingFile ("outputs-target");
+    ASSERT_TRUE (file.moveFileTo (target));
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+}
+
+namespace
+{
+/** Does what the second instance does with its output on this (the message) thread, while the stopped writer
+    goes on a moment later, well within the time a held change waits for it. */
+void whileTheStoppedWriterGoesOn (InProcessMidi& midi, const juce::String& output, const std::function<void()>& doIt)
+{
+    std::thread writerGoesOn ([&]
+    {
+        juce::Thread::sleep (50);
+        midi.holdOutput (output, false);
+    });
+
+    doIt();
+    writerGoesOn.join();
+}
+} // namespace
+
+void Steps::secondInstanceClosesItsOutputWhileTheStoppedWriterGoesOn()
+{
+    ASSERT_NE (test.second, nullptr);
+    auto& ports = *test.second->midiState.portHandler;
+    whileTheStoppedWriterGoesOn (test.midi, test.synth.outputIdentifier(),
+                                 [&] { ports.closeDevice (false, ports.openOutputIndex.load()); });
+}
+
+void Steps::secondInstanceReopensItsOutputWhileTheStoppedWriterGoesOn()
+{
+    ASSERT_NE (test.second, nullptr);
+    auto& ports = *test.second->midiState.portHandler;
+    whileTheStoppedWriterGoesOn (test.midi, test.synth.outputIdentifier(),
+                                 [&] { ASSERT_TRUE (ports.openDevice (false, ports.openOutputIndex.load(), nullptr)); });
 }
 
 void Steps::hostMidiAt (const Bytes& message, int position)
