@@ -131,8 +131,10 @@ SettingsFolder::OpenFolder openIfOurs (const SettingsFolder::OpenFolder& tempora
     return {};
 }
 
-/** The names of the entries of the folder open at folderHandle that wanted accepts, among the first most entries. */
-std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted) (const char*))
+/** The names of the entries of the folder open at folderHandle that wanted accepts, among the first most entries.
+    Only the folder is read: wanted is given each entry as read, and asks nothing of the system. */
+template <typename Wanted>
+std::vector<juce::String> namesIn (int folderHandle, size_t most, Wanted&& wanted)
 {
     std::vector<juce::String> names;
     const auto copy = ::fcntl (folderHandle, F_DUPFD_CLOEXEC, 0);
@@ -155,7 +157,7 @@ std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted)
         if (entry == nullptr)
             break;
 
-        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0 && wanted (entry->d_name))
+        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0 && wanted (*entry))
             names.emplace_back (juce::CharPointer_UTF8 (entry->d_name));
     }
 
@@ -164,17 +166,7 @@ std::vector<juce::String> namesIn (int folderHandle, size_t most, bool (*wanted)
 }
 
 /** True for a hidden name, or one that may be a kept file's told name (an empty claim goes by either). */
-bool isHiddenOrKept (const char* name) { return name[0] == '.' || std::strstr (name, "_kept") != nullptr; }
-
-/** True for the name of a fresh outside folder of this user: "TesselKept-<user id>-" and six letters or digits.
-    Asked of every entry of a temporary folder others may flood: the raw name is compared, nothing is made. */
-bool isFreshOutsideFolderName (const char* name)
-{
-    char prefix[32];
-    const auto length = (size_t) std::snprintf (prefix, sizeof (prefix), "TesselKept-%u-", (unsigned) ::geteuid());
-    return std::strncmp (name, prefix, length) == 0 && std::strlen (name) == length + 6
-        && std::strspn (name + length, letters) == 6;
-}
+bool isHiddenOrKept (const dirent& entry) { return entry.d_name[0] == '.' || std::strstr (entry.d_name, "_kept") != nullptr; }
 
 /** True when the kept file's number is free in the open folder: neither of its names stands. */
 bool numberIsFreeIn (int folderHandle, const juce::String& toldName)
@@ -333,12 +325,13 @@ juce::File claimNew (int& claim, const juce::File& key, const juce::File& folder
 
 /** The told name that the untold file of ours in the folder open at folderHandle is to be named by now: its
     own where nothing stands under it, else the first number free of both names, to which it is moved now.
-    None where it cannot take one now: it is not there, or the folder is not locked or cannot be written. */
-juce::String toldNameIn (int folderHandle, const juce::String& untold, bool locked)
+    None where it cannot take one now: it is not there, or its files may not be renamed now (the folder is not
+    locked or cannot be written: its caller asks once for all its files). */
+juce::String toldNameIn (int folderHandle, const juce::String& untold, bool mayRename)
 {
     const auto kept = KeptFiles::recognise (untold.substring (1));
 
-    if (! kept || ! locked || ! standsAt (folderHandle, untold) || ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) != 0)
+    if (! kept || ! mayRename || ! standsAt (folderHandle, untold))
         return {};
 
     if (const auto own = untold.substring (1); ! standsAt (folderHandle, own))
@@ -465,7 +458,8 @@ juce::File KeptFiles::nameToTell (const juce::File& file)
     const auto where = lock.isLocked() && isClaim (file) ? whereToWrite (file) : whereIs (file);
     const SettingsFolder::OpenFolder open (folder, false);
     const auto told = where.getFileName().startsWithChar ('.') && open.isOpen()
-                        ? toldNameIn (open.getHandle(), where.getFileName(), outside || lock.isLocked())
+                        ? toldNameIn (open.getHandle(), where.getFileName(),
+                                      (outside || lock.isLocked()) && ::faccessat (open.getHandle(), ".", W_OK, AT_EACCESS) == 0)
                         : juce::String();
 
     return told.isNotEmpty() ? folder.getChildFile (told) : lookAt (where) < 0 ? where : file;
@@ -587,11 +581,21 @@ SettingsFolder::OpenFolder openTemporaryFolder (juce::String& why)
 std::vector<SettingsFolder::OpenFolder> oursIn (const SettingsFolder::OpenFolder& temporary)
 {
     std::vector<SettingsFolder::OpenFolder> found;
+    const auto name = outsideFolderName();
+    const auto prefix = (name + "-").toStdString();
 
-    if (auto ours = openIfOurs (temporary, outsideFolderName()); ours.isOpen())
+    // A fresh folder of this user: a folder (or an entry of unknown type) named "TesselKept-<user id>-" and six
+    // letters or digits. Asked of every entry of a temporary folder others may flood: it only compares.
+    const auto isFresh = [&prefix] (const dirent& entry)
+    {
+        return (entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN) && std::strncmp (entry.d_name, prefix.c_str(), prefix.size()) == 0
+            && std::strlen (entry.d_name) == prefix.size() + 6 && std::strspn (entry.d_name + prefix.size(), letters) == 6;
+    };
+
+    if (auto ours = openIfOurs (temporary, name); ours.isOpen())
         found.push_back (std::move (ours));
-    else if (standsAt (temporary.getHandle(), outsideFolderName()))
-        for (const auto& fresh : namesIn (temporary.getHandle(), SIZE_MAX, isFreshOutsideFolderName))
+    else if (standsAt (temporary.getHandle(), name))
+        for (const auto& fresh : namesIn (temporary.getHandle(), SIZE_MAX, isFresh))
             if (auto other = openIfOurs (temporary, fresh); other.isOpen())
                 found.push_back (std::move (other));
 
@@ -792,17 +796,23 @@ bool KeptFiles::isTemporaryOfOurs (const juce::String& name)
 std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::File& folder, bool locked)
 {
     std::vector<Found> found;
+    const auto user = ::geteuid();
 
     for (const auto& name : namesIn (folderHandle, (size_t) mostEntriesLookedAt, isHiddenOrKept))
     {
+        const auto hidden = name.startsWithChar ('.');
+        auto kept = recognise (hidden ? name.substring (1) : name);
+        const auto earlier = isEarlierVersionsFile (name);
+        const auto temporary = isTemporaryOfOurs (name);
         struct stat info {};
 
-        if (::fstatat (folderHandle, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        // Only what is named as a file of ours is looked at: any other entry costs no more than its reading.
+        if ((! kept && ! earlier && ! temporary) || ::fstatat (folderHandle, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
 
         // An earlier version's ".told" mark: its file is told, as its told name now says by itself. Its notice
         // files are told from the kept files themselves. Whatever stands there goes.
-        if (isEarlierVersionsFile (name))
+        if (earlier)
         {
             if (S_ISDIR (info.st_mode))
             {
@@ -819,12 +829,10 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
 
         // A link, a folder or another user's file under such a name is not a file we made. An empty one is a
         // session's claim that nothing filled yet, told or not: it holds nothing to tell.
-        const auto hidden = name.startsWithChar ('.');
-        auto kept = recognise (hidden ? name.substring (1) : name);
-        const auto ours = kept && S_ISREG (info.st_mode) && info.st_uid == ::geteuid();
+        const auto ours = kept && S_ISREG (info.st_mode) && info.st_uid == user;
 
         // A writer's temporary or an empty claim that no writer or session holds any more was left by a kill.
-        if (isTemporaryOfOurs (name) || (ours && info.st_size == 0))
+        if (temporary || (ours && info.st_size == 0))
         {
             if (locked)
                 SettingsFolder::removeIfAbandoned (folderHandle, name);
@@ -839,10 +847,12 @@ std::vector<KeptFiles::Found> KeptFiles::tidy (int folderHandle, const juce::Fil
     // A message names only a file that holds the change, under the name it has while it is shown or takes as it
     // returns: its told name, or the next free number's where another file took that; where it cannot take one
     // (the folder cannot be written, or another holder keeps its lock), the name it stands under now.
+    const auto mayRename = locked && ! found.empty() && ::faccessat (folderHandle, ".", W_OK, AT_EACCESS) == 0;
+
     for (auto& kept : found)
     {
         const auto untold = untoldName (kept.file.getFileName());
-        const auto told = toldNameIn (folderHandle, untold, locked);
+        const auto told = toldNameIn (folderHandle, untold, mayRename);
         kept.file = folder.getChildFile (told.isNotEmpty() ? told : untold);
         kept.number = told.isNotEmpty() ? recognise (told)->number : kept.number;
     }

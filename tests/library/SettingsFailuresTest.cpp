@@ -1591,6 +1591,20 @@ TEST_F (SettingsFailures, NoFileOfTheUsersReachesAPlaceAnotherUserCanReadOrRepla
               ASSERT_EQ (::mkdir (path.toRawUTF8(), 0777), 0);
               ASSERT_EQ (::chown (path.toRawUTF8(), another, another), 0);
           }, false, true },
+        { "another user's folder under the name, and their link, folder and file under fresh names of the user's", 01777,
+          [&] (const juce::File& temporary, const juce::File& theirs)
+          {
+              const auto path = temporary.getChildFile (name).getFullPathName();
+              const auto fresh = [&] (const char* letters) { return path + "-" + letters; };
+              ASSERT_EQ (::mkdir (path.toRawUTF8(), 0777), 0);
+              ASSERT_EQ (::symlink (theirs.getFullPathName().toRawUTF8(), fresh ("link00").toRawUTF8()), 0);
+              ASSERT_EQ (::mkdir (fresh ("folder").toRawUTF8(), 0777), 0);
+              ::chmod (fresh ("folder").toRawUTF8(), 0777);
+              ::close (::open (fresh ("file00").toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+
+              for (const auto& theirsNow : { path, fresh ("link00"), fresh ("folder"), fresh ("file00") })
+                  ASSERT_EQ (::lchown (theirsNow.toRawUTF8(), another, another), 0);
+          }, false, true },
         { "another user's link under the name, to their folder", 01777,
           [&] (const juce::File& temporary, const juce::File& theirs)
           {
